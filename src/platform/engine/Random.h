@@ -1,0 +1,16 @@
+// Seeded random numbers from the engine, so a headless run with a seed repeats exactly.
+#pragma once
+
+#include <cstdint>
+
+namespace zantiro {
+
+class Random {
+public:
+    static void seed(uint64_t s);
+    static int Range(int minInclusive, int maxExclusive);  // returns min when max <= min
+    static float Range(float minInclusive, float maxInclusive);
+    static float value();  // 0..1
+};
+
+}  // namespace zantiro

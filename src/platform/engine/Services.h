@@ -1,0 +1,39 @@
+// The platform services a running game uses. Only src/app chooses the backends and fills this in;
+// game code reaches them through Engine::services() and sees interfaces only.
+#pragma once
+
+namespace zantiro {
+
+class PreferenceStore;
+class Mixer;
+class Input;
+class Renderer;
+class HttpClient;
+class Settings;
+class NotificationService;
+class AnalyticsService;
+class AdService;
+class GameServices;
+class StoragePaths;
+class ShareService;
+class PermissionService;
+class Vibration;
+
+struct Services {
+    PreferenceStore* prefs = nullptr;
+    Mixer* mixer = nullptr;
+    Input* input = nullptr;
+    Renderer* renderer = nullptr;  // null when headless
+    HttpClient* http = nullptr;
+    const Settings* settings = nullptr;
+    NotificationService* notifications = nullptr;
+    AnalyticsService* analytics = nullptr;
+    AdService* ads[2] = {nullptr, nullptr};  // the two rewarded-video services
+    GameServices* gameServices = nullptr;
+    StoragePaths* storage = nullptr;
+    ShareService* share = nullptr;
+    PermissionService* permissions = nullptr;
+    Vibration* vibration = nullptr;
+};
+
+}  // namespace zantiro
