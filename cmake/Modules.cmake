@@ -31,7 +31,7 @@ function(zantiro_test_dir DIR)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZANTIRO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARGN} zantiro_testsupport GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZANTIRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZANTIRO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
