@@ -1,0 +1,25 @@
+// A clickable control that can be disabled. Handlers are added by code or bound from scene data
+// by the interface manager; a disabled button ignores clicks.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+
+namespace zantiro {
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Color normalColor = Color::white();
+    Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    Event<> onClick;
+
+    // What a tap, a mouse click or the submit key on the current selection does.
+    void Click() {
+        if (interactable && isActiveAndEnabled()) onClick();
+    }
+    bool pressed = false;  // held down this frame (drawing)
+};
+
+}  // namespace zantiro

@@ -1,0 +1,50 @@
+#include "platform/ui/UiComponents.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/UIAnimator.h"
+#include "platform/ui/VideoPlayer.h"
+
+namespace zantiro {
+
+void registerUiComponents(ComponentRegistry& r) {
+    r.add<Panel>("Panel").field("color", &Panel::color).field("cornerRadius", &Panel::cornerRadius);
+    r.add<Label>("Label")
+        .field("text", &Label::text)
+        .field("color", &Label::color)
+        .field("fontSize", &Label::fontSize)
+        .field("align", &Label::align)
+        .field("wrap", &Label::wrap)
+        .field("bold", &Label::bold);
+    r.add<Image>("Image")
+        .field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillAmount", &Image::fillAmount)
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("preserveAspect", &Image::preserveAspect);
+    r.add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("normalColor", &Button::normalColor)
+        .field("disabledColor", &Button::disabledColor);
+    r.add<ScrollView>("ScrollView")
+        .field("horizontal", &ScrollView::horizontal)
+        .field("vertical", &ScrollView::vertical)
+        .field("movementType", &ScrollView::movementType)
+        .field("inertia", &ScrollView::inertia)
+        .field("decelerationRate", &ScrollView::decelerationRate)
+        .field("elasticity", &ScrollView::elasticity)
+        .field("content", &ScrollView::content);
+    r.add<UIAnimator>("UIAnimator").field("clips", &UIAnimator::clips).field("playOnEnable", &UIAnimator::playOnEnable);
+    r.add<VideoPlayer>("VideoPlayer")
+        .field("frames", &VideoPlayer::frames)
+        .field("frameRate", &VideoPlayer::frameRate)
+        .field("isLooping", &VideoPlayer::isLooping)
+        .field("playOnAwake", &VideoPlayer::playOnAwake);
+}
+
+}  // namespace zantiro
