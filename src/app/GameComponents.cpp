@@ -1,0 +1,84 @@
+#include "app/GameComponents.h"
+
+#include "core/CharacterManager.h"
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/UiComponents.h"
+#include "startup/ScreenLoader.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+
+void registerCore(ComponentRegistry& r) {
+    r.add<GameManager>("GameManager")
+        .field("targetFrameRate", &GameManager::targetFrameRate)
+        .field("width", &GameManager::width)
+        .field("speed", &GameManager::speed)
+        .field("lenght", &GameManager::lenght)
+        .field("limitPlane", &GameManager::limitPlane)
+        .field("swipeForce", &GameManager::swipeForce)
+        .field("Maincolor1", &GameManager::Maincolor1)
+        .field("Maincolor2", &GameManager::Maincolor2)
+        .field("Maincolor3", &GameManager::Maincolor3)
+        .field("color1", &GameManager::color1)
+        .field("color2", &GameManager::color2)
+        .field("color3", &GameManager::color3)
+        .field("radial", &GameManager::radial)
+        .field("CountPerfect", &GameManager::CountPerfect)
+        .field("IncreasePerfect", &GameManager::IncreasePerfect)
+        .field("playerController", &GameManager::playerController);
+    r.add<ScoreManager>("ScoreManager").field("TypeOfLevel", &ScoreManager::TypeOfLevel);
+    r.add<CoinManager>("CoinManager").field("initialCoins", &CoinManager::initialCoins);
+    r.add<SoundManager>("SoundManager")
+        .field("maxSimultaneousSounds", &SoundManager::maxSimultaneousSounds)
+        .field("background", &SoundManager::background)
+        .field("Easybackground", &SoundManager::Easybackground)
+        .field("Hardbackground", &SoundManager::Hardbackground)
+        .field("coin", &SoundManager::coin)
+        .field("gameOver", &SoundManager::gameOver)
+        .field("gameComplete", &SoundManager::gameComplete)
+        .field("tick", &SoundManager::tick)
+        .field("rewarded", &SoundManager::rewarded)
+        .field("unlock", &SoundManager::unlock)
+        .field("jump", &SoundManager::jump)
+        .field("LevelSongname", &SoundManager::LevelSongname)
+        .field("bgmSource", &SoundManager::bgmSource)
+        .field("sfxSource", &SoundManager::sfxSource)
+        .field("specialSfxSource", &SoundManager::specialSfxSource);
+    r.add<CharacterManager>("CharacterManager")
+        .field("characters", &CharacterManager::characters)
+        .field("charactersBlue", &CharacterManager::charactersBlue)
+        .field("charactersGreen", &CharacterManager::charactersGreen);
+    r.add<PlayerController>("PlayerController");
+    r.add<AudioSource>("AudioSource").field("channel", &AudioSource::channel).field("loop", &AudioSource::loop);
+    r.add<ScreenLoader>("ScreenLoader")
+        .field("loading", &ScreenLoader::loading)
+        .field("headphones", &ScreenLoader::headphones)
+        .field("mainScene", &ScreenLoader::mainScene);
+    UIManager::registerFields(r);
+}
+
+}  // namespace
+
+void registerAllComponents(ComponentRegistry& r) {
+    registerUiComponents(r);
+    registerCore(r);
+}
+
+ComponentRegistry& gameRegistry() {
+    static ComponentRegistry* r = [] {
+        auto* reg = new ComponentRegistry();
+        registerAllComponents(*reg);
+        return reg;
+    }();
+    return *r;
+}
+
+}  // namespace zantiro

@@ -1,0 +1,110 @@
+#include "core/GameManager.h"
+
+#include "core/Platform.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/services/NotificationService.h"
+
+namespace zantiro {
+
+void GameManager::Awake() {
+    claimInstance();
+    if (Prefs().GetInt("LevelNumber", 0) == 0) Prefs().SetInt("LevelNumber", 1);
+}
+
+void GameManager::OnEnable() {
+    PlayerController::PlayerDied.subscribe([this] { GameOver(); }, this);
+}
+
+void GameManager::OnDisable() { PlayerController::PlayerDied.unsubscribeOwner(this); }
+
+void GameManager::Start() {
+    Time::setTargetFrameRate(targetFrameRate);
+    QualitySettings::vSyncCount = 0;
+    QualitySettings::antiAliasing = 0;
+    applyQualityPreset(QualitySettings::qualityLevel);
+    QualitySettings::neverSleep = true;
+    if (ScoreManager* s = ScoreManager::Instance()) s->Reset();
+    PrepareGame();
+}
+
+void GameManager::applyQualityPreset(int index) {
+    if (index == 5) {
+        QualitySettings::shadowCascades = 2;
+        QualitySettings::shadowDistance = 70;
+    } else if (index == 0) {
+        QualitySettings::shadowCascades = 0;
+        QualitySettings::shadowDistance = 15;
+    }
+}
+
+void GameManager::setGameState(GameState s) {
+    if (s == _gameState) return;
+    GameState old = _gameState;
+    _gameState = s;
+    Log::event({{"event", "state"}, {"new", gameStateName(s)}, {"old", gameStateName(old)}});
+    if (GameStateChanged.hasListeners()) GameStateChanged(s, old);
+}
+
+void GameManager::PrepareGame() {
+    setGameState(GameState::Prepare);
+    if (isRestart) {
+        isRestart = false;
+        setGameState(GameState::Playing);
+    }
+}
+
+void GameManager::GameOver() {
+    if (SoundManager* sm = SoundManager::Instance()) {
+        if (!sm->background.empty()) sm->StopMusic();
+        sm->PlaySound(sm->gameOver, false, true, 1);
+    }
+    setGameState(GameState::GameOver);
+}
+
+void GameManager::RestartGame(float delay) {
+    isRestart = true;
+    StartRoutine(restartAfter(delay));
+}
+
+Routine GameManager::restartAfter(float delay) {
+    co_await WaitForSeconds{delay};
+    engine().LoadScene(engine().activeSceneName());
+}
+
+void GameManager::HidePlayer() {
+    if (playerController) playerController->gameObject().SetActive(false);
+}
+
+void GameManager::ShowPlayer() {
+    if (playerController) playerController->gameObject().SetActive(true);
+}
+
+void GameManager::ScheduleCustom() {
+    NotificationService* n = engine().services().notifications;
+    if (!n) return;
+    LocalNotification note;
+    note.id = Random::Range(0, 2147483647);
+    note.delaySeconds = 86400;
+    note.title = GameSettings().getString("gameTitle");
+    note.message = "Claim your daily bonus.";
+    note.ticker = "Ticker";
+    note.sound = true;
+    note.vibrate = true;
+    note.light = false;
+    note.smallIcon = NotificationIcon::Star;
+    note.smallIconColor = Color(0, 0.5f, 0, 1);
+    note.largeIcon = "app_icon";
+    n->schedule(note);
+}
+
+void GameManager::CancelAll() {
+    if (NotificationService* n = engine().services().notifications) n->cancelAll();
+}
+
+}  // namespace zantiro

@@ -1,0 +1,10 @@
+#include "core/PlayerController.h"
+
+namespace zantiro {
+
+void PlayerController::Die() {
+    StopAllRoutines();
+    PlayerDied();
+}
+
+}  // namespace zantiro

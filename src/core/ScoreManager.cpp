@@ -1,0 +1,67 @@
+#include "core/ScoreManager.h"
+
+#include "core/Platform.h"
+#include "platform/files/StoragePaths.h"
+
+namespace zantiro {
+
+Event<int>& ScoreManager::ScoreUpdated() {
+    static Event<int>* e = [] {
+        auto* ev = new Event<int>();
+        ev->addNoOp();
+        return ev;
+    }();
+    return *e;
+}
+
+Event<int>& ScoreManager::HighscoreUpdated() {
+    static Event<int>* e = [] {
+        auto* ev = new Event<int>();
+        ev->addNoOp();
+        return ev;
+    }();
+    return *e;
+}
+
+std::string ScoreManager::highScoreKey(int level, int type) {
+    if (level < 1 || level > 10) return {};
+    return "HIGHSCORE" + std::to_string(level) + std::to_string(type);
+}
+
+void ScoreManager::Awake() { claimInstance(); }
+
+void ScoreManager::Start() {
+    Reset();
+    if (StoragePaths* sp = engine().services().storage) Prefs().SetString("currentDirectory", sp->storageRoot().string());
+}
+
+void ScoreManager::Reset() {
+    Score = 0;
+    LevelNo = Prefs().GetInt("LevelNumber", 0);
+    std::string key = highScoreKey(LevelNo, TypeOfLevel);
+    if (!key.empty()) HighScore = Prefs().GetInt(key, 0);
+    HasNewHighScore = false;
+}
+
+void ScoreManager::AddScore(int amount) {
+    Score += amount;
+    ScoreUpdated()(Score);
+    if (Score > HighScore) {
+        UpdateHighScore(Score);
+        HasNewHighScore = true;
+    } else {
+        HasNewHighScore = false;
+    }
+}
+
+void ScoreManager::UpdateHighScore(int v) {
+    LevelNo = Prefs().GetInt("LevelNumber", 0);
+    if (HighScore < v) {
+        HighScore = v;
+        std::string key = highScoreKey(LevelNo, TypeOfLevel);
+        if (!key.empty()) Prefs().SetInt(key, v);
+        HighscoreUpdated()(v);
+    }
+}
+
+}  // namespace zantiro

@@ -1,0 +1,36 @@
+// An audio output in the scene (the music player, the effect players): a mixer channel with a
+// clip, loop and mute flags. Scene data names the channel; the mixer comes from the services.
+#pragma once
+
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+#include "platform/engine/Component.h"
+
+namespace zantiro {
+
+class AudioSource : public Component {
+public:
+    std::string channel = "sfx";  // mixer channel name; outputs with the same name share it
+    bool loop = false;
+    ClipPtr clip;
+
+    void Awake() override;
+    void Play();  // the main clip from the start
+    void Pause();
+    void UnPause();
+    void Stop();
+    void PlayOneShot(const ClipPtr& c, float volumeScale = 1);
+    bool isPlaying() const;
+    bool isPaused() const;
+    double time() const;  // playback position of the main clip, seconds (mixer sample clock)
+    void setMute(bool m);
+    bool mute() const;
+
+private:
+    Mixer* mixer() const;
+    ChannelId id_ = -1;
+};
+
+}  // namespace zantiro

@@ -1,0 +1,30 @@
+// Scene-data bindings of the interface manager's element references.
+#include "ui/UIManager.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+namespace zantiro {
+
+void UIManager::registerFields(ComponentRegistry& registry) {
+    auto b = registry.add<UIManager>("UIManager");
+#define F(name) b.field(#name, &UIManager::name)
+    F(mainCanvas); F(characterSelectionUI); F(header);
+    F(score); F(bestScore); F(Overscore); F(OverbestScore); F(Lbl_LevelNo); F(coinText); F(SettingcoinText);
+    F(newBestScore); F(playBtn); F(restartBtn); F(MainButtons); F(BottomPanel);
+    F(CharacterScroll); F(RoadScroll); F(CharacterButtons); F(RoadButtons);
+    F(SaveMEUI); F(GameOverUI); F(Title_over); F(Title_complete); F(NewRewardUI); F(GameOptions); F(Browser);
+    F(PermissionPopup); F(SettingScreen); F(LanguageUI);
+    F(LblDistance); F(LblDistanceOver); F(GameOverCoins); F(GameViewCoins); F(SaveMeViewCoins); F(MainSongName);
+    F(LbLMiss); F(LbLGetScore);
+    F(OverStar1); F(OverStar2); F(OverStar3); F(bestbadge);
+    F(ImgNormal); F(ImgExpert); F(ImgEndless); F(TextNormal); F(TextExpert); F(TextEndless);
+    F(GameCollect);
+    F(BtnHome); F(BtnCar); F(BtnShop); F(BtnCoins); F(BtnShopCar); F(BtnShopRoad);
+    F(loadingScreen); F(Internet); F(Collected); F(LevelName); F(SwipeToBegin); F(ButtonOver1);
+    F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(video); F(Progress); F(Musicslider); F(ShieldFill);
+    F(MusicsliderBg);
+    F(interval);
+#undef F
+}
+
+}  // namespace zantiro
