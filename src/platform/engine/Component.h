@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -57,7 +58,7 @@ public:
     bool isActiveAndEnabled() const;
 
     int executionOrder() const { return executionOrder_; }
-    void setExecutionOrder(int order) { executionOrder_ = order; }
+    void setExecutionOrder(int order);
 
     // Timed routines. They stop when this component's object is deactivated or destroyed.
     RoutineId StartRoutine(Routine r);
@@ -86,6 +87,9 @@ public:
     bool enableNotified = false;  // OnEnable has run and OnDisable has not
     void expireLifetime() { lifetime_.expire(); }
     unsigned long long serial = 0;
+    bool removed = false;                          // its object is gone: no more callbacks
+    std::vector<unsigned long long> routineIds;    // live routines (the scheduler keeps the slots)
+    std::vector<unsigned long long> invokeIds;     // pending delayed calls
 
 private:
     template <class M>

@@ -97,6 +97,13 @@ public:
     void loadSceneFromJson(const nlohmann::json& scene);
     const std::string& activeSceneName() const { return activeScene_; }
     Template findTemplate(const std::string& key) const;  // of the active scene; invalid when absent
+    // The message of the last failed LoadScene/LoadSceneAsync activation (empty after a good one).
+    // A file that fails to load is logged and leaves the running scene as it was.
+    const std::string& lastSceneError() const;
+
+    // Layer names of the scene files map to indices (built-in names first, new names from 8 on).
+    int layerFromName(const std::string& name);  // -1 when all 32 are taken
+    std::string layerName(int layer) const;
 
     // ---- frame loop and time
     void Frame(float realDeltaSeconds);
@@ -120,6 +127,8 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
+    SceneObject* instantiateImpl(const Template& t, Transform* parent, const Vec3* position, const Quat* rotation);
+
     const ComponentRegistry& registry_;
     std::filesystem::path assetDir_;
     Services services_;

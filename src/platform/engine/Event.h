@@ -34,9 +34,11 @@ public:
     void invoke(Args... args) const {
         // Snapshot: a handler that unsubscribes another still lets this raise finish safely,
         // and a handler removed during the raise is not called afterwards.
-        auto snapshot = *handlers_;
+        // Holding the list also keeps it alive if a handler destroys this event's owner.
+        auto list = handlers_;
+        auto snapshot = *list;
         for (auto& e : snapshot) {
-            if (stillSubscribed(e.id)) e.fn(args...);
+            if (stillSubscribed(*list, e.id)) e.fn(args...);
         }
     }
 
@@ -54,8 +56,8 @@ private:
             else ++i;
         }
     }
-    bool stillSubscribed(Id id) const {
-        for (auto& e : *handlers_)
+    static bool stillSubscribed(const std::vector<Entry>& list, Id id) {
+        for (auto& e : list)
             if (e.id == id) return true;
         return false;
     }

@@ -22,7 +22,10 @@ public:
     // Tests read what was logged.
     static void captureEvents(bool on);
     static const std::vector<nlohmann::json>& captured();
-    static void clearCaptured();
+    static void clearCaptured();  // events and messages
+    // Tests read the debug log too ("[error] ..." lines, still printed to stderr).
+    static void captureMessages(bool on);
+    static const std::vector<std::string>& capturedMessages();
 };
 
 }  // namespace zantiro

@@ -95,8 +95,11 @@ public:
     void setSurvivesLoad(bool s) { survives_ = s; }
     void expireLifetime() { lifetime_.expire(); }
     unsigned long long serial() const { return serial_; }
+    bool building = false;  // being built by the scene loader: components wait for its Awake pass
+    bool removed = false;   // destroyed for good: no callbacks, memory freed at a safe point
 
 private:
+    friend class Transform;
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -113,6 +116,7 @@ private:
     bool activeSelf_ = true;
     bool survives_ = false;
     bool destroyRequested_ = false;
+    bool activeInHierarchy_ = true;  // kept current by propagateActive (hot in the frame loop)
     unsigned long long serial_ = 0;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;

@@ -58,6 +58,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Engine;  // detaches destroyed subtrees
     void markDirty();
     void detachFromParent();
 
