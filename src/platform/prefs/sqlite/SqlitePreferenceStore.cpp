@@ -1,0 +1,314 @@
+#include "platform/prefs/sqlite/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/files/FileOps.h"
+
+namespace zantiro {
+
+namespace {
+
+const char* const kSql[] = {
+    "SELECT type, value FROM prefs WHERE key = ?1",
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+// Failures that say nothing about the file itself: moving it aside would not help.
+bool transient(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Runs `sql` and returns its first column of the first row as text.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            out.clear();
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+
+    std::string error;
+    int code = SQLITE_OK;
+    if (open(file_.string(), error, code)) {
+        persistent_ = true;
+        return;
+    }
+    bool present = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
+    if (present && !transient(code)) {
+        std::string moveError;
+        movedAside_ = moveAside(file_, moveError);
+        if (movedAside_.empty()) {
+            Log::error("preference store " + file_.string() + " is unusable (" + error +
+                       ") and cannot be moved aside (" + moveError + ")");
+        } else {
+            // Its journal belongs with it: keep the pair openable under the new name.
+            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+                std::filesystem::path side = file_, sideTarget = movedAside_;
+                side += suffix;
+                sideTarget += suffix;
+                if (std::filesystem::exists(std::filesystem::symlink_status(side, ec))) {
+                    std::filesystem::rename(side, sideTarget, ec);
+                }
+            }
+            Log::error("preference store " + file_.string() + " is unusable (" + error + "); moved it to " +
+                       movedAside_.string() + " and started a fresh store");
+            if (open(file_.string(), error, code)) {
+                persistent_ = true;
+                return;
+            }
+        }
+    }
+    Log::error("cannot use the preference store " + file_.string() + " (" + error +
+               "); settings and progress of this session will not be kept");
+    std::string memoryError;
+    if (!open(":memory:", memoryError, code)) {
+        Log::error("cannot open an in-memory preference store either: " + memoryError);
+    }
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (batchDepth_ > 0) {
+        Log::warning("preference store closed inside a batch; committing it");
+        batchDepth_ = 1;
+        endBatch();
+    }
+    close();
+}
+
+bool SqlitePreferenceStore::open(const std::string& name, std::string& error, int& code) {
+    code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int rc, const std::string& what, const std::string& detail = "") {
+        code = rc;
+        error = what + ": " + (!detail.empty() ? detail : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        close();
+        return false;
+    };
+    if (code != SQLITE_OK) return fail(code, "cannot open");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "cannot write");
+
+    // Everything up to the journal switch only reads, so a file that fails here is moved
+    // aside exactly as it was found.
+    std::string result;
+    if (int rc = queryText(db_, "PRAGMA quick_check(1)", result); rc != SQLITE_OK) return fail(rc, "cannot read");
+    if (result != "ok") {
+        std::replace(result.begin(), result.end(), '\n', ' ');
+        return fail(SQLITE_CORRUPT, "quick check", result.substr(0, 200));
+    }
+    std::string tables, ours;
+    if (int rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", tables); rc != SQLITE_OK) {
+        return fail(rc, "cannot read");
+    }
+    if (int rc = queryText(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", ours);
+        rc != SQLITE_OK) {
+        return fail(rc, "cannot read");
+    }
+    const bool fresh = tables == "0";
+    if (!fresh && ours == "0") return fail(SQLITE_NOTADB, "not a preference store", "it holds other tables");
+    auto prepare = [&] {
+        for (int i = 0; i < kStatementCount; ++i) {
+            int rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
+        return SQLITE_OK;
+    };
+    if (!fresh) {
+        if (int rc = prepare(); rc != SQLITE_OK) return fail(rc, "unexpected layout");
+    }
+
+    const bool inMemory = name == ":memory:";
+    if (int rc = queryText(db_, "PRAGMA journal_mode=WAL", result); rc != SQLITE_OK) {
+        return fail(rc, "cannot set the journal mode");
+    }
+    if (!inMemory && result != "wal") return fail(SQLITE_CANTOPEN, "cannot set the journal mode", result);
+    if (int rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        return fail(rc, "cannot set the sync mode");
+    }
+    if (fresh) {
+        if (int rc = sqlite3_exec(db_,
+                                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
+                                  "type INTEGER NOT NULL, value) WITHOUT ROWID",
+                                  nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            return fail(rc, "cannot create the table");
+        }
+        if (int rc = prepare(); rc != SQLITE_OK) return fail(rc, "cannot prepare");
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::close() {
+    for (sqlite3_stmt*& st : statements_) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqlitePreferenceStore::report(const std::string& what) {
+    Log::error("preference store " + file_.string() + ": " + what + ": " + (db_ ? sqlite3_errmsg(db_) : "closed"));
+}
+
+bool SqlitePreferenceStore::run(Statement s) {
+    sqlite3_stmt* st = statements_[s];
+    if (!st) return false;
+    int rc = sqlite3_step(st);
+    finish(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+// Bound keys point into the caller's strings: drop them once the statement is done.
+void SqlitePreferenceStore::finish(Statement s) {
+    if (sqlite3_stmt* st = statements_[s]) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+}
+
+void SqlitePreferenceStore::set(const std::string& key, ValueType type, int i, double f, const std::string* s) {
+    sqlite3_stmt* st = statements_[kSet];
+    if (!st) return;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, static_cast<int>(type));
+    switch (type) {
+        case ValueType::Int: sqlite3_bind_int(st, 3, i); break;
+        case ValueType::Float: sqlite3_bind_double(st, 3, f); break;
+        case ValueType::String:
+            sqlite3_bind_text(st, 3, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+            break;
+    }
+    int rc = sqlite3_step(st);
+    finish(kSet);
+    if (rc != SQLITE_DONE) report("cannot store \"" + key + "\"");
+}
+
+bool SqlitePreferenceStore::find(const std::string& key, ValueType type) {
+    sqlite3_stmt* st = statements_[kGet];
+    if (!st) return false;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return sqlite3_column_int(st, 0) == static_cast<int>(type);
+    if (rc != SQLITE_DONE) report("cannot read \"" + key + "\"");
+    return false;
+}
+
+int SqlitePreferenceStore::GetInt(const std::string& key, int defaultValue) {
+    int v = find(key, ValueType::Int) ? sqlite3_column_int(statements_[kGet], 1) : defaultValue;
+    finish(kGet);
+    return v;
+}
+
+float SqlitePreferenceStore::GetFloat(const std::string& key, float defaultValue) {
+    float v = find(key, ValueType::Float) ? static_cast<float>(sqlite3_column_double(statements_[kGet], 1))
+                                          : defaultValue;
+    finish(kGet);
+    return v;
+}
+
+std::string SqlitePreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
+    std::string v = defaultValue;
+    if (find(key, ValueType::String)) {
+        sqlite3_stmt* st = statements_[kGet];
+        const void* text = sqlite3_column_text(st, 1);
+        v.assign(text ? static_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+    }
+    finish(kGet);
+    return v;
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) { set(key, ValueType::Int, value, 0, nullptr); }
+
+void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
+    set(key, ValueType::Float, 0, value, nullptr);
+}
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    set(key, ValueType::String, 0, 0, &value);
+}
+
+bool SqlitePreferenceStore::HasKey(const std::string& key) {
+    sqlite3_stmt* st = statements_[kHas];
+    if (!st) return false;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(st);
+    finish(kHas);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("cannot read \"" + key + "\"");
+    return rc == SQLITE_ROW;
+}
+
+void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+    sqlite3_stmt* st = statements_[kDelete];
+    if (!st) return;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (!run(kDelete)) report("cannot delete \"" + key + "\"");
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+    if (!run(kDeleteAll)) report("cannot delete all keys");
+}
+
+void SqlitePreferenceStore::Save() {
+    if (!db_ || batchDepth_ > 0 || !persistent_) return;
+    // Syncs the journal and copies it into the database file.
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) report("cannot flush");
+}
+
+void SqlitePreferenceStore::beginBatch() {
+    if (batchDepth_++ > 0) return;
+    batchOpen_ = run(kBegin);
+    // Without a transaction every set still commits on its own: slower, nothing lost.
+    if (!batchOpen_) report("cannot begin a batch");
+}
+
+void SqlitePreferenceStore::endBatch() {
+    if (batchDepth_ == 0) {
+        Log::warning("preference store: endBatch without beginBatch");
+        return;
+    }
+    if (--batchDepth_ > 0 || !batchOpen_) return;
+    batchOpen_ = false;
+    if (!run(kCommit)) {
+        report("cannot commit a batch");
+        if (db_ && !sqlite3_get_autocommit(db_)) run(kRollback);
+    }
+}
+
+}  // namespace zantiro

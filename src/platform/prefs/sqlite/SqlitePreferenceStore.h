@@ -1,0 +1,72 @@
+// The preference store in one SQLite file: a table of typed key-values, WAL journal,
+// synchronous=NORMAL. Every set outside a batch is its own committed transaction, so what has
+// returned survives the process being killed; a batch is one transaction, committed by the
+// outermost endBatch. Save() also checkpoints the journal, which makes everything so far survive
+// a power loss too.
+//
+// A file that is not a usable database (not SQLite, failing its quick check, unreadable, of
+// another layout) is renamed to `<file>.corrupt-<YYYYMMDD-HHMMSS>`, with a message on stderr
+// naming both files, and a fresh store is started. When no file can be used at all (the folder
+// cannot be written, the database stays locked by another process) the store runs in memory
+// and says so on stderr. Nothing is ever deleted.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zantiro {
+
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    explicit SqlitePreferenceStore(std::filesystem::path file);
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue = 0) override;
+    float GetFloat(const std::string& key, float defaultValue = 0) override;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") override;
+    void SetInt(const std::string& key, int value) override;
+    void SetFloat(const std::string& key, float value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    bool HasKey(const std::string& key) override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    void Save() override;  // inside a batch it does nothing: the batch stays one transaction
+    void beginBatch() override;
+    void endBatch() override;
+
+    const std::filesystem::path& file() const { return file_; }
+    // Where a damaged file found at opening was moved; empty when none was.
+    const std::filesystem::path& movedAsideTo() const { return movedAside_; }
+    // False when the store fell back to memory.
+    bool persistent() const { return persistent_; }
+
+private:
+    enum Statement { kGet, kSet, kHas, kDelete, kDeleteAll, kBegin, kCommit, kRollback, kStatementCount };
+    enum class ValueType { Int = 0, Float = 1, String = 2 };
+
+    bool open(const std::string& name, std::string& error, int& code);
+    void close();
+    bool run(Statement s);  // steps a statement that returns no rows
+    void finish(Statement s);
+    void set(const std::string& key, ValueType type, int i, double f, const std::string* s);
+    // Positions kGet on the key's row when it holds `type`; the caller resets the statement.
+    bool find(const std::string& key, ValueType type);
+    void report(const std::string& what);
+
+    std::filesystem::path file_;
+    std::filesystem::path movedAside_;
+    bool persistent_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statements_[kStatementCount] = {};
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // the outermost beginBatch started a transaction
+};
+
+}  // namespace zantiro
