@@ -1,0 +1,38 @@
+// The game program: chooses the backends, builds the engine and runs the frame loop, in a window
+// or headless on a simulated clock.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/Options.h"
+#include "platform/files/Settings.h"
+
+namespace zantiro {
+
+class Engine;
+class EngineSystem;
+
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+    int run();
+
+private:
+    bool createServices();
+    void frameHooks();  // after each frame: scene changes, launch options, screenshot, quit
+    double nextFrameSeconds();
+
+    Options opt_;
+    Settings settings_;
+    struct Backends;
+    std::unique_ptr<Backends> b_;
+    std::unique_ptr<Engine> engine_;
+    std::string lastScene_;
+    bool launched_ = false;
+    long long mainSceneFrame_ = -1;
+    bool screenshotDone_ = false;
+};
+
+}  // namespace zantiro

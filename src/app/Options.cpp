@@ -1,0 +1,61 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace zantiro {
+
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
+    Options o;
+    CLI::App app{"zantiro: a music runner"};
+    app.add_flag("--headless", o.headless, "no window and no sound card; simulated clock");
+    app.add_flag("--portrait", o.portrait, "a 720x1280 window");
+    app.add_option("--data-dir", o.dataDir, "folder of the preference store and the song cache");
+    app.add_option("--settings", o.settingsFile, "deployment settings file (JSON)");
+    app.add_option("--level", o.level, "start this level at once");
+    app.add_option("--type", o.type, "level type of that run (1..5)");
+    app.add_option("--import", o.importFile, "import this audio file and play it");
+    app.add_flag("--autoplay", o.autoplay, "the autopilot plays the run, then the game quits");
+    app.add_option("--autoplay-pauses", o.autoplayPauses, "lift the finger N times at random moments");
+    app.add_flag("--autoplay-miss", o.autoplayMiss, "the autopilot steers into harm on purpose");
+    std::string jitter;
+    app.add_option("--jitter-frames", jitter, "MIN,MAX headless frame times in milliseconds");
+    app.add_option("--seed", o.seed, "random seed");
+    app.add_option("--speed", o.speed, "headless clock at X times real time (default: as fast as possible)");
+    app.add_flag("--log-json", o.logJson, "one JSON object per line on stdout");
+    app.add_option("--screenshot", o.screenshot, "write a PNG of the window");
+    app.add_option("--at", o.screenshotAt, "game time of the screenshot, seconds");
+    app.add_option("--quit-after", o.quitAfter, "quit after this much game time, seconds");
+    app.add_flag("--verbose", o.verbose, "print information messages");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
+    }
+    if (!jitter.empty()) {
+        auto comma = jitter.find(',');
+        try {
+            o.jitterMinMs = std::stoi(jitter.substr(0, comma));
+            o.jitterMaxMs = comma == std::string::npos ? o.jitterMinMs : std::stoi(jitter.substr(comma + 1));
+        } catch (const std::exception&) {
+            std::cerr << "--jitter-frames: expected MIN,MAX in milliseconds, got '" << jitter << "'\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+        if (o.jitterMinMs <= 0 || o.jitterMaxMs < o.jitterMinMs) {
+            std::cerr << "--jitter-frames: need 0 < MIN <= MAX\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    if (o.type != 0 && (o.type < 1 || o.type > 5)) {
+        std::cerr << "--type: the level type is 1..5\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    exitCode = 0;
+    return o;
+}
+
+}  // namespace zantiro

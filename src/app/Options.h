@@ -1,0 +1,33 @@
+// Command-line options of the game binary.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zantiro {
+
+struct Options {
+    bool headless = false;
+    bool portrait = false;
+    std::string dataDir;
+    std::string settingsFile;
+    int level = 0;  // 0: not given
+    int type = 0;
+    std::string importFile;
+    bool autoplay = false;
+    int autoplayPauses = 0;
+    bool autoplayMiss = false;  // the autopilot steers into harm on purpose
+    int jitterMinMs = 0, jitterMaxMs = 0;
+    unsigned long long seed = 1;
+    double speed = 0;  // 0: as fast as possible (headless)
+    bool logJson = false;
+    std::string screenshot;
+    double screenshotAt = 0;
+    double quitAfter = 0;  // game seconds; 0: never
+    bool verbose = false;
+};
+
+// Parses argv; on a bad command line prints the reason and returns the exit code in `exitCode`.
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace zantiro

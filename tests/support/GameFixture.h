@@ -1,0 +1,48 @@
+// A headless game world for tests: an engine with the game's component registry, the memory
+// preference store, the headless mixer and default settings. Time moves only by step().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/headless/HeadlessMixer.h"
+#include "platform/engine/Engine.h"
+#include "platform/files/Settings.h"
+#include "platform/prefs/memory/MemoryPreferenceStore.h"
+#include "platform/services/memory/MemoryAnalyticsService.h"
+#include "platform/services/memory/MemoryNotificationService.h"
+
+namespace zantiro::test {
+
+class GameWorld {
+public:
+    GameWorld();
+    ~GameWorld();
+
+    Engine& engine() { return *engine_; }
+    MemoryPreferenceStore& prefs() { return prefs_; }
+    HeadlessMixer& mixer() { return mixer_; }
+    Settings& settings() { return settings_; }
+    MemoryNotificationService& notifications() { return notifications_; }
+    MemoryAnalyticsService& analytics() { return analytics_; }
+
+    // Loads a scene file from assets/scenes by name, or a scene given as data.
+    void loadScene(const std::string& name);
+    void loadSceneJson(const nlohmann::json& scene);
+    // Runs `frames` frames of `dt` seconds each.
+    void step(int frames = 1, float dt = 1.0f / 60.0f);
+    // Runs frames until `seconds` of real time have passed.
+    void run(float seconds, float dt = 1.0f / 60.0f);
+
+private:
+    Settings settings_;
+    MemoryPreferenceStore prefs_;
+    HeadlessMixer mixer_;
+    MemoryNotificationService notifications_;
+    MemoryAnalyticsService analytics_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace zantiro::test
