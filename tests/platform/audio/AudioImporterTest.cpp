@@ -1,0 +1,85 @@
+#include "platform/audio/AudioImporter.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <thread>
+
+#include "AudioFixtures.h"
+
+namespace zantiro {
+namespace {
+
+class AudioImporterTest : public ::testing::Test {
+protected:
+    // Polls as the frame loop would; gives up after a while so a stuck import fails, not hangs.
+    bool pollUntilFinished(std::vector<float>* progressSeen = nullptr) {
+        for (int i = 0; i < 20000; ++i) {
+            if (importer.done() || importer.error()) return true;
+            if (progressSeen) progressSeen->push_back(importer.progress());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    std::filesystem::path flac(const std::string& name, double seconds, int channels = 2) {
+        auto samples = test::tone(static_cast<long long>(seconds * 44100), channels, 44100);
+        return dir.write(name, test::encodeSndfile(samples, channels, 44100, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    }
+
+    test::TempDir dir;
+    AudioImporter importer;
+};
+
+TEST_F(AudioImporterTest, ImportsOnAWorkerAndReportsDone) {
+    auto file = flac("song.flac", 20.0);
+    EXPECT_FALSE(importer.done());
+    std::vector<float> seen;
+    importer.start(file);
+    ASSERT_TRUE(pollUntilFinished(&seen));
+    ASSERT_TRUE(importer.done()) << importer.errorText();
+    EXPECT_FALSE(importer.error());
+    EXPECT_EQ(importer.progress(), 1.0f);
+    ASSERT_NE(importer.clip(), nullptr);
+    EXPECT_EQ(importer.clip()->frames(), 20 * 44100);
+    EXPECT_EQ(importer.clip()->name, "song.flac");
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    for (float p : seen) EXPECT_TRUE(p >= 0.0f && p <= 1.0f) << p;
+}
+
+TEST_F(AudioImporterTest, FailureSetsErrorAndTheNextStartClearsIt) {
+    importer.start(dir.path() / "missing.mp3");
+    ASSERT_TRUE(pollUntilFinished());
+    EXPECT_TRUE(importer.error());
+    EXPECT_FALSE(importer.done());
+    EXPECT_EQ(importer.errorText(), "missing.mp3: file not found");
+    EXPECT_EQ(importer.clip(), nullptr);
+
+    importer.start(flac("ok.flac", 0.5));
+    EXPECT_FALSE(importer.error());
+    EXPECT_EQ(importer.errorText(), "");
+    ASSERT_TRUE(pollUntilFinished());
+    EXPECT_TRUE(importer.done());
+}
+
+TEST_F(AudioImporterTest, SecondStartAbandonsTheFirst) {
+    auto longFile = flac("long.flac", 120.0);
+    auto shortFile = flac("short.flac", 0.25, 1);
+    importer.start(longFile);
+    importer.start(shortFile);
+    ASSERT_TRUE(pollUntilFinished());
+    importer.waitIdle();  // the long decode has ended too: it must not have overwritten anything
+    ASSERT_TRUE(importer.done());
+    EXPECT_EQ(importer.clip()->name, "short.flac");
+    EXPECT_EQ(importer.clip()->channels, 1);
+    EXPECT_EQ(importer.progress(), 1.0f);
+
+    // A start after a finished import begins from nothing.
+    importer.start(longFile);
+    EXPECT_FALSE(importer.done());
+    EXPECT_EQ(importer.clip(), nullptr);
+    EXPECT_LT(importer.progress(), 1.0f);
+}  // destroying the importer mid-decode abandons it and joins the thread
+
+}  // namespace
+}  // namespace zantiro
