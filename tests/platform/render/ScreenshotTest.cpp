@@ -1,0 +1,91 @@
+// The GL path end to end on SDL's offscreen driver: a scene through the RenderSystem into a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PngIo.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/sdl/SdlWindow.h"
+
+namespace zantiro {
+namespace {
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        registerRenderComponents(registry_);
+        engine_ = std::make_unique<Engine>(registry_, std::filesystem::path(ZANTIRO_SOURCE_DIR) / "assets");
+        std::string error;
+        window_ = SdlWindow::open({.title = "test", .width = 320, .height = 180, .hidden = true}, engine_.get(), &error);
+        if (!window_) GTEST_SKIP() << "no GL context: " << error;
+        system_ = std::make_unique<RenderSystem>(*engine_, &window_->renderer());
+        engine_->addSystem(system_.get());
+        dir_ = std::filesystem::temp_directory_path() / ("zantiro-shot-" + std::to_string(getpid()));
+    }
+    void TearDown() override {
+        if (engine_ && system_) engine_->removeSystem(system_.get());
+        system_.reset();
+        engine_.reset();
+        window_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    SceneObject* camera(Vec3 pos, Color background) {
+        SceneObject* o = engine_->CreateObject("Camera");
+        o->setTag("MainCamera");
+        o->transform().setPosition(pos);
+        auto* c = o->AddComponent<Camera>();
+        c->backgroundColor = background;
+        return o;
+    }
+    MeshRenderer* box(Vec3 pos, Color color, Color emission = {0, 0, 0, 0}) {
+        SceneObject* o = engine_->CreateObject("Box");
+        o->transform().setPosition(pos);
+        auto* m = o->AddComponent<MeshRenderer>();
+        m->material().SetColor("_Color", color);
+        m->material().SetColor("_EmissionColor", emission);
+        return m;
+    }
+    std::shared_ptr<Bitmap> shoot(const std::string& name) {
+        auto file = dir_ / name;
+        system_->requestScreenshot(file);
+        engine_->Frame(1.0f / 60);
+        EXPECT_EQ(system_->lastScreenshotError(), "");
+        return PngIo::load(file);
+    }
+
+    ComponentRegistry registry_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<RenderSystem> system_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScreenshotTest, BoxColourAtCentreOverBackground) {
+    camera({0, 0, -5}, {0, 0, 0.2f, 1});
+    box({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, {0.6f, 0, 0, 1});
+    auto shot = shoot("box.png");
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 320);
+    ASSERT_EQ(shot->height, 180);
+    const uint8_t* c = shot->pixel(160, 90);
+    EXPECT_GT(c[0], 150) << "red box at the centre";
+    EXPECT_LT(c[1], 90);
+    EXPECT_LT(c[2], 90);
+    const uint8_t* corner = shot->pixel(5, 5);
+    EXPECT_LT(corner[0], 40) << "background in the corner";
+    EXPECT_GT(corner[2], 35);
+    EXPECT_LT(corner[2], 80);
+}
+
+}  // namespace
+}  // namespace zantiro
