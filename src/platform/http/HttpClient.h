@@ -1,0 +1,65 @@
+// HTTP client: blocking GETs (the connectivity probe, streamed audio) and asynchronous downloads
+// to files (the song cache). Downloads run in the background; their progress and completion
+// callbacks are queued and run on the main thread inside pump(), which the frame loop calls
+// through pollInput() once the client is registered as an engine system.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/http/HttpDownload.h"
+
+namespace zantiro {
+
+// Limits that keep an unreachable or stalled server from hanging the game.
+struct HttpTimeouts {
+    double connectSeconds = 5;
+    double totalSeconds = 10;  // blocking GETs only; downloads rely on the low-speed limit
+    // A transfer that gets no byte for lowSpeedSeconds, or runs slower than this many bytes per
+    // second for that long, is abandoned (lowSpeedBytesPerSecond 0 turns both checks off).
+    long lowSpeedBytesPerSecond = 1;
+    double lowSpeedSeconds = 10;
+};
+
+struct HttpResponse {
+    int status = 0;      // 0 when no reply arrived
+    std::string body;    // what arrived, possibly partial when error is set
+    std::string error;   // transport failure (connect, time-out, reset, body cut short); "" otherwise
+    bool ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+struct HttpGetOptions {
+    // Called on the calling thread while the body arrives (total is -1 while unknown);
+    // returning false abandons the request.
+    std::function<bool(long long received, long long total)> progress;
+    // Overrides HttpTimeouts::totalSeconds when >= 0; 0 means no total limit (a long stream).
+    double totalSeconds = -1;
+};
+
+class HttpClient : public EngineSystem {
+public:
+    // Applies to requests started afterwards.
+    virtual void setTimeouts(const HttpTimeouts& timeouts) = 0;
+    virtual HttpTimeouts timeouts() const = 0;
+
+    // Blocking GET of an http(s) URL; safe to call from any thread. Follows redirects.
+    virtual HttpResponse get(const std::string& url, const HttpGetOptions& options = {}) = 0;
+
+    // Starts downloading `url` to `file` in the background. The body goes to "<file>.part" in
+    // the same folder, which replaces `file` only after a complete 2xx reply; any failure leaves
+    // neither file behind (an existing `file` is left untouched). A new download to the same file
+    // replaces one still in flight, which then completes as cancelled. The client keeps the
+    // download alive until its completion has been delivered; dropping the handle does not stop it.
+    virtual std::shared_ptr<HttpDownload> download(const std::string& url, const std::filesystem::path& file,
+                                                   DownloadCallbacks callbacks = {}) = 0;
+
+    // Main thread: updates the handles and runs the queued callbacks.
+    virtual void pump() = 0;
+
+    void pollInput() override { pump(); }
+};
+
+}  // namespace zantiro

@@ -1,0 +1,440 @@
+// libcurl backend of HttpClient. One worker thread owns the multi handle and every download's
+// easy handle and file; the main thread only queues new downloads, raises cancel flags and, in
+// pump(), applies the events the worker queued.
+#include "platform/http/curl/CurlHttpClient.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace zantiro {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000)) : 0; }
+
+void setCommonOptions(CURL* h, const std::string& url, const HttpTimeouts& t, char* errorBuffer) {
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; we run on threads
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "zantiro");
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(t.connectSeconds));
+    if (t.lowSpeedBytesPerSecond > 0 && t.lowSpeedSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, t.lowSpeedBytesPerSecond);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(t.lowSpeedSeconds)));
+    }
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+}
+
+std::string errorText(CURLcode code, const char* errorBuffer) {
+    return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+}
+
+size_t appendToString(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// curl's low-speed check averages over its last few seconds, so a burst followed by silence
+// still counts as fast for several seconds more; this counts the seconds since the last byte.
+class StallWatch {
+public:
+    explicit StallWatch(const HttpTimeouts& t) : limitSeconds_(t.lowSpeedBytesPerSecond > 0 ? t.lowSpeedSeconds : 0) {}
+    // Called from curl's progress callback; true once nothing arrived for the limit.
+    bool check(curl_off_t received) {
+        const auto now = std::chrono::steady_clock::now();
+        if (received != lastReceived_) {
+            lastReceived_ = received;
+            since_ = now;
+            return false;
+        }
+        stalled_ = limitSeconds_ > 0 && now - since_ > std::chrono::duration<double>(limitSeconds_);
+        return stalled_;
+    }
+    bool stalled() const { return stalled_; }
+    std::string error() const {
+        char text[64];
+        std::snprintf(text, sizeof text, "no data received for %g s", limitSeconds_);
+        return text;
+    }
+
+private:
+    double limitSeconds_;
+    curl_off_t lastReceived_ = -1;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+    bool stalled_ = false;
+};
+
+struct GetContext {
+    const HttpGetOptions* options;
+    StallWatch stall;
+};
+
+int getProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    auto* ctx = static_cast<GetContext*>(user);
+    if (ctx->stall.check(dlNow)) return 1;
+    if (!ctx->options->progress) return 0;
+    return ctx->options->progress(dlNow, dlTotal > 0 ? dlTotal : -1) ? 0 : 1;
+}
+
+}  // namespace
+
+// ---- one download
+
+class CurlDownload final : public HttpDownload {
+public:
+    CurlDownload(std::string url, std::filesystem::path file, DownloadCallbacks callbacks, HttpTimeouts timeouts,
+                 std::weak_ptr<CurlHttpClient::Core> core)
+        : timeouts(timeouts),
+          stall(timeouts),
+          url_(std::move(url)),
+          path_(std::move(file)),
+          callbacks_(std::move(callbacks)),
+          core_(std::move(core)) {
+        partPath = std::filesystem::absolute(path_).lexically_normal();
+        partPath += ".part";
+    }
+
+    const std::string& url() const override { return url_; }
+    const std::filesystem::path& path() const override { return path_; }
+    float progress() const override { return progress_; }
+    bool isDone() const override { return done_; }
+    const DownloadResult& result() const override { return result_; }
+    void cancel() override;
+
+    // Main thread (pump).
+    void deliverProgress() {
+        progressQueued.store(false);
+        const float p = workerProgress.load();
+        if (done_ || p == progress_) return;
+        progress_ = p;
+        if (callbacks_.progress) callbacks_.progress(p);
+    }
+    void deliverCompletion(DownloadResult r) {
+        if (done_) return;
+        done_ = true;
+        result_ = std::move(r);
+        if (result_.ok()) progress_ = 1;
+        auto completed = std::move(callbacks_.completed);
+        callbacks_ = {};
+        if (completed) completed(result_);
+    }
+
+    // Shared between the threads.
+    std::atomic<bool> cancelRequested{false};
+    std::atomic<float> workerProgress{0};
+    std::atomic<bool> progressQueued{false};
+
+    // Worker thread only.
+    const HttpTimeouts timeouts;
+    StallWatch stall;
+    std::filesystem::path partPath;
+    CURL* easy = nullptr;
+    std::FILE* file = nullptr;
+    long long bytes = 0;
+    float pendingProgress = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+private:
+    std::string url_;
+    std::filesystem::path path_;
+    DownloadCallbacks callbacks_;
+    std::weak_ptr<CurlHttpClient::Core> core_;
+    // Main thread only.
+    float progress_ = 0;
+    bool done_ = false;
+    DownloadResult result_;
+};
+
+// ---- the worker
+
+struct CurlHttpClient::Core {
+    struct Event {
+        std::shared_ptr<CurlDownload> download;
+        bool completion = false;
+        DownloadResult result;
+    };
+
+    std::mutex mutex;
+    CURLM* multi = nullptr;  // guarded by mutex only for wake(); otherwise the worker's
+    bool quit = false;
+    std::vector<std::shared_ptr<CurlDownload>> incoming;
+    std::deque<Event> events;
+    std::thread worker;
+
+    // Worker thread only.
+    std::vector<std::shared_ptr<CurlDownload>> active;
+
+    void wake() {
+        std::lock_guard lock(mutex);
+        if (multi) curl_multi_wakeup(multi);
+    }
+
+    void post(Event e) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(e));
+    }
+
+    void postProgress(const std::shared_ptr<CurlDownload>& d, float p) {
+        d->workerProgress.store(p);
+        if (!d->progressQueued.exchange(true)) post({d, false, {}});
+    }
+
+    void fail(const std::shared_ptr<CurlDownload>& d, std::string error) {
+        DownloadResult r;
+        r.path = d->path();
+        r.error = std::move(error);
+        post({d, true, std::move(r)});
+    }
+
+    static size_t writeToFile(char* data, size_t size, size_t count, void* user) {
+        auto* d = static_cast<CurlDownload*>(user);
+        const size_t n = std::fwrite(data, 1, size * count, d->file);
+        d->bytes += static_cast<long long>(n);
+        return n;
+    }
+
+    static int transferProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
+        auto* d = static_cast<CurlDownload*>(user);
+        if (d->cancelRequested.load() || d->stall.check(dlNow)) return 1;
+        if (dlTotal > 0) {
+            // Below 1 until the transfer has been checked and moved into place.
+            const float p = std::min(0.999f, static_cast<float>(static_cast<double>(dlNow) / dlTotal));
+            d->pendingProgress = p;  // queued by run() once curl returns
+        }
+        return 0;
+    }
+
+    void begin(const std::shared_ptr<CurlDownload>& d) {
+        // A second download of the same file would interleave its bytes into the same .part.
+        for (size_t i = 0; i < active.size();) {
+            if (active[i]->partPath == d->partPath)
+                finish(active[i], CURLE_OK, "replaced by a newer download of the same file");
+            else
+                ++i;
+        }
+        d->file = std::fopen(d->partPath.c_str(), "wb");
+        if (!d->file) {
+            fail(d, "cannot write " + d->partPath.string() + ": " + std::strerror(errno));
+            return;
+        }
+        d->easy = curl_easy_init();
+        if (!d->easy) {
+            std::fclose(d->file);
+            d->file = nullptr;
+            std::error_code ec;
+            std::filesystem::remove(d->partPath, ec);
+            fail(d, "cannot start a transfer");
+            return;
+        }
+        setCommonOptions(d->easy, d->url(), d->timeouts, d->errorBuffer);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, &Core::writeToFile);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, d.get());
+        curl_easy_setopt(d->easy, CURLOPT_XFERINFOFUNCTION, &Core::transferProgress);
+        curl_easy_setopt(d->easy, CURLOPT_XFERINFODATA, d.get());
+        curl_easy_setopt(d->easy, CURLOPT_PRIVATE, d.get());
+        curl_multi_add_handle(multi, d->easy);
+        active.push_back(d);
+    }
+
+    // Ends an active transfer: checks it, moves the file into place or removes it, queues the
+    // completion. A non-empty `cancelReason` marks it cancelled whatever curl reported.
+    void finish(std::shared_ptr<CurlDownload> d, CURLcode code, const std::string& cancelReason = {}) {
+        active.erase(std::find(active.begin(), active.end(), d));
+        long status = 0;
+        curl_off_t length = -1;
+        curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(d->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl_multi_remove_handle(multi, d->easy);
+        curl_easy_cleanup(d->easy);
+        d->easy = nullptr;
+
+        DownloadResult r;
+        r.status = static_cast<int>(status);
+        r.path = d->path();
+        r.bytes = d->bytes;
+        if (!cancelReason.empty() || d->cancelRequested.load()) {
+            r.cancelled = true;
+            r.error = cancelReason.empty() ? "cancelled" : cancelReason;
+        } else if (code != CURLE_OK) {
+            r.error = d->stall.stalled() ? d->stall.error() : errorText(code, d->errorBuffer);
+        } else if (status < 200 || status > 299) {
+            r.error = "HTTP " + std::to_string(status);
+        } else if (length >= 0 && length != d->bytes) {
+            r.error = "body cut short: " + std::to_string(d->bytes) + " of " + std::to_string(length) + " bytes";
+        }
+        // The file must be on disk before it takes the final name: a cache file that is there
+        // but empty after a power cut would never be downloaded again.
+        bool written = true;
+        if (r.ok()) written = std::fflush(d->file) == 0 && fsync(fileno(d->file)) == 0;
+        written = std::fclose(d->file) == 0 && written;
+        d->file = nullptr;
+        if (r.ok() && !written) r.error = "cannot write " + d->partPath.string() + ": " + std::strerror(errno);
+
+        std::error_code ec;
+        if (r.ok()) {
+            std::filesystem::rename(d->partPath, d->path(), ec);
+            if (ec) r.error = "cannot move " + d->partPath.string() + " into place: " + ec.message();
+        }
+        if (!r.ok()) std::filesystem::remove(d->partPath, ec);
+        if (r.ok()) postProgress(d, 1.0f);
+        post({std::move(d), true, std::move(r)});
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<std::shared_ptr<CurlDownload>> fresh;
+            {
+                std::lock_guard lock(mutex);
+                if (quit) break;
+                fresh.swap(incoming);
+            }
+            for (auto& d : fresh) begin(d);
+            for (size_t i = 0; i < active.size();) {
+                if (active[i]->cancelRequested.load())
+                    finish(active[i], CURLE_OK, "cancelled");
+                else
+                    ++i;
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+                if (m->msg != CURLMSG_DONE) continue;
+                CurlDownload* raw = nullptr;
+                curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &raw);
+                const CURLcode code = m->data.result;
+                auto it = std::find_if(active.begin(), active.end(), [&](auto& a) { return a.get() == raw; });
+                if (it != active.end()) finish(*it, code);
+            }
+            for (auto& d : active)
+                if (d->pendingProgress != d->workerProgress.load()) postProgress(d, d->pendingProgress);
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        // Shutting down: nothing is delivered any more, but no partial file stays behind.
+        for (auto& d : active) {
+            curl_multi_remove_handle(multi, d->easy);
+            curl_easy_cleanup(d->easy);
+            std::fclose(d->file);
+            std::error_code ec;
+            std::filesystem::remove(d->partPath, ec);
+        }
+        active.clear();
+    }
+};
+
+void CurlDownload::cancel() {
+    if (done_) return;
+    cancelRequested.store(true);
+    done_ = true;
+    result_.cancelled = true;
+    result_.error = "cancelled";
+    result_.path = path_;
+    if (auto core = core_.lock()) core->wake();
+}
+
+// ---- the client
+
+CurlHttpClient::CurlHttpClient(HttpTimeouts timeouts) : core_(std::make_shared<Core>()), timeouts_(timeouts) {
+    initCurlOnce();
+    core_->multi = curl_multi_init();
+    if (!core_->multi) throw std::runtime_error("cannot start the HTTP client");
+    core_->worker = std::thread([core = core_.get()] { core->run(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->quit = true;
+        curl_multi_wakeup(core_->multi);
+    }
+    core_->worker.join();
+    std::lock_guard lock(core_->mutex);
+    curl_multi_cleanup(core_->multi);
+    core_->multi = nullptr;
+    core_->events.clear();
+    core_->incoming.clear();
+}
+
+void CurlHttpClient::setTimeouts(const HttpTimeouts& timeouts) {
+    std::lock_guard lock(timeoutsMutex_);
+    timeouts_ = timeouts;
+}
+
+HttpTimeouts CurlHttpClient::timeouts() const {
+    std::lock_guard lock(timeoutsMutex_);
+    return timeouts_;
+}
+
+HttpResponse CurlHttpClient::get(const std::string& url, const HttpGetOptions& options) {
+    HttpResponse response;
+    CURL* h = curl_easy_init();
+    if (!h) {
+        response.error = "cannot start a request";
+        return response;
+    }
+    const HttpTimeouts t = timeouts();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    GetContext ctx{&options, StallWatch(t)};
+    setCommonOptions(h, url, t, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(options.totalSeconds >= 0 ? options.totalSeconds : t.totalSeconds));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToString);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
+    const CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+    curl_easy_cleanup(h);
+    return response;
+}
+
+std::shared_ptr<HttpDownload> CurlHttpClient::download(const std::string& url, const std::filesystem::path& file,
+                                                       DownloadCallbacks callbacks) {
+    auto d = std::make_shared<CurlDownload>(url, file, std::move(callbacks), timeouts(), core_);
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->incoming.push_back(d);
+    }
+    core_->wake();
+    return d;
+}
+
+void CurlHttpClient::pump() {
+    std::deque<Core::Event> batch;
+    {
+        std::lock_guard lock(core_->mutex);
+        batch.swap(core_->events);
+    }
+    for (auto& e : batch) {
+        if (e.completion)
+            e.download->deliverCompletion(std::move(e.result));
+        else
+            e.download->deliverProgress();
+    }
+}
+
+}  // namespace zantiro
