@@ -86,8 +86,11 @@ struct Mat4 {
     static Mat4 rotation(Quat q);
     static Mat4 scaling(Vec3 s);
     static Mat4 trs(Vec3 t, Quat r, Vec3 s);
+    // GL clip conventions (view space looks down -z, depth -1..1).
     static Mat4 perspective(float fovYDeg, float aspect, float nearZ, float farZ);
     static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
+    // View matrix for our left-handed world (x right, y up, z forward): the viewing direction
+    // maps to -z and world right stays +x, so it feeds perspective() directly.
     static Mat4 lookAt(Vec3 eye, Vec3 target, Vec3 up);
     Mat4 operator*(const Mat4& o) const;
     Vec3 transformPoint(Vec3 p) const;
