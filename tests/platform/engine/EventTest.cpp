@@ -17,13 +17,13 @@ TEST(EventTest, UnsubscribeDuringRaise) {
     Event<int>::Id b = 0;
     int owner = 0;
     ev.subscribe([&](int v) {
-        got.push_back("a" + std::to_string(v));
+        got.push_back(std::string("a").append(std::to_string(v)));
         ev.unsubscribe(b);  // removes a later handler: it must not run in this raise
     });
-    b = ev.subscribe([&](int v) { got.push_back("b" + std::to_string(v)); });
+    b = ev.subscribe([&](int v) { got.push_back(std::string("b").append(std::to_string(v))); });
     ev.subscribe([&](int v) {
-        got.push_back("c" + std::to_string(v));
-        ev.subscribe([&](int w) { got.push_back("late" + std::to_string(w)); });  // from the next raise on
+        got.push_back(std::string("c").append(std::to_string(v)));
+        ev.subscribe([&](int w) { got.push_back(std::string("late").append(std::to_string(w))); });  // from the next raise on
         ev.unsubscribeOwner(&owner);
     }, &owner);
     ev(1);
