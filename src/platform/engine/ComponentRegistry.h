@@ -148,8 +148,10 @@ public:
     class Binder {
     public:
         Binder(TypeInfo& info) : info_(&info) {}
-        template <class F>
-        Binder& field(const std::string& name, F T::*member) {
+        // `B` is T or one of its bases, so inherited members bind too (&Label::color of a Graphic).
+        template <class F, class B>
+            requires std::is_base_of_v<B, T>
+        Binder& field(const std::string& name, F B::*member) {
             info_->fields[name] = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
                 FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
             };

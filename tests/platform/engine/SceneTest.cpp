@@ -36,9 +36,15 @@ public:
     void Awake() override { refsReadyInAwake = obj && probe; }
 };
 
+class Derived : public AllFields {
+public:
+    int extra = 0;
+};
+
 class SceneTest : public EngineTest {
 protected:
     void registerMore() override {
+        registry.add<Derived>("Derived").field("i", &Derived::i).field("extra", &Derived::extra);
         registry.add<AllFields>("AllFields")
             .field("b", &AllFields::b)
             .field("i", &AllFields::i)
@@ -66,6 +72,7 @@ protected:
                      "children": [{"name": "Body", "position": [0, 1, 0], "components": [{"type": "Probe", "id": "body"}]}]}
           },
           "objects": [
+            {"name": "Sub", "components": [{"type": "Derived", "i": 3, "extra": 4}]},
             {"name": "Holder", "layer": "UI", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
              "components": [{"type": "AllFields", "executionOrder": -10, "b": true, "i": 7, "f": 1.5, "d": 2.25,
                "s": "hi", "mode": 2, "v2": [1, 2], "v3": [3, 4, 5], "color": [0.5, 0.25, 1], "q": [0, 0, 90],
@@ -122,6 +129,9 @@ TEST_F(SceneTest, LoadsObjectsFieldsAndReferences) {
     EXPECT_EQ(a->objs[1].get(), engine->FindIncludingInactive("Canvas/Hidden")) << "references see inactive objects";
     ASSERT_EQ(a->tmpls.size(), 1u);
     EXPECT_TRUE(a->tmpls[0]);
+    auto* sub = engine->Find("Sub")->GetComponent<Derived>();
+    EXPECT_EQ(sub->i, 3) << "an inherited member binds as a field";
+    EXPECT_EQ(sub->extra, 4);
 
     // The inactive object is not awake; the disabled component woke but did not enable.
     EXPECT_EQ(calls(), (Calls{"progress.Awake"}));
@@ -141,7 +151,7 @@ TEST_F(SceneTest, LoadReplacesEverythingButSurvivors) {
         {"name": "New", "components": [{"type": "AllFields", "obj": "Kept/KeptChild"}]}]})"));
     EXPECT_FALSE(gone);
     EXPECT_EQ(only("OnDestroy"), (Calls{"progress.OnDestroy"})) << "the never-awoken object gets no OnDestroy";
-    EXPECT_EQ(engine->rootObjects().size(), 2u);
+    EXPECT_EQ(engine->rootObjects().size(), 2u);  // Kept and New
     EXPECT_EQ(engine->Find("New")->GetComponent<AllFields>()->obj.get(), keptChild)
         << "a new scene may reference a surviving object";
     EXPECT_FALSE(engine->findTemplate("Tile"));
