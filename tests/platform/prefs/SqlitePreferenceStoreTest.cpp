@@ -269,7 +269,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithATimeStampAndAFreshStoreStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
-                         testing::Values(Damage{"NotADatabase", writeGarbage}, Damage{"DamagedPages", damagePages},
+                         testing::Values(Damage{"NotADatabase", writeGarbage},
+                                         Damage{"DamagedPages", damagePages},
                                          Damage{"OtherLayout", otherLayout},
                                          Damage{"Unreadable", directoryInTheWay}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -23,9 +23,11 @@ const char* const kSql[] = {
     "ROLLBACK",
 };
 
-// Failures that say nothing about the file itself: moving it aside would not help.
+// Failures that say nothing about the file's contents: moving it aside would not help (and a
+// file the player made read-only is theirs to keep where it is).
 bool transient(int code) {
     switch (code & 0xff) {
+        case SQLITE_READONLY:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_NOMEM:
@@ -76,18 +78,22 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_
             Log::error("preference store " + file_.string() + " is unusable (" + error +
                        ") and cannot be moved aside (" + moveError + ")");
         } else {
-            // Its journal belongs with it: keep the pair openable under the new name.
+            // Its journal belongs with it: keep the pair openable under the new name. A journal
+            // left behind would be replayed into the fresh store, so then there is none.
+            std::string journalError;
             for (const char* suffix : {"-wal", "-shm", "-journal"}) {
                 std::filesystem::path side = file_, sideTarget = movedAside_;
                 side += suffix;
                 sideTarget += suffix;
                 if (std::filesystem::exists(std::filesystem::symlink_status(side, ec))) {
                     std::filesystem::rename(side, sideTarget, ec);
+                    if (ec) journalError = "cannot move " + side.string() + ": " + ec.message();
                 }
             }
             Log::error("preference store " + file_.string() + " is unusable (" + error + "); moved it to " +
-                       movedAside_.string() + " and started a fresh store");
-            if (open(file_.string(), error, code)) {
+                       movedAside_.string() + (journalError.empty() ? " and started a fresh store" : ""));
+            if (!journalError.empty()) error = journalError;
+            if (journalError.empty() && open(file_.string(), error, code)) {
                 persistent_ = true;
                 return;
             }

@@ -7,8 +7,8 @@
 // A file that is not a usable database (not SQLite, failing its quick check, unreadable, of
 // another layout) is renamed to `<file>.corrupt-<YYYYMMDD-HHMMSS>`, with a message on stderr
 // naming both files, and a fresh store is started. When no file can be used at all (the folder
-// cannot be written, the database stays locked by another process) the store runs in memory
-// and says so on stderr. Nothing is ever deleted.
+// cannot be written, the file is read-only, the database stays locked by another process) the
+// store runs in memory and says so on stderr. Nothing is ever deleted.
 #pragma once
 
 #include <filesystem>
