@@ -17,12 +17,12 @@ void registerPhysicsComponents(ComponentRegistry& r) {
         .field("velocity", &Rigidbody::velocity);
     r.add<BoxCollider>("BoxCollider")
         .field("size", &BoxCollider::size)
-        .field<Vec3>("center", &BoxCollider::center)  // base members need the type spelt out
-        .field<bool>("isTrigger", &BoxCollider::isTrigger);
+        .field("center", &BoxCollider::center)
+        .field("isTrigger", &BoxCollider::isTrigger);
     r.add<SphereCollider>("SphereCollider")
         .field("radius", &SphereCollider::radius)
-        .field<Vec3>("center", &SphereCollider::center)
-        .field<bool>("isTrigger", &SphereCollider::isTrigger);
+        .field("center", &SphereCollider::center)
+        .field("isTrigger", &SphereCollider::isTrigger);
 }
 
 }  // namespace zantiro
