@@ -315,7 +315,6 @@ void Engine::Impl::loadScene(const nlohmann::json& scene, const std::string& req
     auto sys = systems;
     for (EngineSystem* s : sys)
         if (s) s->sceneLoaded();
-    Log::event({{"event", "scene_loaded"}, {"scene", name}});
 }
 
 bool Engine::Impl::loadSceneLogged(const std::string& name, const nlohmann::json* data, std::string* error) {

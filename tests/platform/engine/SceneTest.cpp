@@ -86,14 +86,8 @@ protected:
 };
 
 TEST_F(SceneTest, LoadsObjectsFieldsAndReferences) {
-    Log::captureEvents(true);
-    Log::clearCaptured();
     engine->loadSceneFromJson(mainScene());
-    Log::captureEvents(false);
     EXPECT_EQ(engine->activeSceneName(), "Main");
-    ASSERT_FALSE(Log::captured().empty());
-    EXPECT_EQ(Log::captured().back()["event"], "scene_loaded");
-    EXPECT_EQ(Log::captured().back()["scene"], "Main");
 
     SceneObject* holder = engine->Find("Holder");
     ASSERT_NE(holder, nullptr);
