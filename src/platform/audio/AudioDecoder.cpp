@@ -106,7 +106,8 @@ public:
         if (declaredFrames <= 0) return;
         long long bound = std::min(options_.maxSamples, std::max<long long>(src_.size(), 4096) * kMaxExpansion / 4);
         long long want = declaredFrames > bound / channels_ ? bound : declaredFrames * channels_;
-        samples_.reserve(static_cast<size_t>(std::max<long long>(want, 0)));
+        // Room for the last chunk's read too, so an exact declaration never reallocates.
+        samples_.reserve(static_cast<size_t>(std::max<long long>(want, 0) + kChunkFrames * channels_));
     }
 
     // Frames that may still be decoded before the cap is passed (one more than fits, to detect it).
@@ -158,7 +159,7 @@ public:
         clip->name = name_;
         clip->channels = channels_;
         clip->sampleRate = sampleRate_;
-        samples_.shrink_to_fit();
+        if (samples_.capacity() - samples_.size() > samples_.size() / 16) samples_.shrink_to_fit();
         clip->samples = std::move(samples_);
         return {std::move(clip), {}};
     }
