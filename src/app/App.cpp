@@ -54,7 +54,9 @@ struct App::Backends {
 App::App(Options options) : opt_(std::move(options)), b_(std::make_unique<Backends>()) {}
 
 App::~App() {
-    engine_.reset();  // components release services before the backends go
+    // Systems unregister from the engine; then components release services before the backends go.
+    b_->physics.reset();
+    engine_.reset();
     b_.reset();
 }
 
@@ -153,7 +155,10 @@ int App::run() {
         engine_->Frame(static_cast<float>(dt));
         simulated += dt;
         frameHooks();
-        if (opt_.speed > 0) {
+        if (engine_->hasPendingLoads()) {
+            // A simulated clock would race through the loading screen while the file is read.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (opt_.speed > 0) {
             auto due = wallStart + std::chrono::duration<double>(simulated / opt_.speed);
             std::this_thread::sleep_until(due);
         }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Platform.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
 
 namespace zantiro {
@@ -57,8 +58,9 @@ void ScreenLoader::Start() {
 
 Routine ScreenLoader::LoadScene() {
     op_ = engine().LoadSceneAsync(mainScene);
-    auto op = op_;
-    co_await WaitUntil{[op] { return op->isDone(); }};
+    while (!op_->isDone()) co_await NextFrame{};
+    // On success this object is gone with the loading scene before we get here.
+    if (!op_->error().empty()) Log::error("the main scene did not load: " + op_->error());
 }
 
 }  // namespace zantiro

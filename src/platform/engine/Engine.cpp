@@ -520,6 +520,8 @@ Template Engine::findTemplate(const std::string& key) const {
 
 const std::string& Engine::lastSceneError() const { return impl_->lastSceneError; }
 
+bool Engine::hasPendingLoads() const { return !impl_->asyncLoads.empty(); }
+
 int Engine::layerFromName(const std::string& name) {
     auto& layers = impl_->layers;
     if (auto it = layers.find(name); it != layers.end()) return it->second;

@@ -96,6 +96,7 @@ public:
     // Loads a scene from data at once (tests). Throws SceneError on bad data.
     void loadSceneFromJson(const nlohmann::json& scene);
     const std::string& activeSceneName() const { return activeScene_; }
+    bool hasPendingLoads() const;  // a background scene load has not been activated yet
     Template findTemplate(const std::string& key) const;  // of the active scene; invalid when absent
     // The message of the last failed LoadScene/LoadSceneAsync activation (empty after a good one).
     // A file that fails to load is logged and leaves the running scene as it was.
