@@ -5,8 +5,10 @@
 //   2. every collider's world shape is taken from its transform (static colliders that game code
 //      moved, such as recycled road tiles, are simply where their transform now is);
 //   3. solid contacts of each body are resolved, largest overlap first: a dynamic body is pushed
-//      out along the axis of least penetration (the contact normal for spheres) and loses the part
-//      of its velocity that goes into the surface; two dynamic bodies share the push by mass;
+//      out across the face it came in by (of those, the least penetrated; the contact normal for
+//      a sphere outside a box) and loses the part of its velocity that goes into the surface; two
+//      dynamic bodies share the push by mass. Solids are tested where the step ends, so a body
+//      that travels further than a solid's thickness in one step can pass through it;
 //   4. trigger overlaps are tested along each body's path through the step, so a fast body does
 //      not skip a thin trigger;
 //   5. for every pair that touches now and did not touch after the previous step, callbacks run
@@ -14,7 +16,7 @@
 //      of both sides' objects (and of each side's body object, when the collider sits on a child).
 // Callbacks run after the whole step, from a snapshot: a callback may destroy, deactivate or
 // create objects; callbacks of objects that are gone or inactive by then are skipped. Static
-// pairs never touch each other, and a kinematic body touches static solids without an event.
+// colliders never touch each other, and a kinematic body passes through static solids unreported.
 // Everything iterates in registration order, so the same inputs give bit-identical results.
 //
 // The broad phase sorts static colliders along z (the road is long in z) and answers each body's
