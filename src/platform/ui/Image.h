@@ -19,6 +19,10 @@ public:
     float fillAmount = 1;  // 0..1; drawn only for a fill method other than None
     float cornerRadius = 0;
     bool preserveAspect = false;
+    // Drawing extras of the toolkit.
+    bool fillClockwise = true;  // radial fills start at twelve o'clock
+    float ringWidth = 0;        // > 0: a ring of this width (canvas units) inside the rect
+    float slice = 0;            // sprite border (sprite pixels) kept unstretched: nine-slice
 
     void setFill(float f) { fillAmount = clampf(f, 0, 1); }
 };

@@ -332,15 +332,20 @@ void GlRenderer::endScene(const GlowSettings& glow) {
         glBindTexture(GL_TEXTURE_2D, sceneGlow_);
         drawFullscreen();
         blurProgram_.use();
+        // Two rounds of a separable blur at quarter size, the second twice as wide: a soft
+        // halo several tens of pixels across for the cost of four small passes.
         float spread = glow.radius > 0 ? glow.radius : 1;
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1]);
-        glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
-        glUniform2f(blurStep_, spread / bloomW_, 0);
-        drawFullscreen();
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
-        glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
-        glUniform2f(blurStep_, 0, spread / bloomH_);
-        drawFullscreen();
+        for (int round = 0; round < kBlurRounds; ++round) {
+            float step = spread * static_cast<float>(1 + round);
+            glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1]);
+            glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
+            glUniform2f(blurStep_, step / bloomW_, 0);
+            drawFullscreen();
+            glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+            glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
+            glUniform2f(blurStep_, 0, step / bloomH_);
+            drawFullscreen();
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);

@@ -53,6 +53,7 @@ private:
         long long lastFrame = 0;
     };
     static constexpr long long kTextureIdleFrames = 120;
+    static constexpr int kBlurRounds = 2;  // NullRenderer::scenePassCalls counts the same
 
     bool gles_;
     int width_ = 0, height_ = 0;

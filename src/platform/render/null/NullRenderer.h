@@ -18,8 +18,9 @@ public:
     RenderStats lastFrameStats() const override { return last_; }
     bool readPixels(Bitmap&) override { return false; }
 
-    // Draw calls the glow and composite passes cost (shared with the GL backend's arithmetic).
-    static int scenePassCalls(const GlowSettings& glow) { return glow.intensity > 0 ? 4 : 1; }
+    // Draw calls of the glow and composite passes: downsample, two rounds of a two-pass blur,
+    // composite (as the GL backend does them).
+    static int scenePassCalls(const GlowSettings& glow) { return glow.intensity > 0 ? 6 : 1; }
 
 private:
     RenderStats current_, last_;

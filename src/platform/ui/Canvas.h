@@ -1,0 +1,25 @@
+// The root of an interface tree. Its elements are laid out in reference-resolution units and
+// scaled to the screen: the scale is the screen/reference ratio of width and of height blended
+// (geometrically) by matchWidthOrHeight (0 follows the width, 1 the height). Canvases draw in
+// ascending sortingOrder. A root object with interface elements and no Canvas draws as if it
+// had one with these defaults.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace zantiro {
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+
+    static float scaleFor(Vec2 reference, float match, int screenWidth, int screenHeight);
+    float scaleFactor(int screenWidth, int screenHeight) const {
+        return scaleFor(referenceResolution, matchWidthOrHeight, screenWidth, screenHeight);
+    }
+};
+
+}  // namespace zantiro

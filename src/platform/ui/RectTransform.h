@@ -1,0 +1,36 @@
+// Where an interface element sits inside its parent's rectangle, in canvas units (the canvas's
+// reference resolution; the canvas scales them to pixels). The anchors are fractions of the
+// parent's rectangle; with both anchors at the same point the element has its own size
+// (sizeDelta), with them apart it stretches and sizeDelta adds to the stretched size.
+// anchoredPosition moves the pivot from the anchors' reference point. The object's transform
+// scale (x, y) scales the element and its children around the pivot.
+// An element without one fills its parent.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/render/UiDrawList.h"
+
+namespace zantiro {
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100, 100};
+
+    // The rectangle in the parent's space, both in the same units.
+    UiRect place(const UiRect& parent) const;
+    void setSize(Vec2 size) { sizeDelta = size; }
+    // Stretch over the whole parent.
+    void fillParent() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeDelta = {0, 0};
+        anchoredPosition = {0, 0};
+    }
+};
+
+}  // namespace zantiro

@@ -1,0 +1,626 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Services.h"
+#include "platform/input/Input.h"
+#include "platform/render/PngIo.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/text/TextRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selection.h"
+#include "platform/ui/UIAnimator.h"
+#include "platform/ui/VideoPlayer.h"
+
+namespace zantiro {
+
+namespace {
+
+bool hasElement(const SceneObject& o) {
+    return o.GetComponent<Panel>() || o.GetComponent<Image>() || o.GetComponent<Label>() ||
+           o.GetComponent<Button>() || o.GetComponent<ScrollView>() || o.GetComponent<RectTransform>() ||
+           o.GetComponent<VideoPlayer>();
+}
+
+bool on(const Component* c) { return c && c->enabled(); }
+
+Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// How far a drag past the end moves the content: less the further it already is.
+float rubber(float overStretch, float viewSize) {
+    if (viewSize <= 0) return 0;
+    return (1 - 1 / (std::fabs(overStretch) * 0.55f / viewSize + 1)) * viewSize * (overStretch < 0 ? -1.0f : 1.0f);
+}
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2 / smoothTime, x = omega * dt;
+    float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * e;
+    float out = target + (change + temp) * e;
+    if ((target - current > 0) == (out > target)) {
+        out = target;
+        velocity = 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, Input* input, bool withText) : engine_(engine), input_(input) {
+    if (withText) {
+        text_ = std::make_unique<TextRenderer>();
+        if (!text_->available()) {
+            Log::warning("no interface fonts found: labels are not drawn");
+            text_.reset();
+        }
+    }
+    std::filesystem::path clips = engine.assetDir() / "ui" / "animations.json";
+    if (std::filesystem::exists(clips)) {
+        try {
+            animations_.loadJson(nlohmann::json::parse(std::ifstream(clips)));
+        } catch (const std::exception& e) {
+            Log::error(clips.string() + ": " + e.what());
+        }
+    }
+}
+
+UiSystem::~UiSystem() = default;
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::layout(int w, int h) {
+    nodes_.clear();
+    clips_.clear();
+    struct Root {
+        SceneObject* obj;
+        int order;
+        float scale;
+    };
+    std::vector<Root> roots;
+    // Canvases at the top or below objects that are no interface themselves.
+    std::vector<SceneObject*> stack;
+    for (SceneObject* o : engine_.rootObjects()) stack.push_back(o);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy() || o->removed) continue;
+        Canvas* c = o->GetComponent<Canvas>();
+        if (on(c)) {
+            roots.push_back({o, c->sortingOrder, c->scaleFactor(w, h)});
+        } else if (!c && !o->transform().parent() && hasElement(*o)) {
+            roots.push_back({o, 0, Canvas::scaleFor({1280, 720}, 0.5f, w, h)});
+        } else if (!c) {
+            auto& ch = o->transform().children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        }
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    for (const Root& r : roots) {
+        UiRect units{0, 0, w / r.scale, h / r.scale};
+        // The canvas itself always covers the screen.
+        layoutTree(*r.obj, -1, units, r.scale, r.scale, 0, 0, r.scale, 1, -1);
+    }
+}
+
+void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal, float kx, float ky, float tx,
+                          float ty, float canvasScale, float alpha, int clip) {
+    if (!o.activeInHierarchy() || o.removed) return;
+    Node n;
+    n.obj = &o;
+    n.parent = parent;
+    RectTransform* rt = parent >= 0 ? o.GetComponent<RectTransform>() : nullptr;
+    n.local = rt ? rt->place(parentLocal) : parentLocal;
+
+    // Animation pose and the object's own scale, around the pivot.
+    UiAnimationPose pose;
+    if (UIAnimator* a = o.GetComponent<UIAnimator>(); on(a) && !a->current.empty()) {
+        if (a->startTime < 0) a->startTime = engine_.unscaledTime();
+        pose = animations_.pose(a->current, engine_.unscaledTime() - a->startTime);
+    }
+    n.local.y0 += pose.offsetY;
+    n.local.y1 += pose.offsetY;
+    Vec3 ls = o.transform().localScale();
+    float sx = ls.x * pose.scale, sy = ls.y * pose.scale;
+    Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+    float px = n.local.x0 + n.local.width() * pv.x, py = n.local.y0 + n.local.height() * pv.y;
+    // Compose the parent's mapping with scaling about the pivot.
+    float ntx = (px - px * sx) * kx + tx, nty = (py - py * sy) * ky + ty;
+    n.kx = kx * sx;
+    n.ky = ky * sy;
+    n.rect = {n.local.x0 * n.kx + ntx, n.local.y0 * n.ky + nty, n.local.x1 * n.kx + ntx, n.local.y1 * n.ky + nty};
+    n.canvasScale = canvasScale;
+    n.alpha = alpha * (pose.hasAlpha ? pose.alpha : 1);
+    n.childAlpha = n.alpha;
+    n.clip = clip;
+
+    Panel* panel = o.GetComponent<Panel>();
+    Image* image = o.GetComponent<Image>();
+    n.target = on(o.GetComponent<Button>()) || (on(panel) && panel->color.a > 0) || (on(image) && image->color.a > 0) ||
+               on(o.GetComponent<VideoPlayer>());
+    int self = static_cast<int>(nodes_.size());
+    nodes_.push_back(n);
+
+    int childClip = clip;
+    if (on(o.GetComponent<ScrollView>())) {
+        UiRect c = n.rect;
+        if (clip >= 0) c = c.intersect(clips_[static_cast<size_t>(clip)]);
+        clips_.push_back(c);
+        childClip = static_cast<int>(clips_.size() - 1);
+    }
+    // Children map through the same function, with the unscaled local rect as their parent.
+    const Node& me = nodes_[static_cast<size_t>(self)];
+    UiRect childParent = me.local;
+    float ckx = me.kx, cky = me.ky, ctx = ntx, cty = nty;
+    float ca = me.childAlpha;
+    for (Transform* ch : o.transform().children())
+        layoutTree(ch->gameObject(), self, childParent, ckx, cky, ctx, cty, canvasScale, ca, childClip);
+}
+
+int UiSystem::nodeOf(const SceneObject* o) const {
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].obj == o) return static_cast<int>(i);
+    return -1;
+}
+
+UiRect UiSystem::screenRect(const SceneObject& obj) const {
+    int i = nodeOf(&obj);
+    return i < 0 ? UiRect{} : nodes_[static_cast<size_t>(i)].rect;
+}
+
+// ---------------------------------------------------------------- input
+
+UiSystem::Hit UiSystem::hitTest(Vec2 p) const {
+    Hit hit;
+    for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+        const Node& n = nodes_[static_cast<size_t>(i)];
+        if (!n.target || !n.rect.contains(p)) continue;
+        if (n.clip >= 0 && !clips_[static_cast<size_t>(n.clip)].contains(p)) continue;
+        hit.node = i;
+        break;
+    }
+    // The click goes to the nearest button at or above the element hit; a drag to the nearest
+    // scroll view.
+    for (int i = hit.node; i >= 0; i = nodes_[static_cast<size_t>(i)].parent) {
+        SceneObject* o = nodes_[static_cast<size_t>(i)].obj;
+        if (!hit.button)
+            if (Button* b = o->GetComponent<Button>(); on(b)) hit.button = b;
+        if (!hit.scroll)
+            if (ScrollView* s = o->GetComponent<ScrollView>(); on(s)) hit.scroll = s;
+    }
+    return hit;
+}
+
+void UiSystem::pollInput() {
+    layout(engine_.screenWidth, engine_.screenHeight);
+    Input* in = input_ ? input_ : engine_.services().input;
+    if (in) {
+        handlePointer(*in);
+        handleKeys(*in);
+    }
+    updateScrollViews(engine_.unscaledDeltaTime());
+}
+
+void UiSystem::handlePointer(Input& in) {
+    Vec2 p = in.mousePosition();
+    Hit hit = hitTest(p);
+    pointerOverUi_ = hit.node >= 0;
+    if (in.GetMouseButtonDown(0)) {
+        pressed_ = hit.button && hit.button->interactable ? Ref<Button>(hit.button) : Ref<Button>();
+        pressScroll_ = hit.scroll ? Ref<ScrollView>(hit.scroll) : Ref<ScrollView>();
+        pressPos_ = lastDragPos_ = p;
+        dragging_ = false;
+        if (ScrollView* s = pressScroll_.get()) {
+            s->StopMovement();
+            scrollState(*s).dragVelocity = {};
+        }
+    }
+    if (in.GetMouseButton(0)) {
+        ScrollView* s = pressScroll_.get();
+        if (s && !dragging_ && (p - pressPos_).length() > dragThreshold) {
+            dragging_ = true;
+            pressed_.reset();  // a drag is not a click
+            lastDragPos_ = pressPos_;
+        }
+        if (s && dragging_) {
+            UiRect content, view;
+            int cn;
+            Vec2 unitPx;
+            Vec2 d = p - lastDragPos_;
+            lastDragPos_ = p;
+            if (scrollGeometry(*s, content, view, cn, unitPx)) {
+                auto* rt = nodes_[static_cast<size_t>(cn)].obj->GetComponent<RectTransform>();
+                float dx = s->horizontal ? d.x / unitPx.x : 0, dy = s->vertical ? d.y / unitPx.y : 0;
+                if (s->movementType == MovementType::Elastic) {
+                    // Past an end the content follows the finger less and less.
+                    auto over = [](float lo, float hi, float vlo, float vhi) {
+                        if (hi - lo <= vhi - vlo) return lo - vlo;
+                        if (lo > vlo) return lo - vlo;
+                        if (hi < vhi) return hi - vhi;
+                        return 0.0f;
+                    };
+                    float ox = over(content.x0 + dx, content.x1 + dx, view.x0, view.x1);
+                    float oy = over(content.y0 + dy, content.y1 + dy, view.y0, view.y1);
+                    if (ox != 0 && s->horizontal) dx += rubber(ox, view.width()) - ox;
+                    if (oy != 0 && s->vertical) dy += rubber(oy, view.height()) - oy;
+                }
+                rt->anchoredPosition = rt->anchoredPosition + Vec2{dx, dy};
+                float dt = engine_.unscaledDeltaTime();
+                if (dt > 0) {
+                    Vec2 v{dx / dt, dy / dt};
+                    ScrollState& st = scrollState(*s);
+                    st.dragVelocity = st.dragVelocity * 0.5f + v * 0.5f;  // smoothed over frames
+                }
+            }
+        }
+        if (Button* b = pressed_.get()) b->pressed = hit.button == b;
+    }
+    if (in.GetMouseButtonUp(0)) {
+        Button* b = pressed_.get();
+        ScrollView* s = pressScroll_.get();
+        if (s && dragging_ && s->inertia) s->velocity = scrollState(*s).dragVelocity;
+        if (b) b->pressed = false;
+        pressed_.reset();
+        pressScroll_.reset();
+        bool wasDrag = dragging_;
+        dragging_ = false;
+        if (b && !wasDrag && hit.button == b) {
+            Selection::SetSelected(&b->gameObject());
+            b->Click();
+        }
+    }
+}
+
+void UiSystem::handleKeys(Input& in) {
+    SceneObject* cur = Selection::current();
+    int curNode = cur ? nodeOf(cur) : -1;
+    auto selectable = [&](int i) {
+        Button* b = nodes_[static_cast<size_t>(i)].obj->GetComponent<Button>();
+        return on(b) && b->interactable;
+    };
+    // Submit.
+    if (curNode >= 0 && (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space))) {
+        if (Button* b = cur->GetComponent<Button>()) b->Click();
+        return;
+    }
+    Vec2 dir;
+    if (in.GetKeyDown(Key::Up)) dir = {0, 1};
+    else if (in.GetKeyDown(Key::Down)) dir = {0, -1};
+    else if (in.GetKeyDown(Key::Left)) dir = {-1, 0};
+    else if (in.GetKeyDown(Key::Right)) dir = {1, 0};
+    // The axes step once each time they cross half way (a stick held over does not repeat).
+    float v = in.GetAxis("Vertical"), hz = in.GetAxis("Horizontal");
+    if (dir == Vec2{} && std::fabs(v) >= 0.5f && std::fabs(lastVertical_) < 0.5f) dir = {0, v > 0 ? 1.0f : -1.0f};
+    if (dir == Vec2{} && std::fabs(hz) >= 0.5f && std::fabs(lastHorizontal_) < 0.5f) dir = {hz > 0 ? 1.0f : -1.0f, 0};
+    lastVertical_ = v;
+    lastHorizontal_ = hz;
+    bool tab = in.GetKeyDown(Key::Tab);
+    if (dir == Vec2{} && !tab) return;
+
+    int best = -1;
+    if (curNode < 0 || !selectable(curNode)) {
+        for (size_t i = 0; i < nodes_.size() && best < 0; ++i)
+            if (selectable(static_cast<int>(i))) best = static_cast<int>(i);
+    } else if (tab) {
+        for (size_t k = 1; k <= nodes_.size() && best < 0; ++k) {
+            int i = static_cast<int>((static_cast<size_t>(curNode) + k) % nodes_.size());
+            if (selectable(i)) best = i;
+        }
+    } else {
+        const UiRect& c = nodes_[static_cast<size_t>(curNode)].rect;
+        Vec2 from{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
+        float bestScore = 1e30f;
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            if (static_cast<int>(i) == curNode || !selectable(static_cast<int>(i))) continue;
+            const UiRect& r = nodes_[i].rect;
+            Vec2 d = Vec2{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2} - from;
+            float along = d.x * dir.x + d.y * dir.y;
+            if (along <= 1) continue;
+            float across = std::fabs(d.x * dir.y - d.y * dir.x);
+            float score = along + 2 * across;
+            if (score < bestScore) {
+                bestScore = score;
+                best = static_cast<int>(i);
+            }
+        }
+    }
+    if (best >= 0) Selection::SetSelected(nodes_[static_cast<size_t>(best)].obj);
+}
+
+UiSystem::ScrollState& UiSystem::scrollState(ScrollView& v) {
+    std::erase_if(scrolls_, [](const ScrollState& s) { return !s.view; });
+    for (ScrollState& s : scrolls_)
+        if (s.view.get() == &v) return s;
+    scrolls_.push_back({Ref<ScrollView>(&v), {-1, -1}, {}});
+    return scrolls_.back();
+}
+
+bool UiSystem::scrollGeometry(ScrollView& v, UiRect& content, UiRect& viewport, int& contentNode, Vec2& unitPx) const {
+    SceneObject* c = v.content.get();
+    int vn = nodeOf(&v.gameObject());
+    contentNode = c ? nodeOf(c) : -1;
+    if (vn < 0 || contentNode < 0 || !c->GetComponent<RectTransform>()) return false;
+    // Compare in the content's parent space: its local rect against the viewport mapped there.
+    const Node& cn = nodes_[static_cast<size_t>(contentNode)];
+    const Node& parent = nodes_[static_cast<size_t>(cn.parent >= 0 ? cn.parent : vn)];
+    content = cn.local;
+    const UiRect& vr = nodes_[static_cast<size_t>(vn)].rect;
+    // Pixels back to the parent's local units.
+    float kx = parent.kx, ky = parent.ky;
+    unitPx = {kx, ky};
+    float ox = parent.rect.x0 - parent.local.x0 * kx, oy = parent.rect.y0 - parent.local.y0 * ky;
+    viewport = {(vr.x0 - ox) / kx, (vr.y0 - oy) / ky, (vr.x1 - ox) / kx, (vr.y1 - oy) / ky};
+    return true;
+}
+
+void UiSystem::updateScrollViews(float dt) {
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        ScrollView* s = nodes_[i].obj->GetComponent<ScrollView>();
+        if (!on(s)) continue;
+        UiRect content, view;
+        int cn;
+        Vec2 unitPx;
+        if (!scrollGeometry(*s, content, view, cn, unitPx)) continue;
+        auto* rt = nodes_[static_cast<size_t>(cn)].obj->GetComponent<RectTransform>();
+        ScrollState& st = scrollState(*s);
+        bool beingDragged = dragging_ && pressScroll_.get() == s;
+
+        auto range = [](float lo, float hi, float vlo, float vhi) { return (hi - lo) - (vhi - vlo); };
+        float rx = range(content.x0, content.x1, view.x0, view.x1), ry = range(content.y0, content.y1, view.y0, view.y1);
+        // Code set a new normalised position: move the content there.
+        if (st.written.x >= 0 && !(s->normalizedPosition == st.written) && !beingDragged) {
+            Vec2 np{clampf(s->normalizedPosition.x, 0, 1), clampf(s->normalizedPosition.y, 0, 1)};
+            if (s->horizontal && rx > 0) rt->anchoredPosition.x += (view.x0 - np.x * rx) - content.x0;
+            if (s->vertical && ry > 0) rt->anchoredPosition.y += (view.y0 - np.y * ry) - content.y0;
+            s->StopMovement();
+            st.written = np;
+            s->normalizedPosition = np;
+            continue;
+        }
+        // How far the content is past its ends (0 inside).
+        auto over = [](float lo, float hi, float vlo, float vhi) {
+            if (hi - lo <= vhi - vlo) return lo - vlo;  // shorter than the view: rests at the start
+            if (lo > vlo) return lo - vlo;
+            if (hi < vhi) return hi - vhi;
+            return 0.0f;
+        };
+        Vec2 offset{s->horizontal ? over(content.x0, content.x1, view.x0, view.x1) : 0,
+                    s->vertical ? over(content.y0, content.y1, view.y0, view.y1) : 0};
+        Vec2 move;
+        if (!beingDragged && dt > 0) {
+            for (int axis = 0; axis < 2; ++axis) {
+                float& vel = axis == 0 ? s->velocity.x : s->velocity.y;
+                float off = axis == 0 ? offset.x : offset.y;
+                float& mv = axis == 0 ? move.x : move.y;
+                bool enabled = axis == 0 ? s->horizontal : s->vertical;
+                if (!enabled) {
+                    vel = 0;
+                    continue;
+                }
+                if (s->movementType == MovementType::Elastic && off != 0) {
+                    mv = smoothDamp(off, 0, vel, s->elasticity, dt) - off;
+                } else if (s->inertia) {
+                    vel *= std::pow(s->decelerationRate, dt);
+                    if (std::fabs(vel) < 1) vel = 0;
+                    mv = vel * dt;
+                } else {
+                    vel = 0;
+                }
+            }
+        }
+        if (s->movementType == MovementType::Clamped) {
+            // Never past an end, dragged or not.
+            float ox = s->horizontal ? over(content.x0 + move.x, content.x1 + move.x, view.x0, view.x1) : 0;
+            float oy = s->vertical ? over(content.y0 + move.y, content.y1 + move.y, view.y0, view.y1) : 0;
+            move.x -= ox;
+            move.y -= oy;
+            if (ox != 0) s->velocity.x = 0;
+            if (oy != 0) s->velocity.y = 0;
+        }
+        rt->anchoredPosition = rt->anchoredPosition + move;
+        content.x0 += move.x;
+        content.x1 += move.x;
+        content.y0 += move.y;
+        content.y1 += move.y;
+        Vec2 np{rx > 0 ? (view.x0 - content.x0) / rx : 0, ry > 0 ? (view.y0 - content.y0) / ry : 0};
+        st.written = np;
+        if (!(np == s->normalizedPosition)) {
+            s->normalizedPosition = np;
+            s->onValueChanged(np);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+BitmapPtr UiSystem::sprite(const std::string& path) {
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    std::string error;
+    std::shared_ptr<Bitmap> b = PngIo::load(engine_.assetDir() / "ui" / path, &error);
+    if (!b) Log::warning("interface sprite: " + error);
+    sprites_[path] = b;
+    return b;
+}
+
+BitmapPtr UiSystem::videoFrame(const std::string& folder, int index, int& count) {
+    auto it = videos_.find(folder);
+    if (it == videos_.end()) {
+        Frames f;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(engine_.assetDir() / folder, ec))
+            if (e.path().extension() == ".png") f.files.push_back(e.path());
+        std::sort(f.files.begin(), f.files.end());
+        if (f.files.empty()) Log::warning("video frames: no PNG files in " + (engine_.assetDir() / folder).string());
+        it = videos_.emplace(folder, std::move(f)).first;
+    }
+    Frames& f = it->second;
+    count = static_cast<int>(f.files.size());
+    if (count == 0) return nullptr;
+    index = std::clamp(index, 0, count - 1);
+    auto& slot = f.loaded[index];
+    if (!slot) slot = PngIo::load(f.files[static_cast<size_t>(index)]);
+    return slot;
+}
+
+void UiSystem::drawNode(const Node& n) {
+    SceneObject& o = *n.obj;
+    Button* button = o.GetComponent<Button>();
+    Color buttonTint = Color::white();
+    if (on(button)) {
+        buttonTint = button->interactable ? button->normalColor : button->disabledColor;
+        if (button->pressed && button->interactable) buttonTint = tint(buttonTint, {0.78f, 0.78f, 0.78f, 1});
+        if (Selection::current() == &o) {
+            // The keyboard/gamepad selection: a soft halo around the control.
+            UiQuad halo;
+            float g = 5 * n.canvasScale;
+            halo.rect = {n.rect.x0 - g, n.rect.y0 - g, n.rect.x1 + g, n.rect.y1 + g};
+            halo.color = {1, 1, 1, 0.55f * n.alpha};
+            float radius = 0;
+            if (Panel* p = o.GetComponent<Panel>()) radius = p->cornerRadius;
+            if (Image* im = o.GetComponent<Image>()) radius = std::max(radius, im->cornerRadius);
+            halo.cornerRadius = radius * n.canvasScale + g;
+            halo.clip = n.clip;
+            list_.quads.push_back(halo);
+        }
+    }
+    UIAnimator* anim = o.GetComponent<UIAnimator>();
+    bool animAlpha = on(anim) && !anim->current.empty() && animations_.find(anim->current) &&
+                     !animations_.find(anim->current)->alpha.empty();
+    // With an alpha track the element's resting alpha is its own, or 1 while that is 0.
+    auto graphicAlpha = [&](float own) { return animAlpha ? (own > 0 ? own : 1.0f) * n.alpha : own * n.alpha; };
+
+    if (Panel* p = o.GetComponent<Panel>(); on(p) && p->color.a > 0) {
+        UiQuad q;
+        q.rect = n.rect;
+        Color c = tint(p->color, buttonTint);
+        q.color = {c.r, c.g, c.b, graphicAlpha(c.a)};
+        q.cornerRadius = p->cornerRadius * n.canvasScale;
+        q.clip = n.clip;
+        list_.quads.push_back(q);
+    }
+    if (Image* im = o.GetComponent<Image>(); on(im) && im->color.a > 0) {
+        BitmapPtr bmp = im->sprite.empty() ? nullptr : sprite(im->sprite);
+        UiQuad q;
+        q.rect = n.rect;
+        Color c = tint(im->color, buttonTint);
+        q.color = {c.r, c.g, c.b, graphicAlpha(c.a)};
+        q.image = bmp;
+        q.cornerRadius = im->cornerRadius * n.canvasScale;
+        q.ringWidth = im->ringWidth * n.canvasScale;
+        q.fill = static_cast<UiFill>(im->fillMethod);
+        q.fillAmount = clampf(im->fillAmount, 0, 1);
+        q.fillClockwise = im->fillClockwise;
+        q.clip = n.clip;
+        if (bmp && im->preserveAspect && bmp->height > 0) {
+            float want = float(bmp->width) / bmp->height, w = q.rect.width(), h = q.rect.height();
+            if (w / h > want) {
+                float nw = h * want;
+                q.rect.x0 += (w - nw) / 2;
+                q.rect.x1 = q.rect.x0 + nw;
+            } else {
+                float nh = w / want;
+                q.rect.y0 += (h - nh) / 2;
+                q.rect.y1 = q.rect.y0 + nh;
+            }
+        }
+        if (bmp && im->slice > 0 && q.fill == UiFill::None) {
+            // Nine-slice: corners keep their size, edges stretch one way, the middle both.
+            float bu = std::min(im->slice / bmp->width, 0.5f), bv = std::min(im->slice / bmp->height, 0.5f);
+            float bx = std::min(im->slice * n.canvasScale, q.rect.width() / 2);
+            float by = std::min(im->slice * n.canvasScale, q.rect.height() / 2);
+            const float xs[4] = {q.rect.x0, q.rect.x0 + bx, q.rect.x1 - bx, q.rect.x1};
+            const float ys[4] = {q.rect.y1, q.rect.y1 - by, q.rect.y0 + by, q.rect.y0};  // top down
+            const float us[4] = {0, bu, 1 - bu, 1}, vs[4] = {0, bv, 1 - bv, 1};
+            for (int r = 0; r < 3; ++r)
+                for (int col = 0; col < 3; ++col) {
+                    UiQuad s = q;
+                    s.cornerRadius = 0;
+                    s.rect = {xs[col], ys[r + 1], xs[col + 1], ys[r]};
+                    s.uv0x = us[col];
+                    s.uv1x = us[col + 1];
+                    s.uv0y = vs[r];
+                    s.uv1y = vs[r + 1];
+                    list_.quads.push_back(s);
+                }
+        } else {
+            list_.quads.push_back(q);
+        }
+    }
+    if (VideoPlayer* v = o.GetComponent<VideoPlayer>(); on(v) && !v->frames.empty()) {
+        int count = 0;
+        BitmapPtr probe = videoFrame(v->frames, 0, count);
+        if (count > 0) {
+            BitmapPtr frame = v->isPlaying() ? videoFrame(v->frames, v->frameIndex(count), count) : probe;
+            if (frame) {
+                UiQuad q;
+                q.rect = n.rect;
+                q.color = {1, 1, 1, n.alpha};
+                q.image = frame;
+                q.clip = n.clip;
+                list_.quads.push_back(q);
+            }
+        }
+    }
+    if (Label* l = o.GetComponent<Label>(); on(l) && text_ && !l->text.empty()) {
+        float a = graphicAlpha(l->color.a);
+        if (a > 0) {
+            TextStyle st;
+            // Rasterised at the canvas scale; animation and object scale stretch the quad.
+            st.sizePx = std::max(1, static_cast<int>(std::lround(l->fontSize * n.canvasScale)));
+            st.align = static_cast<TextAlignment>(l->align);
+            st.bold = l->bold;
+            float stretchX = n.kx / n.canvasScale, stretchY = n.ky / n.canvasScale;
+            if (l->wrap) st.wrapWidth = std::max(1, static_cast<int>(n.rect.width() / stretchX));
+            BitmapPtr bmp = text_->render(l->text, st);
+            if (bmp && !bmp->empty()) {
+                float w = bmp->width * stretchX, h = bmp->height * stretchY;
+                float x = l->align == TextAlign::Left ? n.rect.x0
+                          : l->align == TextAlign::Right ? n.rect.x1 - w
+                                                         : (n.rect.x0 + n.rect.x1 - w) / 2;
+                float y = (n.rect.y0 + n.rect.y1 - h) / 2;
+                if (stretchX == 1 && stretchY == 1) {  // whole pixels keep small text crisp
+                    x = std::round(x);
+                    y = std::round(y);
+                }
+                UiQuad q;
+                q.rect = {x, y, x + w, y + h};
+                q.color = {l->color.r, l->color.g, l->color.b, a};
+                q.image = bmp;
+                q.clip = n.clip;
+                list_.quads.push_back(q);
+            }
+        }
+    }
+}
+
+void UiSystem::draw(int w, int h) {
+    list_.clear();
+    layout(w, h);
+    list_.clips = clips_;
+    for (const Node& n : nodes_) drawNode(n);
+}
+
+const UiDrawList& UiSystem::buildDrawList(int w, int h) {
+    draw(w, h);
+    return list_;
+}
+
+void UiSystem::drawOverlay(Renderer& renderer, int w, int h) {
+    draw(w, h);
+    renderer.drawUi(list_);
+}
+
+}  // namespace zantiro

@@ -1,0 +1,122 @@
+// The interface toolkit at run time: layout, drawing, pointer and key handling of the element
+// components (Canvas, RectTransform, Panel, Image, Label, Button, ScrollView, UIAnimator,
+// VideoPlayer, Selection).
+//
+// As an EngineSystem, in pollInput (register it after the input backend): lays the trees out,
+// advances animations and scroll views, and turns the pointer into button clicks (a press and a
+// release over the same interactable button; a drag past the threshold inside a scroll view
+// scrolls it instead) and keys into selection moves (arrows, the axes, Tab) and submits (Return,
+// Space). As a RenderOverlay (add it to the RenderSystem): lays out again after the frame's
+// updates and hands the renderer one draw list.
+//
+// Painter's order: canvases by sortingOrder, then each tree depth first; on one object its
+// panel background, image, video frame, then its label text.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/RenderOverlay.h"
+#include "platform/render/UiDrawList.h"
+#include "platform/ui/UiAnimationLibrary.h"
+
+namespace zantiro {
+
+class Button;
+class Engine;
+class Input;
+class ScrollView;
+class SceneObject;
+class TextRenderer;
+
+class UiSystem : public EngineSystem, public RenderOverlay {
+public:
+    // `input` null: the engine's services().input at each frame. `withText` false skips fonts.
+    UiSystem(Engine& engine, Input* input = nullptr, bool withText = true);
+    ~UiSystem() override;
+
+    void pollInput() override;
+    void drawOverlay(Renderer& renderer, int widthPx, int heightPx) override;
+
+    // This frame's draw list for a screen of the given size (what drawOverlay draws).
+    const UiDrawList& buildDrawList(int widthPx, int heightPx);
+
+    TextRenderer* text() { return text_.get(); }  // null without fonts
+    UiAnimationLibrary& animations() { return animations_; }
+    // Pixels, origin bottom left, as last laid out (animations applied); empty when not shown.
+    UiRect screenRect(const SceneObject& obj) const;
+    bool pointerOverUi() const { return pointerOverUi_; }
+    bool dragging() const { return dragging_; }
+    float dragThreshold = 10;  // pixels
+
+private:
+    struct Node {
+        SceneObject* obj = nullptr;
+        int parent = -1;
+        UiRect local;          // canvas units, in the parent's space
+        UiRect rect;           // pixels
+        float kx = 1, ky = 1;  // pixels per local unit
+        float canvasScale = 1;
+        float alpha = 1;       // the element's own graphics
+        float childAlpha = 1;  // multiplier handed to the children
+        int clip = -1;
+        bool target = false;   // takes the pointer
+    };
+    struct ScrollState {
+        Ref<ScrollView> view;
+        Vec2 written{-1, -1};  // the normalised position we last wrote
+        Vec2 dragVelocity;
+    };
+    struct Hit {
+        int node = -1;
+        Button* button = nullptr;
+        ScrollView* scroll = nullptr;
+    };
+
+    void layout(int w, int h);
+    void layoutTree(SceneObject& o, int parent, const UiRect& parentLocal, float kx, float ky, float tx, float ty,
+                    float canvasScale, float alpha, int clip);
+    int nodeOf(const SceneObject* o) const;
+    Hit hitTest(Vec2 p) const;
+    void handlePointer(Input& in);
+    void handleKeys(Input& in);
+    void updateScrollViews(float dt);
+    ScrollState& scrollState(ScrollView& v);
+    // Content and viewport of a scroll view in the viewport's units; false when it cannot scroll.
+    // `unitPx`: pixels per unit of that space.
+    bool scrollGeometry(ScrollView& v, UiRect& content, UiRect& viewport, int& contentNode, Vec2& unitPx) const;
+    void draw(int w, int h);
+    void drawNode(const Node& n);
+    BitmapPtr sprite(const std::string& path);
+    BitmapPtr videoFrame(const std::string& folder, int index, int& count);
+
+    Engine& engine_;
+    Input* input_;
+    std::unique_ptr<TextRenderer> text_;
+    UiAnimationLibrary animations_;
+    std::vector<Node> nodes_;
+    std::vector<UiRect> clips_;
+    UiDrawList list_;
+    std::vector<ScrollState> scrolls_;
+
+    Ref<Button> pressed_;
+    Ref<ScrollView> pressScroll_;
+    Vec2 pressPos_, lastDragPos_;
+    bool dragging_ = false;
+    bool pointerOverUi_ = false;
+    float lastVertical_ = 0, lastHorizontal_ = 0;
+
+    std::map<std::string, BitmapPtr> sprites_;  // null: failed once, not retried
+    struct Frames {
+        std::vector<std::filesystem::path> files;
+        std::map<int, BitmapPtr> loaded;
+    };
+    std::map<std::string, Frames> videos_;
+};
+
+}  // namespace zantiro
