@@ -1,5 +1,9 @@
 # Our own code is strict; third-party headers come in as SYSTEM includes.
 set(ZANTIRO_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+if(ZANTIRO_SANITIZE)
+  # GCC 12's flow warnings misfire inside libstdc++ (<regex>, std::string) once sanitizers instrument it.
+  list(APPEND ZANTIRO_WARNINGS -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow)
+endif()
 
 # zantiro_module(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
 function(zantiro_module NAME DIR)

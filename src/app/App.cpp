@@ -16,8 +16,12 @@
 #include "platform/engine/Random.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
 #include "platform/http/curl/CurlHttpClient.h"
+#include "platform/input/scripted/ScriptedInput.h"
+#include "platform/input/sdl/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/sqlite/SqlitePreferenceStore.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/sdl/SdlWindow.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
 
@@ -48,6 +52,10 @@ struct App::Backends {
     std::unique_ptr<DesktopNotificationService> notifications;
     std::unique_ptr<FileAnalyticsService> analytics;
     std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<SdlWindow> window;  // null when headless
+    std::unique_ptr<SdlInput> sdlInput;
+    std::unique_ptr<ScriptedInput> scriptedInput;  // headless, and the autopilot's finger
+    std::unique_ptr<RenderSystem> render;
     std::mt19937 jitterRng;
 };
 
@@ -56,6 +64,7 @@ App::App(Options options) : opt_(std::move(options)), b_(std::make_unique<Backen
 App::~App() {
     // Systems unregister from the engine; then components release services before the backends go.
     b_->physics.reset();
+    b_->render.reset();
     engine_.reset();
     b_.reset();
 }
@@ -87,6 +96,16 @@ bool App::createServices() {
     if (!b_->mixer) b_->mixer = std::make_unique<HeadlessMixer>();
 
     engine_ = std::make_unique<Engine>(gameRegistry(), ZANTIRO_ASSET_DIR);
+    if (!opt_.headless) {
+        SdlWindow::Options wo;
+        if (opt_.portrait) std::swap(wo.width, wo.height);
+        std::string error;
+        b_->window = SdlWindow::open(wo, engine_.get(), &error);
+        if (!b_->window) {
+            Log::warning("no window (" + error + "); running headless");
+            opt_.headless = true;
+        }
+    }
     Services& s = engine_->services();
     s.prefs = b_->prefs.get();
     s.mixer = b_->mixer.get();
@@ -102,9 +121,29 @@ bool App::createServices() {
         b_->mixerClock = std::make_unique<MixerClock>(*b_->mixer, *engine_);
         engine_->addSystem(b_->mixerClock.get());
     }
+    // Input first in the frame: the autopilot and headless runs use the scripted finger; a window
+    // without the autopilot reads SDL (which also pumps the window's events).
+    if (b_->window && !opt_.autoplay) {
+        b_->sdlInput = std::make_unique<SdlInput>(b_->window->sdlWindow());
+        SdlWindow* w = b_->window.get();
+        b_->sdlInput->addEventListener([w](const SDL_Event& e) { w->handleEvent(e); });
+        s.input = b_->sdlInput.get();
+        engine_->addSystem(b_->sdlInput.get());
+    } else {
+        b_->scriptedInput = std::make_unique<ScriptedInput>();
+        s.input = b_->scriptedInput.get();
+        engine_->addSystem(b_->scriptedInput.get());
+    }
     engine_->addSystem(b_->http.get());
     b_->physics = std::make_unique<PhysicsWorld>(*engine_);
     engine_->addSystem(b_->physics.get());
+    // Visibility drives road recycling, so headless runs get the render system too (no drawing).
+    b_->render = std::make_unique<RenderSystem>(*engine_, b_->window ? &b_->window->renderer() : nullptr);
+    if (b_->window) {
+        SdlWindow* w = b_->window.get();
+        b_->render->setPresent([w] { w->present(); });
+    }
+    engine_->addSystem(b_->render.get());
     return true;
 }
 
@@ -135,6 +174,16 @@ void App::frameHooks() {
             gm->StartGame();
         }
     }
+    if (!opt_.screenshot.empty() && !screenshotRequested_ && engine_->time() >= opt_.screenshotAt) {
+        screenshotRequested_ = true;
+        if (b_->window) b_->render->requestScreenshot(opt_.screenshot);
+        else Log::warning("--screenshot needs a window; none in a headless run");
+    }
+    if (screenshotRequested_ && !screenshotDone_ && b_->render && !b_->render->screenshotPending()) {
+        screenshotDone_ = true;
+        if (b_->window && !b_->render->lastScreenshotError().empty())
+            Log::error("screenshot: " + b_->render->lastScreenshotError());
+    }
     if (opt_.quitAfter > 0 && engine_->time() >= opt_.quitAfter) engine_->Quit();
 }
 
@@ -148,6 +197,7 @@ int App::run() {
         std::cerr << "zantiro: " << e.what() << "\n";
         return 1;
     }
+    if (b_->window) return windowLoop();
     auto wallStart = std::chrono::steady_clock::now();
     double simulated = 0;
     while (!engine_->quitRequested()) {
@@ -162,6 +212,23 @@ int App::run() {
             auto due = wallStart + std::chrono::duration<double>(simulated / opt_.speed);
             std::this_thread::sleep_until(due);
         }
+    }
+    return 0;
+}
+
+int App::windowLoop() {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!engine_->quitRequested()) {
+        if (!b_->sdlInput) b_->window->pumpEvents();  // the autopilot plays; the window still listens
+        auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt > 0.1) dt = 0.1;  // a stall (a dragged window) must not fling the run forward
+        engine_->Frame(static_cast<float>(dt));
+        frameHooks();
+        const int fps = engine_->targetFrameRate;
+        if (fps > 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
     }
     return 0;
 }

@@ -23,6 +23,7 @@ private:
     bool createServices();
     void frameHooks();  // after each frame: scene changes, launch options, screenshot, quit
     double nextFrameSeconds();
+    int windowLoop();
 
     Options opt_;
     Settings settings_;
@@ -32,6 +33,7 @@ private:
     std::string lastScene_;
     bool launched_ = false;
     long long mainSceneFrame_ = -1;
+    bool screenshotRequested_ = false;
     bool screenshotDone_ = false;
 };
 

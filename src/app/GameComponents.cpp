@@ -8,6 +8,8 @@
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 #include "startup/ScreenLoader.h"
 #include "ui/UIManager.h"
@@ -69,6 +71,8 @@ void registerCore(ComponentRegistry& r) {
 
 void registerAllComponents(ComponentRegistry& r) {
     registerUiComponents(r);
+    registerPhysicsComponents(r);
+    registerRenderComponents(r);
     registerCore(r);
 }
 

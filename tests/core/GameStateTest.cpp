@@ -5,6 +5,7 @@
 
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "support/GameFixture.h"
@@ -149,8 +150,7 @@ TEST_F(GameStateTest, OverlappingEffectsAreCappedAndScaled) {
     ASSERT_NE(sm->coin->clip, nullptr);
     for (int i = 0; i < 8; ++i) sm->PlaySound(sm->coin);
     EXPECT_EQ(sm->coin->simultaneousPlayCount, 7);
-    ChannelId sfx = world.mixer().openChannel("sfx");
-    EXPECT_EQ(world.mixer().activeOneShots(sfx), 7);
+    EXPECT_EQ(world.mixer().activeOneShots(sm->sfxSource->channelId()), 7);
     // Each copy is released after 0.2 x the clip length, not the whole clip.
     world.run(static_cast<float>(0.2 * sm->coin->clip->lengthSeconds()) + 0.05f);
     EXPECT_EQ(sm->coin->simultaneousPlayCount, 0);

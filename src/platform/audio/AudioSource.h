@@ -12,7 +12,7 @@ namespace zantiro {
 
 class AudioSource : public Component {
 public:
-    std::string channel = "sfx";  // mixer channel name; outputs with the same name share it
+    std::string channel = "sfx";  // mixer channel name, for logs
     bool loop = false;
     ClipPtr clip;
 
@@ -27,6 +27,7 @@ public:
     double time() const;  // playback position of the main clip, seconds (mixer sample clock)
     void setMute(bool m);
     bool mute() const;
+    ChannelId channelId() const { return id_; }
 
 private:
     Mixer* mixer() const;
