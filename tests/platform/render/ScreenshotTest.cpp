@@ -18,14 +18,15 @@
 namespace zantiro {
 namespace {
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         registerRenderComponents(registry_);
         engine_ = std::make_unique<Engine>(registry_, std::filesystem::path(ZANTIRO_SOURCE_DIR) / "assets");
         std::string error;
-        window_ = SdlWindow::open({.title = "test", .width = 320, .height = 180, .hidden = true}, engine_.get(), &error);
+        window_ = SdlWindow::open({.title = "test", .width = 320, .height = 180, .hidden = true, .gles = GetParam()},
+                                  engine_.get(), &error);
         if (!window_) GTEST_SKIP() << "no GL context: " << error;
         system_ = std::make_unique<RenderSystem>(*engine_, &window_->renderer());
         engine_->addSystem(system_.get());
@@ -70,7 +71,7 @@ protected:
     std::filesystem::path dir_;
 };
 
-TEST_F(ScreenshotTest, BoxColourAtCentreOverBackground) {
+TEST_P(ScreenshotTest, BoxColourAtCentreOverBackground) {
     camera({0, 0, -5}, {0, 0, 0.2f, 1});
     box({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, {0.6f, 0, 0, 1});
     auto shot = shoot("box.png");
@@ -86,6 +87,52 @@ TEST_F(ScreenshotTest, BoxColourAtCentreOverBackground) {
     EXPECT_GT(corner[2], 35);
     EXPECT_LT(corner[2], 80);
 }
+
+TEST_P(ScreenshotTest, LayerCameraDrawsItsLayerOverTheMainView) {
+    SceneObject* main = camera({0, 0, -5}, {0, 0, 0, 1});
+    main->GetComponent<Camera>()->setCullingMask({"Default"});
+    box({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+    MeshRenderer* green = box({0, 0, 3}, {0.1f, 0.9f, 0.1f, 1});
+    int layer = engine_->layerFromName("CharacterSelectionUI");
+    green->gameObject().setLayer(layer);  // behind the red box: only its own camera shows it
+    green->size = {0.5f, 0.5f, 0.5f};
+
+    auto shot = shoot("main-only.png");
+    ASSERT_TRUE(shot);
+    EXPECT_GT(shot->pixel(160, 90)[0], 120) << "the main camera skips the other layer";
+
+    SceneObject* uiCam = engine_->CreateObject("UICamera");
+    uiCam->transform().setPosition({0, 0, -5});
+    auto* c = uiCam->AddComponent<Camera>();
+    c->setCullingMask({"CharacterSelectionUI"});
+    c->clearFlags = ClearMode::Depth;
+    c->depth = 1;
+    shot = shoot("with-layer.png");
+    ASSERT_TRUE(shot);
+    const uint8_t* p = shot->pixel(160, 90);
+    EXPECT_GT(p[1], 120) << "the layer camera draws after the main one, over it";
+    EXPECT_LT(p[0], 80);
+    EXPECT_GT(shot->pixel(160, 104)[0], 120) << "and leaves the rest of the main view";
+}
+
+TEST_P(ScreenshotTest, EmissionGlowsBeyondTheObject) {
+    camera({0, 0, -6}, {0, 0, 0, 1});
+    box({0, 0, 0}, {0.1f, 0.1f, 0.1f, 1}, {0.1f, 0.6f, 1.0f, 1})->size = {2, 2, 2};
+    auto* settings = engine_->CreateObject("Look")->AddComponent<RenderSettings>();
+    settings->glowIntensity = 0;
+    auto flat = shoot("flat.png");
+    settings->glowIntensity = 1.5f;
+    auto glow = shoot("glow.png");
+    ASSERT_TRUE(flat && glow);
+    // Just outside the box's right edge (its front face spans x 129..191 of 320).
+    int x = 200, y = 90;
+    EXPECT_GT(flat->pixel(180, y)[2], 150) << "the box itself";
+    EXPECT_LT(flat->pixel(x, y)[2], 10);
+    EXPECT_GT(glow->pixel(x, y)[2], flat->pixel(x, y)[2] + 15) << "a halo of the emission colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ScreenshotTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Gles3" : "Gl33Core"; });
 
 }  // namespace
 }  // namespace zantiro

@@ -29,6 +29,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Engine* engin
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     // The context profile must be chosen before the window exists on some drivers (EGL).
     for (bool gles : {false, true}) {
+        if (options.gles && !gles) continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                             gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

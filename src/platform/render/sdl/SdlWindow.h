@@ -27,6 +27,7 @@ public:
         bool resizable = true;
         bool vsync = true;
         bool hidden = false;  // tests and benchmarks
+        bool gles = false;    // skip the desktop context and ask for GLES 3.0 straight away
     };
 
     // Null with the reason in `error` when SDL video, the window or every GL context fails.
