@@ -1,0 +1,56 @@
+# zantiro_check_rhythm_versions(LEVELS_JSON VERSION): fails the configure step when a level in
+# LEVELS_JSON records a "generatorVersion" other than VERSION (or none). The file is a list of
+# levels or an object with one under "levels"; a top-level "generatorVersion" stands for every
+# level that does not record its own.
+# Also runs as a script: cmake -DLEVELS_JSON=... -DVERSION=... -P RhythmVersionCheck.cmake
+function(zantiro_check_rhythm_versions levels_json version)
+  file(READ ${levels_json} text)
+  string(JSON type ERROR_VARIABLE json_error TYPE "${text}")
+  if(json_error)
+    message(FATAL_ERROR "${levels_json} is not valid JSON: ${json_error}")
+  endif()
+  set(path "")
+  if(type STREQUAL "OBJECT")
+    set(path levels)
+  endif()
+  string(JSON top ERROR_VARIABLE no_top GET "${text}" generatorVersion)
+  if(no_top)
+    set(top "")
+  endif()
+  string(JSON count ERROR_VARIABLE json_error LENGTH "${text}" ${path})
+  if(json_error)
+    message(FATAL_ERROR "${levels_json}: expected a list of levels (or {\"levels\": [...]}): ${json_error}")
+  endif()
+  set(stale "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON recorded ERROR_VARIABLE missing GET "${text}" ${path} ${i} generatorVersion)
+      if(missing)
+        set(recorded "${top}")
+      endif()
+      if(NOT recorded STREQUAL version)
+        string(JSON number ERROR_VARIABLE no_number GET "${text}" ${path} ${i} level)
+        if(no_number)
+          math(EXPR number "${i} + 1")
+        endif()
+        if(recorded STREQUAL "")
+          set(recorded "none")
+        endif()
+        list(APPEND stale "level ${number} (recorded ${recorded})")
+      endif()
+    endforeach()
+  endif()
+  if(stale)
+    list(JOIN stale ", " stale_text)
+    message(FATAL_ERROR
+      "${levels_json}: the rhythm data of ${stale_text} was made from other songs than the "
+      "generator now writes (kSongGeneratorVersion ${version} in tools/songs/SongGeneratorVersion.h). "
+      "Re-run the analyser on the songs from `zantiro-songs generate` and record generatorVersion "
+      "${version}, or undo the change to the generator.")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND LEVELS_JSON)
+  zantiro_check_rhythm_versions(${LEVELS_JSON} "${VERSION}")
+endif()

@@ -1,0 +1,25 @@
+#include "songs/synth/Voices.h"
+
+namespace zantiro::songs {
+
+int Voices::render(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+    switch (spec.voice) {
+        case Voice::None: return 0;
+        case Voice::Kick:
+        case Voice::KickChip:
+        case Voice::Snare:
+        case Voice::SnareChip:
+        case Voice::Rim:
+        case Voice::Clap:
+        case Voice::HatClosed:
+        case Voice::HatOpen:
+        case Voice::HatChip:
+        case Voice::Crash:
+        case Voice::Tom:
+        case Voice::Shaker:
+        case Voice::Riser: return drum(spec, note, left, right, rng);
+        default: return tone(spec, note, left, right, rng);
+    }
+}
+
+}  // namespace zantiro::songs
