@@ -32,7 +32,7 @@ void ScoreManager::Awake() { claimInstance(); }
 
 void ScoreManager::Start() {
     Reset();
-    if (StoragePaths* sp = engine().services().storage) Prefs().SetString("currentDirectory", sp->storageRoot().string());
+    if (StoragePaths* sp = engine().services().storage) Prefs().SetString("currentDirectory", sp->storageRoot());
 }
 
 void ScoreManager::Reset() {
