@@ -26,8 +26,10 @@ public:
 
     void setNormalizedPosition(Vec2 p) {
         normalizedPosition = p;
+        positionRequested = true;
         onValueChanged(p);
     }
+    bool positionRequested = false;  // the toolkit moves the content there at its next update
     void StopMovement() { velocity = {}; }
 };
 

@@ -381,7 +381,9 @@ void UiSystem::updateScrollViews(float dt) {
         auto range = [](float lo, float hi, float vlo, float vhi) { return (hi - lo) - (vhi - vlo); };
         float rx = range(content.x0, content.x1, view.x0, view.x1), ry = range(content.y0, content.y1, view.y0, view.y1);
         // Code set a new normalised position: move the content there.
-        if (st.written.x >= 0 && !(s->normalizedPosition == st.written) && !beingDragged) {
+        bool requested = s->positionRequested || (st.written.x >= 0 && !(s->normalizedPosition == st.written));
+        s->positionRequested = false;
+        if (requested && !beingDragged) {
             Vec2 np{clampf(s->normalizedPosition.x, 0, 1), clampf(s->normalizedPosition.y, 0, 1)};
             if (s->horizontal && rx > 0) rt->anchoredPosition.x += (view.x0 - np.x * rx) - content.x0;
             if (s->vertical && ry > 0) rt->anchoredPosition.y += (view.y0 - np.y * ry) - content.y0;

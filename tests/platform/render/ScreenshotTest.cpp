@@ -131,6 +131,37 @@ TEST_P(ScreenshotTest, EmissionGlowsBeyondTheObject) {
     EXPECT_GT(glow->pixel(x, y)[2], flat->pixel(x, y)[2] + 15) << "a halo of the emission colour";
 }
 
+TEST_P(ScreenshotTest, WindowEventsPauseResizeAndQuit) {
+    struct PauseProbe : Component {
+        std::vector<bool> calls;
+        void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+    };
+    auto* probe = engine_->CreateObject("Probe")->AddComponent<PauseProbe>();
+    auto windowEvent = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_->sdlWindow());
+        e.window.event = what;
+        window_->handleEvent(e);
+    };
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false})) << "one pause, one resume";
+
+    window_->resize(400, 300);
+    EXPECT_EQ(engine_->screenWidth, 400);
+    EXPECT_EQ(engine_->screenHeight, 300);
+    auto shot = shoot("resized.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 400) << "the frame follows the new size";
+
+    EXPECT_FALSE(engine_->quitRequested());
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(engine_->quitRequested());
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, ScreenshotTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Gles3" : "Gl33Core"; });
 

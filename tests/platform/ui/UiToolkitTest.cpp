@@ -1,0 +1,282 @@
+// The interface toolkit on scripted input: layout, clicks, scroll views, animations, navigation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/scripted/ScriptedInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selection.h"
+#include "platform/ui/UIAnimator.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiSystem.h"
+
+namespace zantiro {
+namespace {
+
+class UiToolkitTest : public ::testing::Test {
+protected:
+    UiToolkitTest() : engine_(registry_, std::filesystem::path(ZANTIRO_SOURCE_DIR) / "assets"), ui_(engine_, &input_, false) {
+        engine_.addSystem(&input_);
+        engine_.addSystem(&ui_);
+        canvas_ = engine_.CreateObject("Canvas");
+        canvas_->AddComponent<Canvas>();  // 1280 x 720 reference, the default screen
+        Selection::Clear();
+    }
+    ~UiToolkitTest() override {
+        engine_.removeSystem(&ui_);
+        engine_.removeSystem(&input_);
+    }
+    SceneObject* element(const char* name, SceneObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+        SceneObject* o = engine_.CreateObject(name, &parent->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return o;
+    }
+    Button* button(const char* name, Vec2 pos, int* clicks) {
+        SceneObject* o = element(name, canvas_, {0.5f, 0.5f}, pos, {200, 80});
+        o->AddComponent<Panel>()->color = {0.2f, 0.4f, 0.9f, 1};
+        auto* b = o->AddComponent<Button>();
+        b->onClick.subscribe([clicks] { ++*clicks; });
+        return b;
+    }
+    void frame(float dt = 1.0f / 60) { engine_.Frame(dt); }
+    void click(Vec2 at) {
+        input_.pointerDown(at);
+        input_.pointerUp();
+        frame();
+        frame();
+    }
+
+    ComponentRegistry registry_;
+    Engine engine_;
+    ScriptedInput input_;
+    UiSystem ui_;
+    SceneObject* canvas_ = nullptr;
+};
+
+TEST_F(UiToolkitTest, RectsFollowAnchorsPivotAndCanvasScale) {
+    SceneObject* topRight = element("TopRight", canvas_, {1, 1}, {-10, -10}, {100, 50});
+    topRight->GetComponent<RectTransform>()->pivot = {1, 1};
+    SceneObject* stretch = element("Bar", canvas_, {0, 0}, {0, 0}, {0, 40});
+    stretch->GetComponent<RectTransform>()->anchorMax = {1, 0};
+    stretch->GetComponent<RectTransform>()->pivot = {0.5f, 0};
+    SceneObject* child = element("Child", topRight, {0.5f, 0.5f}, {0, 0}, {20, 10});
+
+    struct Case {
+        int w, h;
+        UiRect topRight, bar, child;
+    } cases[] = {
+        {1280, 720, {1170, 660, 1270, 710}, {0, 0, 1280, 40}, {1210, 680, 1230, 690}},
+        // Twice the reference size: everything doubles.
+        {2560, 1440, {2340, 1320, 2540, 1420}, {0, 0, 2560, 80}, {2420, 1360, 2460, 1380}},
+        // Portrait 720 x 1280 with the default half-and-half match: scale sqrt(0.5625 * 1.778) = 1.
+        {720, 1280, {610, 1220, 710, 1270}, {0, 0, 720, 40}, {650, 1240, 670, 1250}},
+    };
+    for (const Case& c : cases) {
+        engine_.screenWidth = c.w;
+        engine_.screenHeight = c.h;
+        frame();
+        auto same = [](UiRect a, UiRect b) {
+            return std::abs(a.x0 - b.x0) < 0.5f && std::abs(a.y0 - b.y0) < 0.5f && std::abs(a.x1 - b.x1) < 0.5f &&
+                   std::abs(a.y1 - b.y1) < 0.5f;
+        };
+        EXPECT_TRUE(same(ui_.screenRect(*topRight), c.topRight)) << c.w << "x" << c.h;
+        EXPECT_TRUE(same(ui_.screenRect(*stretch), c.bar)) << c.w << "x" << c.h;
+        EXPECT_TRUE(same(ui_.screenRect(*child), c.child)) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(UiToolkitTest, ClickNeedsPressAndReleaseOverTheSameInteractableButton) {
+    int clicks = 0;
+    Button* b = button("Play", {0, 0}, &clicks);
+    frame();
+    click({640, 360});
+    EXPECT_EQ(clicks, 1);
+
+    input_.pointerDown({640, 360});
+    frame();
+    EXPECT_TRUE(b->pressed);
+    input_.pointerMove({100, 100});
+    input_.pointerUp();
+    frame();
+    frame();
+    EXPECT_EQ(clicks, 1) << "released elsewhere: no click";
+
+    b->interactable = false;
+    click({640, 360});
+    EXPECT_EQ(clicks, 1) << "disabled";
+
+    b->interactable = true;
+    b->gameObject().SetActive(false);
+    click({640, 360});
+    EXPECT_EQ(clicks, 1) << "hidden";
+}
+
+TEST_F(UiToolkitTest, TheTopmostElementTakesThePointer) {
+    int under = 0, over = 0;
+    button("Under", {0, 0}, &under);
+    // A label on the button passes the click to it; an opaque panel in front blocks it.
+    SceneObject* label = element("Caption", &engine_.Find("Canvas/Under")->transform().gameObject(),
+                                 {0.5f, 0.5f}, {0, 0}, {150, 40});
+    label->AddComponent<Label>()->text = "PLAY";
+    frame();
+    click({640, 360});
+    EXPECT_EQ(under, 1);
+
+    SceneObject* cover = element("Cover", canvas_, {0.5f, 0.5f}, {50, 0}, {100, 100});
+    cover->AddComponent<Panel>()->color = {0, 0, 0, 0.8f};
+    button("Over", {0, 200}, &over);
+    frame();
+    click({680, 360});
+    EXPECT_EQ(under, 1) << "covered";
+    click({580, 360});
+    EXPECT_EQ(under, 2) << "the uncovered part still works";
+    click({640, 560});
+    EXPECT_EQ(over, 1);
+}
+
+class ScrollTest : public UiToolkitTest {
+protected:
+    ScrollTest() {
+        SceneObject* view = element("Scroll", canvas_, {0.5f, 0.5f}, {0, 0}, {400, 200});
+        scroll_ = view->AddComponent<ScrollView>();
+        view->AddComponent<Panel>()->color = {0, 0, 0, 0.5f};
+        SceneObject* content = element("Content", view, {0, 0.5f}, {0, 0}, {1200, 200});
+        content_ = content->GetComponent<RectTransform>();
+        content_->pivot = {0, 0.5f};
+        scroll_->content = content->ref();
+        frame();
+    }
+    void drag(Vec2 from, Vec2 to, int steps) {
+        input_.pointerDown(from);
+        frame();
+        for (int i = 1; i <= steps; ++i) {
+            input_.pointerMove(from + (to - from) * (float(i) / steps));
+            frame();
+        }
+        input_.pointerUp();
+        frame();
+    }
+    ScrollView* scroll_;
+    RectTransform* content_;
+};
+
+TEST_F(ScrollTest, DragMovesContentAndInertiaCarriesOnThenStops) {
+    drag({700, 360}, {500, 360}, 10);
+    float afterDrag = content_->anchoredPosition.x;
+    EXPECT_LT(afterDrag, -150);
+    EXPECT_LT(scroll_->velocity.x, 0) << "released while moving";
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_LT(content_->anchoredPosition.x, afterDrag) << "inertia";
+    for (int i = 0; i < 600; ++i) frame();
+    EXPECT_FLOAT_EQ(scroll_->velocity.x, 0);
+    EXPECT_GT(scroll_->normalizedPosition.x, 0);
+    EXPECT_LE(scroll_->normalizedPosition.x, 1);
+}
+
+TEST_F(ScrollTest, ElasticSpringsBackAndClampedNeverPasses) {
+    drag({500, 360}, {700, 360}, 10);  // past the start
+    EXPECT_GT(content_->anchoredPosition.x, 0);
+    EXPECT_LT(content_->anchoredPosition.x, 200) << "rubber band: less than the finger moved";
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_NEAR(content_->anchoredPosition.x, 0, 0.5f);
+
+    scroll_->movementType = MovementType::Clamped;
+    drag({500, 360}, {700, 360}, 10);
+    EXPECT_NEAR(content_->anchoredPosition.x, 0, 0.01f);
+    drag({800, 360}, {100, 360}, 5);
+    for (int i = 0; i < 300; ++i) frame();
+    EXPECT_NEAR(content_->anchoredPosition.x, -800, 0.5f) << "stops at the far end";
+    EXPECT_NEAR(scroll_->normalizedPosition.x, 1, 1e-3);
+}
+
+TEST_F(ScrollTest, CodeSetsTheNormalisedPositionAndADragIsNoClick) {
+    scroll_->setNormalizedPosition({0.5f, 0});
+    frame();
+    EXPECT_NEAR(content_->anchoredPosition.x, -400, 0.5f);
+
+    int clicks = 0;
+    SceneObject* item = element("Item", &content_->gameObject(), {0, 0.5f}, {600, 0}, {100, 100});
+    item->AddComponent<Panel>()->color = {1, 1, 1, 1};
+    item->AddComponent<Button>()->onClick.subscribe([&] { ++clicks; });
+    frame();
+    click({640, 360});  // the item now sits at the middle of the screen
+    EXPECT_EQ(clicks, 1);
+    drag({640, 360}, {560, 360}, 4);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiToolkitTest, ScoreGotAnimShowsAnInvisibleLabelThenHidesIt) {
+    SceneObject* o = element("LbLGetScore", canvas_, {0.5f, 0.5f}, {0, 0}, {200, 60});
+    auto* l = o->AddComponent<Label>();
+    l->text = "+10";
+    l->setAlpha(0);
+    auto* anim = o->AddComponent<UIAnimator>();
+    anim->clips = {"ScoreGotAnim"};
+    frame();
+    UiRect rest = ui_.screenRect(*o);
+    anim->SetTrigger("ScoreGotAnim");
+    frame(0.3f);  // stamps the start
+    frame(0.3f);
+    UiRect mid = ui_.screenRect(*o);
+    EXPECT_GT(mid.y0, rest.y0 + 10) << "rises";
+    const UiAnimationLibrary& lib = ui_.animations();
+    EXPECT_GT(lib.pose("ScoreGotAnim", 0.3f).alpha, 0.9f);
+    EXPECT_FLOAT_EQ(lib.pose("ScoreGotAnim", 5).alpha, 0) << "holds invisible at the end";
+    EXPECT_FLOAT_EQ(lib.pose("NewScore", 0.08f).scale, 1.35f);
+    EXPECT_FLOAT_EQ(lib.pose("NewScore", 5).scale, 1);
+}
+
+TEST_F(UiToolkitTest, NewScorePopsAroundThePivot) {
+    SceneObject* o = element("Score", canvas_, {0.5f, 1}, {0, -50}, {200, 80});
+    auto* anim = o->AddComponent<UIAnimator>();
+    o->AddComponent<Label>()->text = "10";
+    frame();
+    UiRect rest = ui_.screenRect(*o);
+    anim->Play("NewScore");
+    frame(0.001f);
+    frame(0.08f);
+    UiRect pop = ui_.screenRect(*o);
+    EXPECT_NEAR(pop.width(), rest.width() * 1.35f, 1);
+    EXPECT_NEAR(pop.x0 + pop.x1, rest.x0 + rest.x1, 0.5f) << "centred on the pivot";
+    frame(1);
+    EXPECT_NEAR(ui_.screenRect(*o).width(), rest.width(), 0.01f);
+}
+
+TEST_F(UiToolkitTest, KeysMoveTheSelectionAndSubmitClicks) {
+    int left = 0, right = 0, below = 0;
+    button("Left", {-300, 0}, &left);
+    Button* r = button("Right", {300, 0}, &right);
+    button("Below", {300, -200}, &below);
+    frame();
+    input_.keyPress(Key::Right);  // nothing selected: takes the first control
+    frame();
+    frame();
+    EXPECT_EQ(Selection::current(), engine_.Find("Canvas/Left"));
+    input_.keyPress(Key::Right);
+    frame();
+    frame();
+    EXPECT_EQ(Selection::current(), &r->gameObject());
+    input_.axis("Vertical", -1);  // the stick down
+    frame();
+    EXPECT_EQ(Selection::current(), engine_.Find("Canvas/Below"));
+    input_.axis("Vertical", 0);
+    input_.keyPress(Key::Return);
+    frame();
+    frame();
+    EXPECT_EQ(below, 1);
+    EXPECT_EQ(left + right, 0);
+}
+
+}  // namespace
+}  // namespace zantiro
