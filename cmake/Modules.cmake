@@ -38,5 +38,10 @@ function(zantiro_test_dir DIR)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZANTIRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZANTIRO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Tests that make GL contexts carry the label "gl": LeakSanitizer cannot trace Mesa's threads.
+  set(labels unit)
+  if(rel MATCHES "^platform/(render|ui|input)$")
+    set(labels gl)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${labels})
 endfunction()
