@@ -167,6 +167,9 @@ int SongGenerator::generate(const GenerateOptions& options, std::ostream& out, s
         err << "zantiro-songs: no level " << options.only << " (levels are 1.." << SongCatalog::kLevelCount << ")\n";
         return 2;
     }
+    // Longest first, so the last song to start is a short one and no core idles at the end.
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const SongRecipe& a, const SongRecipe& b) { return SongPlanner::plan(a).frames > SongPlanner::plan(b).frames; });
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     size_t jobs = options.jobs > 0 ? static_cast<size_t>(options.jobs) : std::min<size_t>(cores, 8);
     jobs = std::min(jobs, todo.size());

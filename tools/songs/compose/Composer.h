@@ -69,7 +69,7 @@ private:
     Melody makeMelody(Rng& rng, int density, int centreMidi, int low, int high) const;
     Motif makeMotif(Rng& rng, int density, bool cadence) const;
     void melody(size_t sectionIndex);
-    void playPhrase(const Melody& m, size_t sectionIndex, int firstBar, int units, bool alternate, bool resolve, float velocity,
+    void playPhrase(const Melody& m, size_t sectionIndex, int firstBar, int units, int lift, bool alternate, bool resolve, float velocity,
                     float brightness, bool harmony);
 
     void note(Track t, double beat, double beats, float pitch, float velocity, float brightness);

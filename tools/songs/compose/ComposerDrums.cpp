@@ -12,12 +12,12 @@ Composer::Level Composer::drumLevel(const Bar& b) const {
         case SectionKind::Intro:
             if (kit_.drumIntro) return Level::Low;
             if (kit_.introKick) return firstHalf ? Level::Sparse : Level::Low;
-            return firstHalf ? Level::Off : Level::Sparse;
+            return Level::Sparse;
         case SectionKind::Verse:
         case SectionKind::Bridge: return Level::Low;
         case SectionKind::Chorus: return Level::High;
-        case SectionKind::Build:
-        case SectionKind::Breakdown: return Level::Off;
+        case SectionKind::Build: return Level::Off;
+        case SectionKind::Breakdown: return firstHalf && s.bars > plan_.phraseBars() ? Level::Off : Level::Sparse;
         case SectionKind::Outro: return firstHalf || kit_.drumIntro ? Level::Low : Level::Sparse;
     }
     return Level::Low;
@@ -58,9 +58,13 @@ void Composer::drums(const Bar& b) {
         }
     };
     if (level == Level::Sparse) {
-        if (kit_.introKick) play(Track::Kick, pattern(kit_.kick, Level::Low, 0, 1), gain);
-        else hit(Track::Kick, b.beat, 0.8f * gain);
-        play(Track::HatClosed, pattern(kit_.hatClosed, Level::Low, 0, 4), 0.8f * gain);
+        // Hats keep time; the kick comes in with the intro's second half (at once in club styles)
+        // and stays out of breakdowns.
+        bool firstHalf = b.inSection < s.bars / 2;
+        if (s.kind == SectionKind::Intro && kit_.introKick) play(Track::Kick, pattern(kit_.kick, Level::Low, 0, 1), gain);
+        else if (s.kind == SectionKind::Intro && !firstHalf) hit(Track::Kick, b.beat, 0.8f * gain);
+        else if (s.kind == SectionKind::Outro) hit(Track::Kick, b.beat, 0.8f * gain);
+        play(Track::HatClosed, pattern(kit_.hatClosed, Level::Low, 0, 4), (s.kind == SectionKind::Breakdown ? 0.6f : 0.8f) * gain);
         return;
     }
     play(Track::Kick, pattern(kit_.kick, level, 0, 1), gain);

@@ -217,7 +217,7 @@ void Composer::arpeggio(const Bar& b) {
         case SectionKind::Build:
         case SectionKind::Chorus: on = kit_.arpChorus; break;
         case SectionKind::Outro: on = kit_.arpVerse && firstHalf; break;
-        case SectionKind::Breakdown: on = false; break;
+        case SectionKind::Breakdown: on = kit_.arpVerse || kit_.arpChorus; break;
     }
     if (!on || b.songEnd) return;
     std::vector<int> scratch;
@@ -229,7 +229,10 @@ void Composer::arpeggio(const Bar& b) {
     const auto& shape = shapes[arpShape_];
     double step = kit_.arpStepBeats;
     int count = static_cast<int>(std::lround(4.0 / step));
-    float brightness = s.kind == SectionKind::Chorus ? 0.7f : s.kind == SectionKind::Build ? static_cast<float>(0.3 + 0.5 * b.inSection / s.bars) : 0.45f;
+    float brightness = s.kind == SectionKind::Chorus      ? 0.7f
+                       : s.kind == SectionKind::Build     ? static_cast<float>(0.3 + 0.5 * b.inSection / s.bars)
+                       : s.kind == SectionKind::Breakdown ? 0.3f
+                                                          : 0.45f;
     for (int i = 0; i < count; ++i) {
         int index = shape[static_cast<size_t>(i) % shape.size()] % static_cast<int>(tones.size());
         bool onBeat = std::fmod(i * step, 1.0) < 1e-9;

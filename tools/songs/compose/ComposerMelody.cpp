@@ -87,21 +87,21 @@ Composer::Melody Composer::makeMelody(Rng& rng, int density, int centreMidi, int
     return m;
 }
 
-void Composer::playPhrase(const Melody& m, size_t sectionIndex, int firstBar, int units, bool alternate, bool resolve, float velocity,
-                          float brightness, bool harmony) {
+void Composer::playPhrase(const Melody& m, size_t sectionIndex, int firstBar, int units, int lift, bool alternate, bool resolve,
+                          float velocity, float brightness, bool harmony) {
     const Section& s = plan_.sections[sectionIndex];
     static const int form[] = {0, 1, 0, 2};
     double cellBeats = plan_.barsPerChord * 4.0 / 16.0;
     double legato = plan_.recipe.style == Style::Chip ? 0.7 : plan_.recipe.style == Style::Funk ? 0.78 : 0.92;
-    int lowest = m.anchor + m.low;
-    int highest = m.anchor + m.high;
+    int lowest = m.anchor + lift + m.low;
+    int highest = m.anchor + lift + m.high;
     for (int u = 0; u < units; ++u) {
         int which = u == 3 && alternate ? 3 : form[u];
         const Motif& motif = m.motifs[static_cast<size_t>(which)];
         int unit = firstBar / plan_.barsPerChord + u;
         Chord chord = chordAt(sectionIndex, unit);
         double unitBeat = (s.startBar + firstBar + u * plan_.barsPerChord) * 4.0;
-        int degree = m.anchor;
+        int degree = m.anchor + lift;
         for (size_t i = 0; i < motif.notes.size(); ++i) {
             const MotifNote& n = motif.notes[i];
             degree += n.step;
@@ -127,7 +127,6 @@ void Composer::melody(size_t sectionIndex) {
     float velocity = 0.8f;
     float brightness = 0.5f;
     bool harmony = false;
-    int firstPhrase = 0;
     int phrases = s.bars / plan_.phraseBars();
     switch (s.kind) {
         case SectionKind::Verse:
@@ -148,16 +147,19 @@ void Composer::melody(size_t sectionIndex) {
             brightness = 0.5f;
             break;
         case SectionKind::Breakdown:
-            // The chorus tune, softly, in the breakdown's last phrase.
+            // The chorus tune, softly, swelling a little towards the end.
             m = &chorus_;
-            velocity = 0.6f;
-            brightness = 0.3f;
-            firstPhrase = phrases - 1;
+            velocity = 0.55f;
+            brightness = 0.25f;
             break;
         default: return;
     }
-    for (int p = firstPhrase; p < phrases; ++p) {
-        playPhrase(*m, sectionIndex, p * plan_.phraseBars(), 4, p % 2 == 1, p == phrases - 1, velocity, brightness, harmony);
+    for (int p = 0; p < phrases; ++p) {
+        float swell = s.kind == SectionKind::Breakdown && p == phrases - 1 && p > 0 ? 0.12f : 0.0f;
+        // Long sections lift the tune by a third in their third phrase, then bring it home.
+        int lift = p % 4 == 2 ? 2 : 0;
+        playPhrase(*m, sectionIndex, p * plan_.phraseBars(), 4, lift, p % 2 == 1, p == phrases - 1, velocity + swell, brightness + swell,
+                   harmony);
     }
 }
 

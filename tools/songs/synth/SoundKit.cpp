@@ -127,7 +127,7 @@ SoundKit chip() {
     k[T::HatClosed] = {{V::HatChip, 0.5f, 1.0f}, -12, 0.2f, 0, 0, 0};
     k[T::Crash] = {{V::SnareChip, 0.5f, 4.0f}, -14, 0, 0.1f, 0, 0};
     k[T::Tom] = {{V::KickChip, 0.5f, 1.5f}, -9, 0, 0, 0, 0};
-    k[T::Bass] = {{V::BassTriangle, 0.5f, 1.0f}, -5, 0, 0, 0, 0};
+    k[T::Bass] = {{V::BassTriangle, 0.5f, 1.0f}, -7, 0, 0, 0, 0};
     k[T::Arp] = {{V::KeysChip, 0.3f, 1.0f}, -16, 0.35f, 0.05f, 0.15f, 0};
     k[T::Lead] = {{V::LeadSquare, 0.0f, 1.0f}, -9, 0, 0.12f, 0.15f, 0};
     k[T::Harmony] = {{V::LeadSquare, 1.0f, 1.0f}, -14, -0.3f, 0.12f, 0.1f, 0};
