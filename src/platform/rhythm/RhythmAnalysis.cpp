@@ -1,0 +1,176 @@
+#include "platform/rhythm/RhythmAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/rhythm/BeatTracker.h"
+#include "platform/rhythm/LogBandSpectrum.h"
+#include "platform/rhythm/MonoFrames.h"
+#include "platform/rhythm/OnsetPeakPicker.h"
+#include "platform/rhythm/SpectralFluxEnvelope.h"
+#include "platform/rhythm/TempoTracker.h"
+
+namespace zantiro {
+
+namespace {
+
+constexpr int kFluxLagFrames = 2;
+// Registers' weights in the beat envelope: the bass counts half, since a walking bass line
+// marks off-beats as readily as beats.
+constexpr float kRegisterWeights[SpectralFluxEnvelope::kRegisters] = {0.5f, 1.0f, 1.0f, 1.0f};
+
+// About 46 ms: long enough for quarter-tone bands from 30 Hz up, short enough for the attack.
+int frameSizeFor(int sampleRate) {
+    int size = 256;
+    while (size * 2 <= static_cast<int>(sampleRate * 0.065)) size *= 2;
+    return size;
+}
+
+// A sound that swells out of near-silence (a fade-in) raises the log spectrum steeply in its
+// first frames without being struck; such a peak is dropped when the level keeps climbing
+// for 100 ms with no further onset.
+bool isFadeIn(const MonoFrames& frames, double t, double nextOnsetSeconds) {
+    constexpr double kSilence = 1e-6;  // -60 dBFS
+    if (nextOnsetSeconds - t <= 0.12) return false;
+    const double before = frames.meanPower(t - 0.05, t - 0.01);
+    if (before >= kSilence) return false;
+    const double atOnset = frames.meanPower(t - 0.01, t + 0.01);
+    const double later = frames.meanPower(t + 0.08, t + 0.12);
+    return later > 10.0 * std::max(before, atOnset);
+}
+
+std::vector<float> localMax(const std::vector<OnsetPeak>& peaks, double halfWindowSeconds) {
+    std::vector<float> out(peaks.size(), 0.0f);
+    size_t lo = 0, hi = 0;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        const double t = peaks[i].timeSeconds;
+        while (peaks[lo].timeSeconds < t - halfWindowSeconds) ++lo;
+        while (hi < peaks.size() && peaks[hi].timeSeconds <= t + halfWindowSeconds) ++hi;
+        for (size_t j = lo; j < hi; ++j) out[i] = std::max(out[i], peaks[j].novelty);
+    }
+    return out;
+}
+
+// Strength 0..1: how prominent the onset is among its neighbours, and whether it falls on a
+// beat, between two beats or elsewhere. The level types keep onsets above fixed strengths, so
+// this decides how dense each level type's road is.
+std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const std::vector<double>& beatTimes) {
+    std::vector<Onset> onsets;
+    const std::vector<float> top = localMax(peaks, 1.5);
+    size_t b = 0;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        const double t = peaks[i].timeSeconds;
+        const float loud = top[i] > 0 ? std::clamp(peaks[i].novelty / top[i], 0.0f, 1.0f) : 0.0f;
+        float metre = 0.35f;
+        while (b + 1 < beatTimes.size() && beatTimes[b + 1] <= t) ++b;
+        if (b + 1 < beatTimes.size() && beatTimes[b] <= t) {
+            const double phase = (t - beatTimes[b]) / (beatTimes[b + 1] - beatTimes[b]);
+            if (phase < 0.1 || phase > 0.9) metre = 1.0f;
+            else if (std::abs(phase - 0.5) < 0.1) metre = 0.6f;
+        } else if (!beatTimes.empty() && std::abs(t - beatTimes[b]) < 0.05) {
+            metre = 1.0f;
+        }
+        onsets.push_back({static_cast<float>(t), std::clamp(std::sqrt(loud) * metre, 0.0f, 1.0f)});
+    }
+    return onsets;
+}
+
+// Each beat's tempo from the median of the intervals around it, so one uneven interval does
+// not show as a tempo jump.
+std::vector<Beat> withTempo(const std::vector<double>& times) {
+    std::vector<Beat> beats;
+    const long long n = static_cast<long long>(times.size());
+    std::vector<double> window;
+    for (long long i = 0; i < n; ++i) {
+        window.clear();
+        for (long long k = std::max(1LL, i - 3); k <= std::min(n - 1, i + 4); ++k) window.push_back(times[k] - times[k - 1]);
+        std::sort(window.begin(), window.end());
+        const double ibi = window.size() % 2 ? window[window.size() / 2]
+                                             : 0.5 * (window[window.size() / 2 - 1] + window[window.size() / 2]);
+        beats.push_back({static_cast<float>(times[i]), static_cast<float>(60.0 / ibi)});
+    }
+    return beats;
+}
+
+}  // namespace
+
+std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Control& control) {
+    auto report = [&](float f) {
+        if (control.progress) control.progress(f);
+    };
+    auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
+
+    RhythmData data;
+    if (clip.sampleRate <= 0 || clip.channels <= 0 || clip.frames() == 0) {
+        data.addTrack(OnsetTrack());
+        data.addTrack(BeatTrack());
+        report(1.0f);
+        return data;
+    }
+
+    // Frames → spectrum → onset envelope, chunk by chunk (the only stage that takes time).
+    const int hop = std::max(1, static_cast<int>(std::lround(clip.sampleRate * kHopSeconds)));
+    MonoFrames frames(clip, frameSizeFor(clip.sampleRate), hop);
+    const double fps = frames.frameRateHz();
+    LogBandSpectrum spectrum(frames.frameSize(), clip.sampleRate);
+    SpectralFluxEnvelope flux(spectrum.bandCentresHz(), kFluxLagFrames);
+    const long long count = frames.frameCount();
+    std::vector<float> envelope(static_cast<size_t>(count));
+    std::vector<std::vector<float>> registers(SpectralFluxEnvelope::kRegisters, std::vector<float>(count));
+    std::vector<float> frame(frames.frameSize());
+    std::vector<float> bands(spectrum.bandCount());
+    const long long chunk = std::max<long long>(1, std::llround(control.chunkSeconds * fps));
+    for (long long start = 0; start < count; start += chunk) {
+        if (cancelled()) return std::nullopt;
+        const long long end = std::min(count, start + chunk);
+        for (long long i = start; i < end; ++i) {
+            frames.read(i, frame.data());
+            spectrum.compute(frame.data(), bands.data());
+            const SpectralFluxEnvelope::Frame f = flux.push(bands.data());
+            envelope[i] = f.total;
+            for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) registers[r][i] = f.registers[r];
+        }
+        report(0.9f * static_cast<float>(end) / static_cast<float>(count));
+    }
+    if (cancelled()) return std::nullopt;
+
+    // Envelope → onset peaks.
+    std::vector<OnsetPeak> found = OnsetPeakPicker().pick(envelope, fps);
+    std::vector<OnsetPeak> peaks;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const double next = i + 1 < found.size() ? found[i + 1].timeSeconds : 1e300;
+        if (!isFadeIn(frames, found[i].timeSeconds, next)) peaks.push_back(found[i]);
+    }
+    report(0.93f);
+
+    // Envelope → tempo → beats, only for something with a rhythm to follow.
+    std::vector<double> beatTimes;
+    if (peaks.size() >= 4) {
+        const int meanWindow = static_cast<int>(std::lround(0.4 * fps)) | 1;
+        const std::vector<float> period = TempoTracker().periodFrames(BeatTracker::prepare(envelope, meanWindow), fps);
+        std::vector<float> beatEnv(static_cast<size_t>(count), 0.0f);
+        for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) {
+            double sum = 0, sumSq = 0;
+            for (float v : registers[r]) sum += v, sumSq += static_cast<double>(v) * v;
+            const double mean = sum / count, var = sumSq / count - mean * mean;
+            if (var <= 0) continue;
+            const float scale = kRegisterWeights[r] / static_cast<float>(std::sqrt(var));
+            for (long long i = 0; i < count; ++i) beatEnv[i] += registers[r][i] * scale;
+        }
+        for (double f : BeatTracker().beatFrames(BeatTracker::prepare(beatEnv, meanWindow), period)) {
+            const double t = f / fps;
+            // The beat track spans the music: from the first onset to the last.
+            if (t >= peaks.front().timeSeconds - 0.1 && t <= peaks.back().timeSeconds + 0.1) beatTimes.push_back(t);
+        }
+        if (beatTimes.size() < 2) beatTimes.clear();
+    }
+    report(0.98f);
+
+    data.addTrack(OnsetTrack(withStrengths(peaks, beatTimes)));
+    data.addTrack(BeatTrack(withTempo(beatTimes)));
+    report(1.0f);
+    return data;
+}
+
+}  // namespace zantiro
