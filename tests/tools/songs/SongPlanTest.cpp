@@ -10,6 +10,7 @@
 #include "songs/compose/Composer.h"
 #include "songs/compose/SongCatalog.h"
 #include "songs/compose/SongPlanner.h"
+#include "songs/compose/StyleKit.h"
 
 namespace zantiro::songs {
 namespace {
@@ -75,6 +76,28 @@ TEST(SongPlan, TempoMapCountsBarsAcrossAChangeAndSwingKeepsBarLines) {
     // The second sixteenth of a pair is late by a third of a sixteenth: a triplet feel.
     EXPECT_NEAR(map.seconds(0.25) - map.seconds(0), 0.125 * 4 / 3, 1e-12);
     EXPECT_NEAR(map.seconds(0.5) - map.seconds(0.25), 0.125 * 2 / 3, 1e-12);
+}
+
+TEST(StyleKit, EveryPatternIsOneBarOfKnownSteps) {
+    for (Style style : {Style::House, Style::LoFi, Style::DrumAndBass, Style::SynthPop, Style::Rock, Style::Funk, Style::Trance,
+                        Style::Chip, Style::Reggae, Style::Breakbeat, Style::HalfTime}) {
+        SCOPED_TRACE(styleName(style));
+        const StyleKit& kit = StyleKit::of(style);
+        auto check = [](const PatternSet& set, const std::string& steps) {
+            for (const auto* list : {&set.low, &set.high}) {
+                for (const auto& p : *list) {
+                    EXPECT_EQ(p.size(), 16u) << p;
+                    EXPECT_EQ(p.find_first_not_of(steps), std::string::npos) << p;
+                }
+            }
+        };
+        for (const auto* drums : {&kit.kick, &kit.snare, &kit.clap, &kit.hatClosed, &kit.hatOpen, &kit.shaker}) check(*drums, "Xxog.");
+        check(kit.bass, "RO53Ag-.");
+        check(kit.keys, "x-.");
+        EXPECT_FALSE(kit.kick.low.empty());
+        EXPECT_FALSE(kit.bass.low.empty() || kit.bass.high.empty());
+        EXPECT_FALSE(kit.forms.empty());
+    }
 }
 
 TEST(SongScore, EveryPitchedNoteIsInTheSongsKey) {

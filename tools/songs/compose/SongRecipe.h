@@ -19,7 +19,8 @@ struct SongRecipe {
     double bpm = 120;
     double swing = 0;  // see TempoMap
     double swingUnitBeats = 0.25;
-    // A second tempo from the given occurrence of a section kind on (0 bpm: none).
+    // A second tempo from the start of the given occurrence (0-based; the last one when there are
+    // fewer) of a section kind on. 0 bpm: one tempo throughout.
     double changeBpm = 0;
     SectionKind changeAt = SectionKind::Chorus;
     int changeOccurrence = 1;
