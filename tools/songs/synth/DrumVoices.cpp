@@ -62,7 +62,7 @@ private:
 // Four-bit steps: the grain of old sound chips.
 float crush(float x) { return std::round(x * 8.0f) / 8.0f; }
 
-int kick(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int kick(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float ampTau = 0.2f * s.decay;
     int n = prepare(left, right, std::min(1.2f, ampTau * 5.0f));
     float start = 130.0f + 130.0f * s.tone, end = 46.0f + 6.0f * s.tone;
@@ -84,7 +84,7 @@ int kick(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::
     return mono(left, right, n);
 }
 
-int kickChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right) {
+int kickChip(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right) {
     float ampTau = 0.08f * s.decay;
     int n = prepare(left, right, ampTau * 6.0f);
     float phase = 0;
@@ -99,7 +99,7 @@ int kickChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, s
     return mono(left, right, n);
 }
 
-int snare(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int snare(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float noiseTau = 0.12f * s.decay;
     int n = prepare(left, right, std::max(0.25f, noiseTau * 6.0f));
     float body = 175.0f + 50.0f * s.tone;
@@ -118,7 +118,7 @@ int snare(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std:
     return mono(left, right, n);
 }
 
-int snareChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int snareChip(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float tau = 0.07f * s.decay;
     int n = prepare(left, right, tau * 6.0f);
     float held = 0;
@@ -130,7 +130,7 @@ int snareChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, 
     return mono(left, right, n);
 }
 
-int rim(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int rim(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     int n = prepare(left, right, 0.12f);
     float p1 = 0, p2 = 0;
     Svf band(2500 + 1500 * s.tone, 2.0f);
@@ -144,7 +144,7 @@ int rim(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::v
     return mono(left, right, n);
 }
 
-int clap(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int clap(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float tailTau = 0.11f * s.decay;
     int n = prepare(left, right, 0.04f + tailTau * 6.0f);
     Svf band(1100 + 500 * s.tone, 1.3f), high(600, 0.7f);
@@ -165,7 +165,7 @@ int clap(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::
     return mono(left, right, n);
 }
 
-int hat(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng, bool open) {
+int hat(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng, bool open) {
     float tau = (open ? 0.22f : 0.022f) * s.decay;
     float gate = open ? static_cast<float>(e.duration) : 1e9f;
     int n = prepare(left, right, std::min(open ? gate + 0.06f : 1e9f, tau * 6.0f + 0.01f));
@@ -184,7 +184,7 @@ int hat(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::v
     return mono(left, right, n);
 }
 
-int hatChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int hatChip(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float tau = 0.018f * s.decay;
     int n = prepare(left, right, tau * 6.0f);
     Svf high(6000, 0.7f);
@@ -193,7 +193,7 @@ int hatChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, st
     return mono(left, right, n);
 }
 
-int crash(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int crash(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float tau = 0.75f * s.decay;
     int n = prepare(left, right, tau * 5.0f);
     MetalBank metal(1.7f);
@@ -211,7 +211,7 @@ int crash(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std:
     return n;
 }
 
-int tom(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int tom(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float tau = 0.2f * s.decay;
     int n = prepare(left, right, tau * 5.0f);
     float f = hz(e.pitch);
@@ -228,7 +228,7 @@ int tom(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::v
     return mono(left, right, n);
 }
 
-int shaker(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int shaker(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float tau = 0.04f * s.decay;
     int n = prepare(left, right, 0.01f + tau * 6.0f);
     Svf band(6500 + 1500 * s.tone, 1.4f);
@@ -241,7 +241,7 @@ int shaker(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std
     return mono(left, right, n);
 }
 
-int riser(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+int riser(const VoicePreset& s, const NoteEvent& e, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
     float length = static_cast<float>(e.duration);
     int n = prepare(left, right, length);
     Svf bandL, bandR;
@@ -263,21 +263,21 @@ int riser(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& left, std:
 
 }  // namespace
 
-int Voices::drum(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
-    switch (spec.voice) {
-        case Voice::Kick: return kick(spec, note, left, right, rng);
-        case Voice::KickChip: return kickChip(spec, note, left, right);
-        case Voice::Snare: return snare(spec, note, left, right, rng);
-        case Voice::SnareChip: return snareChip(spec, note, left, right, rng);
-        case Voice::Rim: return rim(spec, note, left, right, rng);
-        case Voice::Clap: return clap(spec, note, left, right, rng);
-        case Voice::HatClosed: return hat(spec, note, left, right, rng, false);
-        case Voice::HatOpen: return hat(spec, note, left, right, rng, true);
-        case Voice::HatChip: return hatChip(spec, note, left, right, rng);
-        case Voice::Crash: return crash(spec, note, left, right, rng);
-        case Voice::Tom: return tom(spec, note, left, right, rng);
-        case Voice::Shaker: return shaker(spec, note, left, right, rng);
-        case Voice::Riser: return riser(spec, note, left, right, rng);
+int Voices::drum(const VoicePreset& preset, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+    switch (preset.voice) {
+        case Voice::Kick: return kick(preset, note, left, right, rng);
+        case Voice::KickChip: return kickChip(preset, note, left, right);
+        case Voice::Snare: return snare(preset, note, left, right, rng);
+        case Voice::SnareChip: return snareChip(preset, note, left, right, rng);
+        case Voice::Rim: return rim(preset, note, left, right, rng);
+        case Voice::Clap: return clap(preset, note, left, right, rng);
+        case Voice::HatClosed: return hat(preset, note, left, right, rng, false);
+        case Voice::HatOpen: return hat(preset, note, left, right, rng, true);
+        case Voice::HatChip: return hatChip(preset, note, left, right, rng);
+        case Voice::Crash: return crash(preset, note, left, right, rng);
+        case Voice::Tom: return tom(preset, note, left, right, rng);
+        case Voice::Shaker: return shaker(preset, note, left, right, rng);
+        case Voice::Riser: return riser(preset, note, left, right, rng);
         default: return 0;
     }
 }

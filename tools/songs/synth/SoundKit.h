@@ -6,12 +6,12 @@
 
 #include "songs/compose/Style.h"
 #include "songs/compose/Track.h"
-#include "songs/synth/VoiceSpec.h"
+#include "songs/synth/VoicePreset.h"
 
 namespace zantiro::songs {
 
 struct TrackSound {
-    VoiceSpec voice;
+    VoicePreset voice;
     float gainDb = 0;
     float pan = 0;     // -1 left .. 1 right
     float reverb = 0;  // send levels

@@ -57,7 +57,7 @@ float vibrato(float t, float delay, float rate, float depthSemitones) {
     return 1.0f + 0.05776f * depthSemitones * ramp * FastMath::sinAny(rate * t);  // 2^(x/12) near x = 0
 }
 
-int bassSub(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int bassSub(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.06f);
     Adsr env(0.004f, 0.3f * s.decay, 0.85f, 0.06f);
     Oscillator a, b;
@@ -71,7 +71,7 @@ int bassSub(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::
     return copyMono(L, R, n);
 }
 
-int bassSaw(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int bassSaw(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.05f);
     Adsr env(0.002f, 0.25f * s.decay, 0.75f, 0.05f);
     Oscillator saw, sub(0.25f);
@@ -90,7 +90,7 @@ int bassSaw(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::
     return copyMono(L, R, n);
 }
 
-int bassReese(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int bassReese(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.08f);
     Adsr env(0.008f, 0.3f * s.decay, 0.9f, 0.08f);
     float f = hz(e.pitch);
@@ -107,7 +107,7 @@ int bassReese(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std
     return copyMono(L, R, n);
 }
 
-int bassFm(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int bassFm(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.05f);
     Adsr env(0.002f, 0.35f * s.decay, 0.45f, 0.05f);
     float f = hz(e.pitch);
@@ -126,7 +126,7 @@ int bassFm(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::v
     return copyMono(L, R, n);
 }
 
-int bassTriangle(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int bassTriangle(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.012f);
     Adsr env(0.001f, 0.2f * s.decay, 0.9f, 0.012f);
     Oscillator o;
@@ -135,7 +135,7 @@ int bassTriangle(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, 
     return copyMono(L, R, n);
 }
 
-int bass808(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int bass808(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.08f);
     Adsr env(0.002f, 0.1f, 1.0f, 0.08f);
     float f = hz(e.pitch);
@@ -152,7 +152,7 @@ int bass808(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::
     return copyMono(L, R, n);
 }
 
-int padSuper(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
+int padSuper(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
     float release = 0.9f * s.decay;
     int n = prepare(L, R, e, release);
     Adsr env(0.3f * s.decay, 0.8f, 0.8f, release);
@@ -187,7 +187,7 @@ int padSuper(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std:
     return n;
 }
 
-int padWarm(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
+int padWarm(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
     float release = 1.2f * s.decay;
     int n = prepare(L, R, e, release);
     Adsr env(0.45f * s.decay, 1.0f, 0.85f, release);
@@ -206,7 +206,7 @@ int padWarm(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::
     return n;
 }
 
-int keysEp(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int keysEp(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.3f);
     Adsr env(0.0015f, 3.0f * s.decay, 0.0f, 0.3f);
     float f = hz(e.pitch);
@@ -229,7 +229,7 @@ int keysEp(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::v
     return n;
 }
 
-int keysOrgan(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
+int keysOrgan(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
     int n = prepare(L, R, e, 0.05f);
     Adsr env(0.004f, 0.2f, 0.9f, 0.05f);
     float f = hz(e.pitch);
@@ -258,7 +258,7 @@ int keysOrgan(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std
 }
 
 // Karplus-Strong: a noise burst circulating in a tuned, damped delay line.
-int keysPluck(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
+int keysPluck(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
     float ring = (0.5f + 1.5f * s.decay) * (1.2f - 0.5f * s.tone);
     int n = std::min(static_cast<int>((static_cast<float>(e.duration) + 0.15f) * kSampleRateF), static_cast<int>(ring * 1.5f * kSampleRateF));
     n = std::max(n, 256);
@@ -296,7 +296,7 @@ int keysPluck(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std
     return copyMono(L, R, n);
 }
 
-int keysPower(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int keysPower(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.1f);
     Adsr env(0.003f, 0.5f * s.decay, 0.8f, 0.1f);
     float f = hz(e.pitch);
@@ -315,7 +315,7 @@ int keysPower(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std
     return n;
 }
 
-int keysChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int keysChip(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.02f);
     Adsr env(0.001f, 0.15f * s.decay, 0.5f, 0.02f);
     Oscillator o;
@@ -325,7 +325,7 @@ int keysChip(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std:
     return copyMono(L, R, n);
 }
 
-int arpPluck(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int arpPluck(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.06f);
     Adsr env(0.001f, 0.3f * s.decay, 0.0f, 0.06f);
     float f = hz(e.pitch);
@@ -343,7 +343,7 @@ int arpPluck(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std:
     return copyMono(L, R, n);
 }
 
-int leadSaw(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int leadSaw(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.15f);
     Adsr env(0.006f, 0.3f * s.decay, 0.8f, 0.15f);
     float f = hz(e.pitch);
@@ -366,7 +366,7 @@ int leadSaw(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::
     return copyMono(L, R, n);
 }
 
-int leadSquare(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int leadSquare(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.03f);
     Adsr env(0.002f, 0.1f * s.decay, 0.75f, 0.03f);
     float f = hz(e.pitch);
@@ -380,7 +380,7 @@ int leadSquare(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, st
     return copyMono(L, R, n);
 }
 
-int leadBell(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
+int leadBell(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R) {
     int n = prepare(L, R, e, 0.35f);
     Adsr env(0.002f, 1.6f * s.decay, 0.25f, 0.35f);
     float f = hz(e.pitch);
@@ -399,7 +399,7 @@ int leadBell(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std:
     return copyMono(L, R, n);
 }
 
-int leadSoft(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
+int leadSoft(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
     int n = prepare(L, R, e, 0.2f);
     Adsr env(0.04f, 0.25f * s.decay, 0.85f, 0.2f);
     float f = hz(e.pitch);
@@ -417,7 +417,7 @@ int leadSoft(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std:
     return copyMono(L, R, n);
 }
 
-int leadSuper(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
+int leadSuper(const VoicePreset& s, const NoteEvent& e, std::vector<float>& L, std::vector<float>& R, Rng& rng) {
     int n = prepare(L, R, e, 0.25f);
     Adsr env(0.01f, 0.3f * s.decay, 0.85f, 0.25f);
     float f = hz(e.pitch);
@@ -454,27 +454,27 @@ int leadSuper(const VoiceSpec& s, const NoteEvent& e, std::vector<float>& L, std
 
 }  // namespace
 
-int Voices::tone(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
-    switch (spec.voice) {
-        case Voice::BassSub: return bassSub(spec, note, left, right);
-        case Voice::BassSaw: return bassSaw(spec, note, left, right);
-        case Voice::BassReese: return bassReese(spec, note, left, right);
-        case Voice::BassFm: return bassFm(spec, note, left, right);
-        case Voice::BassTriangle: return bassTriangle(spec, note, left, right);
-        case Voice::Bass808: return bass808(spec, note, left, right);
-        case Voice::PadSuper: return padSuper(spec, note, left, right, rng);
-        case Voice::PadWarm: return padWarm(spec, note, left, right, rng);
-        case Voice::KeysEp: return keysEp(spec, note, left, right);
-        case Voice::KeysOrgan: return keysOrgan(spec, note, left, right, rng);
-        case Voice::KeysPluck: return keysPluck(spec, note, left, right, rng);
-        case Voice::KeysPower: return keysPower(spec, note, left, right);
-        case Voice::KeysChip: return keysChip(spec, note, left, right);
-        case Voice::ArpPluck: return arpPluck(spec, note, left, right);
-        case Voice::LeadSaw: return leadSaw(spec, note, left, right);
-        case Voice::LeadSquare: return leadSquare(spec, note, left, right);
-        case Voice::LeadBell: return leadBell(spec, note, left, right);
-        case Voice::LeadSoft: return leadSoft(spec, note, left, right, rng);
-        case Voice::LeadSuper: return leadSuper(spec, note, left, right, rng);
+int Voices::tone(const VoicePreset& preset, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+    switch (preset.voice) {
+        case Voice::BassSub: return bassSub(preset, note, left, right);
+        case Voice::BassSaw: return bassSaw(preset, note, left, right);
+        case Voice::BassReese: return bassReese(preset, note, left, right);
+        case Voice::BassFm: return bassFm(preset, note, left, right);
+        case Voice::BassTriangle: return bassTriangle(preset, note, left, right);
+        case Voice::Bass808: return bass808(preset, note, left, right);
+        case Voice::PadSuper: return padSuper(preset, note, left, right, rng);
+        case Voice::PadWarm: return padWarm(preset, note, left, right, rng);
+        case Voice::KeysEp: return keysEp(preset, note, left, right);
+        case Voice::KeysOrgan: return keysOrgan(preset, note, left, right, rng);
+        case Voice::KeysPluck: return keysPluck(preset, note, left, right, rng);
+        case Voice::KeysPower: return keysPower(preset, note, left, right);
+        case Voice::KeysChip: return keysChip(preset, note, left, right);
+        case Voice::ArpPluck: return arpPluck(preset, note, left, right);
+        case Voice::LeadSaw: return leadSaw(preset, note, left, right);
+        case Voice::LeadSquare: return leadSquare(preset, note, left, right);
+        case Voice::LeadBell: return leadBell(preset, note, left, right);
+        case Voice::LeadSoft: return leadSoft(preset, note, left, right, rng);
+        case Voice::LeadSuper: return leadSuper(preset, note, left, right, rng);
         default: return 0;
     }
 }

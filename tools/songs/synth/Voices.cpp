@@ -2,8 +2,8 @@
 
 namespace zantiro::songs {
 
-int Voices::render(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
-    switch (spec.voice) {
+int Voices::render(const VoicePreset& preset, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng) {
+    switch (preset.voice) {
         case Voice::None: return 0;
         case Voice::Kick:
         case Voice::KickChip:
@@ -17,8 +17,8 @@ int Voices::render(const VoiceSpec& spec, const NoteEvent& note, std::vector<flo
         case Voice::Crash:
         case Voice::Tom:
         case Voice::Shaker:
-        case Voice::Riser: return drum(spec, note, left, right, rng);
-        default: return tone(spec, note, left, right, rng);
+        case Voice::Riser: return drum(preset, note, left, right, rng);
+        default: return tone(preset, note, left, right, rng);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "songs/compose/NoteEvent.h"
 #include "songs/compose/Rng.h"
-#include "songs/synth/VoiceSpec.h"
+#include "songs/synth/VoicePreset.h"
 
 namespace zantiro::songs {
 
@@ -14,13 +14,13 @@ class Voices {
 public:
     // Writes the note from its start into `left` and `right` (resized as needed) and returns the
     // number of frames it lasts, ring-out included.
-    static int render(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng);
+    static int render(const VoicePreset& preset, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng);
 
 private:
     // DrumVoices.cpp
-    static int drum(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng);
+    static int drum(const VoicePreset& preset, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng);
     // ToneVoices.cpp
-    static int tone(const VoiceSpec& spec, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng);
+    static int tone(const VoicePreset& preset, const NoteEvent& note, std::vector<float>& left, std::vector<float>& right, Rng& rng);
 };
 
 }  // namespace zantiro::songs

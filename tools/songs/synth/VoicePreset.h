@@ -15,7 +15,7 @@ enum class Voice {
 };
 
 // A voice and two broad controls over it.
-struct VoiceSpec {
+struct VoicePreset {
     Voice voice = Voice::None;
     float tone = 0.5f;   // timbre: harder and brighter towards 1
     float decay = 1.0f;  // scales the voice's natural decay times
