@@ -16,6 +16,8 @@ namespace zantiro {
 namespace {
 
 constexpr int kFluxLagFrames = 2;
+// The envelope peaks a little before a sound's start is centred in the frame.
+constexpr double kEnvelopeLeadSeconds = 0.005;
 // Registers' weights in the beat envelope: the bass counts half, since a walking bass line
 // marks off-beats as readily as beats.
 constexpr float kRegisterWeights[SpectralFluxEnvelope::kRegisters] = {0.5f, 1.0f, 1.0f, 1.0f};
@@ -40,28 +42,42 @@ bool isFadeIn(const MonoFrames& frames, double t, double nextOnsetSeconds) {
     return later > 10.0 * std::max(before, atOnset);
 }
 
-std::vector<float> localMax(const std::vector<OnsetPeak>& peaks, double halfWindowSeconds) {
-    std::vector<float> out(peaks.size(), 0.0f);
+// Largest value of `v` among the onsets within ±halfWindowSeconds of each onset.
+std::vector<float> localMax(const std::vector<OnsetPeak>& peaks, const std::vector<float>& v,
+                            double halfWindowSeconds) {
+    std::vector<float> out(peaks.size(), -1e30f);
     size_t lo = 0, hi = 0;
     for (size_t i = 0; i < peaks.size(); ++i) {
         const double t = peaks[i].timeSeconds;
         while (peaks[lo].timeSeconds < t - halfWindowSeconds) ++lo;
         while (hi < peaks.size() && peaks[hi].timeSeconds <= t + halfWindowSeconds) ++hi;
-        for (size_t j = lo; j < hi; ++j) out[i] = std::max(out[i], peaks[j].novelty);
+        for (size_t j = lo; j < hi; ++j) out[i] = std::max(out[i], v[j]);
     }
     return out;
 }
 
-// Strength 0..1: how prominent the onset is among its neighbours, and whether it falls on a
-// beat, between two beats or elsewhere. The level types keep onsets above fixed strengths, so
-// this decides how dense each level type's road is.
-std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const std::vector<double>& beatTimes) {
+// Strength 0..1: how prominent the onset is among its neighbours (its rise in the envelope and
+// its loudness, each against the strongest onset within 1.5 s) and where it falls in the beat
+// (on a beat, halfway between two, elsewhere). The level types keep onsets above fixed
+// strengths, so this decides how dense each level type's road is.
+std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const MonoFrames& frames,
+                                 const std::vector<double>& beatTimes) {
+    constexpr double kWindowSeconds = 1.5;
+    constexpr float kLevelRangeDb = 24.0f;  // this far below the loudest neighbour scores zero
+    std::vector<float> novelty, levelDb;
+    for (const OnsetPeak& p : peaks) {
+        novelty.push_back(p.novelty);
+        const double power = frames.meanPower(p.timeSeconds, p.timeSeconds + 0.05);
+        levelDb.push_back(static_cast<float>(10.0 * std::log10(power + 1e-12)));
+    }
+    const std::vector<float> topNovelty = localMax(peaks, novelty, kWindowSeconds);
+    const std::vector<float> topLevel = localMax(peaks, levelDb, kWindowSeconds);
     std::vector<Onset> onsets;
-    const std::vector<float> top = localMax(peaks, 1.5);
     size_t b = 0;
     for (size_t i = 0; i < peaks.size(); ++i) {
         const double t = peaks[i].timeSeconds;
-        const float loud = top[i] > 0 ? std::clamp(peaks[i].novelty / top[i], 0.0f, 1.0f) : 0.0f;
+        const float rise = topNovelty[i] > 0 ? std::clamp(novelty[i] / topNovelty[i], 0.0f, 1.0f) : 0.0f;
+        const float level = std::clamp(1.0f + (levelDb[i] - topLevel[i]) / kLevelRangeDb, 0.0f, 1.0f);
         float metre = 0.35f;
         while (b + 1 < beatTimes.size() && beatTimes[b + 1] <= t) ++b;
         if (b + 1 < beatTimes.size() && beatTimes[b] <= t) {
@@ -71,7 +87,7 @@ std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const std:
         } else if (!beatTimes.empty() && std::abs(t - beatTimes[b]) < 0.05) {
             metre = 1.0f;
         }
-        onsets.push_back({static_cast<float>(t), std::clamp(std::sqrt(loud) * metre, 0.0f, 1.0f)});
+        onsets.push_back({static_cast<float>(t), std::clamp(std::sqrt(rise * level) * metre, 0.0f, 1.0f)});
     }
     return onsets;
 }
@@ -140,7 +156,10 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     std::vector<OnsetPeak> peaks;
     for (size_t i = 0; i < found.size(); ++i) {
         const double next = i + 1 < found.size() ? found[i + 1].timeSeconds : 1e300;
-        if (!isFadeIn(frames, found[i].timeSeconds, next)) peaks.push_back(found[i]);
+        if (!isFadeIn(frames, found[i].timeSeconds, next)) {
+            peaks.push_back(found[i]);
+            peaks.back().timeSeconds += kEnvelopeLeadSeconds;
+        }
     }
     report(0.93f);
 
@@ -167,7 +186,7 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     }
     report(0.98f);
 
-    data.addTrack(OnsetTrack(withStrengths(peaks, beatTimes)));
+    data.addTrack(OnsetTrack(withStrengths(peaks, frames, beatTimes)));
     data.addTrack(BeatTrack(withTempo(beatTimes)));
     report(1.0f);
     return data;

@@ -25,6 +25,7 @@ bool readPair(const json& entry, float& timeSeconds, float& value, Check valueOk
     }
     double t = entry[0].get<double>();
     double v = entry[1].get<double>();
+    // Bounds hold after the rounding of toJson, so whatever loads also saves and reloads.
     if (!std::isfinite(t) || t < 0 || t > 1e7) {
         why = "time out of range";
         return false;
@@ -98,7 +99,7 @@ std::optional<RhythmData> RhythmData::fromJson(std::string_view text, const std:
                    [](double s) { return s >= 0 && s <= 1; }, why))
         return fail(why);
     if (!readTrack(doc, "beats", beats, [](float t, float bpm) { return Beat{t, bpm}; },
-                   [](double bpm) { return bpm > 0 && bpm < 1e4; }, why))
+                   [](double bpm) { return bpm >= 0.01 && bpm <= 1e4; }, why))
         return fail(why);
 
     RhythmData data;

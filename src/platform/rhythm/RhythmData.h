@@ -38,7 +38,8 @@ public:
 
     // The file form of the first onset track and the first beat track (empty when absent).
     std::string toJson() const;
-    // `name` is used in error texts. Times must ascend, strengths lie in 0..1, bpm > 0.
+    // `name` is used in error texts. Times (0..1e7 s) must ascend, strengths lie in 0..1,
+    // bpm in 0.01..10000.
     static std::optional<RhythmData> fromJson(std::string_view text, const std::string& name,
                                               std::string& error);
     static std::optional<RhythmData> loadFile(const std::filesystem::path& file, std::string& error);

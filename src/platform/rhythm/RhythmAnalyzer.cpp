@@ -1,0 +1,80 @@
+#include "platform/rhythm/RhythmAnalyzer.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/rhythm/RhythmAnalysis.h"
+
+namespace zantiro {
+
+RhythmAnalyzer::~RhythmAnalyzer() {
+    for (Worker& w : workers_) w.job->cancel = true;
+    for (Worker& w : workers_)
+        if (w.thread.joinable()) w.thread.join();
+}
+
+void RhythmAnalyzer::startAnalysis(ClipPtr clip, float initialLengthSeconds) {
+    abandon();
+    reapFinished();
+    auto job = std::make_shared<Job>();
+    current_ = job;
+    const double chunk = initialLengthSeconds > 0 ? initialLengthSeconds : 5.0;
+    workers_.push_back({job, std::thread([job, clip = std::move(clip), chunk] {
+        RhythmAnalysis::Control control;
+        control.cancel = &job->cancel;
+        control.chunkSeconds = chunk;
+        control.progress = [&job](float f) {
+            // Rising only: a report never moves the bar back.
+            if (f > job->progress.load(std::memory_order_relaxed)) job->progress.store(f, std::memory_order_relaxed);
+        };
+        std::shared_ptr<const RhythmData> data;
+        try {
+            if (!clip) {
+                data = std::make_shared<const RhythmData>(RhythmAnalysis::run(AudioClip{}));
+            } else if (auto analysed = RhythmAnalysis::run(*clip, control)) {
+                data = std::make_shared<const RhythmData>(std::move(*analysed));
+            }
+        } catch (const std::exception& e) {
+            // Out of memory on a huge clip: report it and deliver empty tracks rather than
+            // leaving the caller waiting for ever.
+            Log::error(std::string("rhythm analysis failed: ") + e.what());
+            data = std::make_shared<const RhythmData>(RhythmAnalysis::run(AudioClip{}));
+        }
+        if (data && !job->cancel.load()) {
+            job->result = std::move(data);
+            job->progress.store(1.0f, std::memory_order_relaxed);
+            job->done.store(true, std::memory_order_release);
+        }
+        job->finished.store(true, std::memory_order_release);
+    })});
+}
+
+void RhythmAnalyzer::abandon() {
+    if (current_) current_->cancel = true;
+    current_.reset();
+}
+
+void RhythmAnalyzer::reapFinished() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->job->finished.load(std::memory_order_acquire)) {
+            it->thread.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool RhythmAnalyzer::done() const { return current_ && current_->done.load(std::memory_order_acquire); }
+
+float RhythmAnalyzer::progress() const {
+    if (!current_) return 0.0f;
+    return current_->done.load(std::memory_order_acquire) ? 1.0f : current_->progress.load(std::memory_order_relaxed);
+}
+
+std::shared_ptr<const RhythmData> RhythmAnalyzer::result() const {
+    return done() ? current_->result : nullptr;
+}
+
+}  // namespace zantiro

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RhythmSignals.h"
+#include "platform/rhythm/RhythmAnalysis.h"
+
+namespace zantiro {
+namespace {
+
+using test::clicks;
+using test::grid;
+
+const std::vector<Onset>& onsetsOf(const RhythmData& d) { return d.onsetTrack()->features(); }
+const std::vector<Beat>& beatsOf(const RhythmData& d) { return d.beatTrack()->features(); }
+
+double nearest(const std::vector<double>& times, double t) {
+    double best = 1e9;
+    for (double x : times) best = std::min(best, std::abs(x - t));
+    return best;
+}
+
+TEST(RhythmAnalysis, NothingInSilenceNoiseOrEmptyClips) {
+    const std::pair<const char*, std::shared_ptr<AudioClip>> cases[] = {
+        {"digital silence", test::silence(10)},
+        {"white noise with fades", test::whiteNoise(10)},
+        {"empty clip", test::silence(0)},
+        {"stereo silence", test::silence(3, 48000, 2)},
+    };
+    for (const auto& [what, clip] : cases) {
+        RhythmData d = RhythmAnalysis::run(*clip);
+        ASSERT_NE(d.onsetTrack(), nullptr) << what;
+        ASSERT_NE(d.beatTrack(), nullptr) << what;
+        EXPECT_EQ(onsetsOf(d).size(), 0u) << what;
+        EXPECT_EQ(beatsOf(d).size(), 0u) << what;
+    }
+}
+
+TEST(RhythmAnalysis, SingleClickIsOneOnsetAndNoBeat) {
+    RhythmData d = RhythmAnalysis::run(*clicks({2.0}, 5));
+    ASSERT_EQ(onsetsOf(d).size(), 1u);
+    EXPECT_NEAR(onsetsOf(d)[0].timeSeconds, 2.0, 0.010);
+    EXPECT_EQ(beatsOf(d).size(), 0u);
+}
+
+// Beats of a steady click track land on the clicks with the clicks' tempo, at any sample rate
+// and channel count.
+TEST(RhythmAnalysis, ClickTrackGivesBeatsOnTheClicksAt120Bpm) {
+    const std::vector<double> times = grid(0.5, 29.5, 0.5);
+    struct Case {
+        int rate, channels;
+    } cases[] = {{44100, 1}, {48000, 2}, {22050, 1}};
+    for (const Case& c : cases) {
+        RhythmData d = RhythmAnalysis::run(*clicks(times, 30, c.rate, c.channels));
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channel(s)");
+        EXPECT_EQ(onsetsOf(d).size(), times.size());
+        const auto& beats = beatsOf(d);
+        EXPECT_GE(beats.size(), times.size() - 1);
+        EXPECT_LE(beats.size(), times.size());
+        for (const Beat& b : beats) {
+            EXPECT_LT(nearest(times, b.timeSeconds), 0.02) << b.timeSeconds;
+            EXPECT_NEAR(b.bpm, 120.0, 1.2) << b.timeSeconds;
+        }
+    }
+}
+
+TEST(RhythmAnalysis, OnsetsAscendWithStrengthsInRangeAndAccentsStronger) {
+    // Loud clicks on the beat, soft ones between: the accents must come out stronger.
+    auto clip = test::silence(20);
+    for (double t : grid(0.5, 19.5, 0.5)) {
+        test::addClick(*clip, t, 0.8f);
+        test::addClick(*clip, t + 0.25, 0.1f);
+    }
+    RhythmData d = RhythmAnalysis::run(*clip);
+    const auto& onsets = onsetsOf(d);
+    ASSERT_GT(onsets.size(), 70u);
+    double loud = 0, soft = 0;
+    int nLoud = 0, nSoft = 0;
+    for (size_t i = 0; i < onsets.size(); ++i) {
+        EXPECT_GE(onsets[i].strength, 0.0f);
+        EXPECT_LE(onsets[i].strength, 1.0f);
+        if (i > 0) {
+            EXPECT_GT(onsets[i].timeSeconds, onsets[i - 1].timeSeconds);
+        }
+        const double phase = std::fmod(onsets[i].timeSeconds, 0.5);
+        if (phase < 0.05 || phase > 0.45) {
+            loud += onsets[i].strength;
+            ++nLoud;
+        } else {
+            soft += onsets[i].strength;
+            ++nSoft;
+        }
+    }
+    ASSERT_GT(nLoud, 0);
+    ASSERT_GT(nSoft, 0);
+    EXPECT_GT(loud / nLoud, 0.55);  // the accents make a Normal road
+    EXPECT_LT(soft / nSoft, 0.35);
+}
+
+TEST(RhythmAnalysis, BeatTempoFollowsATempoChange) {
+    std::vector<double> times = grid(0.0, 15.0, 0.6);
+    for (double t = times.back() + 60.0 / 140; t < 30; t += 60.0 / 140) times.push_back(t);
+    RhythmData d = RhythmAnalysis::run(*clicks(times, 30));
+    std::vector<float> early, late;
+    for (const Beat& b : beatsOf(d)) {
+        if (b.timeSeconds < 13) early.push_back(b.bpm);
+        if (b.timeSeconds > 18) late.push_back(b.bpm);
+    }
+    ASSERT_FALSE(early.empty());
+    ASSERT_FALSE(late.empty());
+    std::nth_element(early.begin(), early.begin() + early.size() / 2, early.end());
+    std::nth_element(late.begin(), late.begin() + late.size() / 2, late.end());
+    EXPECT_NEAR(early[early.size() / 2], 100, 2);
+    EXPECT_NEAR(late[late.size() / 2], 140, 3);
+}
+
+TEST(RhythmAnalysis, BeatsCarryOnThroughAQuietPassage) {
+    std::vector<double> times = grid(0.5, 10.0, 0.5);
+    for (double t : grid(16.0, 26.0, 0.5)) times.push_back(t);
+    RhythmData d = RhythmAnalysis::run(*clicks(times, 27));
+    const auto& beats = beatsOf(d);
+    ASSERT_GT(beats.size(), 40u);
+    for (size_t i = 1; i < beats.size(); ++i)
+        EXPECT_LT(beats[i].timeSeconds - beats[i - 1].timeSeconds, 0.6) << beats[i].timeSeconds;
+}
+
+TEST(RhythmAnalysis, CancelStopsAndReportsRise) {
+    auto clip = clicks(grid(0.5, 59.5, 0.5), 60);
+    std::vector<float> reports;
+    RhythmAnalysis::Control control;
+    control.progress = [&](float f) { reports.push_back(f); };
+    control.chunkSeconds = 5;
+    ASSERT_TRUE(RhythmAnalysis::run(*clip, control));
+    ASSERT_GE(reports.size(), 12u);  // one per 5 s chunk at least
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), 1.0f);
+
+    std::atomic<bool> cancel{true};
+    control.cancel = &cancel;
+    EXPECT_FALSE(RhythmAnalysis::run(*clip, control));
+}
+
+}  // namespace
+}  // namespace zantiro
