@@ -65,6 +65,7 @@ nlohmann::json Settings::defaults() {
         {"adPrimaryBehaviour", "available"},
         {"adSecondaryUnitId", "zantiro-secondary-rewarded"},
         {"adSecondaryBehaviour", "available"},
+        {"adVideoSeconds", 3},  // length of a local video, seconds of real time
         // Leaderboard ids by level number 1..17: Normal (level type 2) and every other type.
         {"leaderboardNormal", idTable("zantiro_lb_normal_", 17)},
         {"leaderboardOther", idTable("zantiro_lb_other_", 17)},

@@ -1,0 +1,32 @@
+// The game-services facility: leaderboards (a score reported under a leaderboard id; each board
+// keeps the player's best), its leaderboard and achievements screens, and the signed-in
+// ("initialised") flag. Reports never fail the caller; a backend that cannot keep one drops it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zantiro {
+
+struct LeaderboardScore {
+    std::string leaderboardId;
+    long long score = 0;
+    bool operator==(const LeaderboardScore&) const = default;
+};
+
+class GameServices {
+public:
+    virtual ~GameServices() = default;
+
+    virtual bool isInitialized() const = 0;
+    virtual void initialize() = 0;
+
+    virtual void reportScore(const std::string& leaderboardId, long long score) = 0;
+    // The best score of every board that has one, ordered by leaderboard id.
+    virtual std::vector<LeaderboardScore> bestScores() = 0;
+
+    virtual void showLeaderboards() = 0;
+    virtual void showAchievements() = 0;
+};
+
+}  // namespace zantiro

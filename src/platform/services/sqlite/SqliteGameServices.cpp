@@ -1,0 +1,108 @@
+#include "platform/services/sqlite/SqliteGameServices.h"
+
+#include <sqlite3.h>
+
+#include "platform/engine/Log.h"
+#include "platform/services/GameServicesScreen.h"
+
+namespace zantiro {
+
+namespace {
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS leaderboard_best ("
+    " leaderboard TEXT PRIMARY KEY NOT NULL,"
+    " score INTEGER NOT NULL)";
+
+// Keeps the higher of the stored and the reported score.
+const char* kReport =
+    "INSERT INTO leaderboard_best(leaderboard, score) VALUES(?1, ?2)"
+    " ON CONFLICT(leaderboard) DO UPDATE SET score = MAX(score, excluded.score)";
+
+}  // namespace
+
+SqliteGameServices::SqliteGameServices(std::filesystem::path file, Engine* screensOn) : file_(std::move(file)) {
+    if (screensOn) screen_ = std::make_unique<GameServicesScreen>(*screensOn);
+    std::string error;
+    persistent_ = open(file_.string(), error);
+    if (!persistent_) {
+        Log::warning("leaderboards: cannot use " + file_.string() + " (" + error + "); keeping scores in memory");
+        if (!open(":memory:", error)) Log::error("leaderboards: " + error);
+    }
+}
+
+SqliteGameServices::~SqliteGameServices() {
+    screen_.reset();
+    if (db_) sqlite3_close(db_);
+}
+
+bool SqliteGameServices::open(const std::string& name, std::string& error) {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
+void SqliteGameServices::report(const std::string& what) {
+    if (reported_) return;  // once: a full disk must not flood the log
+    reported_ = true;
+    Log::warning("leaderboards: " + what);
+}
+
+void SqliteGameServices::reportScore(const std::string& leaderboardId, long long score) {
+    if (!db_ || leaderboardId.empty()) return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, kReport, -1, &st, nullptr) != SQLITE_OK) {
+        report(sqlite3_errmsg(db_));
+        return;
+    }
+    sqlite3_bind_text(st, 1, leaderboardId.c_str(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, score);
+    if (sqlite3_step(st) != SQLITE_DONE) report(std::string("cannot store a score: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(st);
+}
+
+std::vector<LeaderboardScore> SqliteGameServices::bestScores() {
+    std::vector<LeaderboardScore> out;
+    if (!db_) return out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT leaderboard, score FROM leaderboard_best ORDER BY leaderboard", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        report(sqlite3_errmsg(db_));
+        return out;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* id = sqlite3_column_text(st, 0);
+        out.push_back({id ? reinterpret_cast<const char*>(id) : "", sqlite3_column_int64(st, 1)});
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+void SqliteGameServices::showLeaderboards() {
+    ++leaderboardShows_;
+    if (!screen_) return;
+    std::vector<std::string> rows;
+    for (const LeaderboardScore& s : bestScores()) rows.push_back(s.leaderboardId + "   " + std::to_string(s.score));
+    screen_->show("LEADERBOARDS", rows, "No scores yet");
+}
+
+void SqliteGameServices::showAchievements() {
+    ++achievementShows_;
+    if (screen_) screen_->show("ACHIEVEMENTS", {}, "No achievements yet");
+}
+
+}  // namespace zantiro

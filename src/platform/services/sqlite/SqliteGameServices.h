@@ -1,0 +1,53 @@
+// Game services on this machine: the leaderboards in an SQLite file of their own in the data
+// folder (one row per board: its id and the best score reported), and, when an engine is given,
+// the leaderboard and achievements screens drawn by GameServicesScreen. A file that cannot be
+// opened or used is reported once and the boards are kept in memory for this run.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/services/GameServices.h"
+
+struct sqlite3;
+
+namespace zantiro {
+
+class Engine;
+class GameServicesScreen;
+
+class SqliteGameServices final : public GameServices {
+public:
+    // `screensOn` null: the screens are only counted (headless).
+    SqliteGameServices(std::filesystem::path file, Engine* screensOn);
+    ~SqliteGameServices() override;
+    SqliteGameServices(const SqliteGameServices&) = delete;
+    SqliteGameServices& operator=(const SqliteGameServices&) = delete;
+
+    bool isInitialized() const override { return initialized_; }
+    void initialize() override { initialized_ = true; }
+    void reportScore(const std::string& leaderboardId, long long score) override;
+    std::vector<LeaderboardScore> bestScores() override;
+    void showLeaderboards() override;
+    void showAchievements() override;
+
+    bool persistent() const { return persistent_; }
+    int leaderboardShows() const { return leaderboardShows_; }
+    int achievementShows() const { return achievementShows_; }
+    GameServicesScreen* screen() const { return screen_.get(); }
+
+private:
+    bool open(const std::string& name, std::string& error);
+    void report(const std::string& what);
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    bool persistent_ = false;
+    bool initialized_ = false;
+    bool reported_ = false;
+    std::unique_ptr<GameServicesScreen> screen_;
+    int leaderboardShows_ = 0, achievementShows_ = 0;
+};
+
+}  // namespace zantiro

@@ -1,0 +1,81 @@
+// Leaderboards on this machine: the best score per board, kept across runs; the screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/GameServicesScreen.h"
+#include "platform/services/memory/MemoryGameServices.h"
+#include "platform/services/sqlite/SqliteGameServices.h"
+#include "platform/ui/Button.h"
+#include "support/TempDir.h"
+
+namespace zantiro {
+namespace {
+
+template <class S>
+void reportAFew(S& g) {
+    g.reportScore("lb_b", 40);
+    g.reportScore("lb_a", 100);
+    g.reportScore("lb_a", 70);  // lower: the best stays
+    g.reportScore("lb_b", 55);
+}
+
+TEST(GameServices, BothBackendsKeepTheBestScorePerBoard) {
+    test::TempDir dir;
+    SqliteGameServices sql(dir / "leaderboards.db", nullptr);
+    MemoryGameServices mem;
+    reportAFew(sql);
+    reportAFew(mem);
+    const std::vector<LeaderboardScore> want{{"lb_a", 100}, {"lb_b", 55}};
+    EXPECT_EQ(sql.bestScores(), want);
+    EXPECT_EQ(mem.bestScores(), want);
+    EXPECT_EQ(mem.reports().size(), 4u);
+}
+
+TEST(GameServices, ScoresSurviveAReopen) {
+    test::TempDir dir;
+    {
+        SqliteGameServices g(dir / "leaderboards.db", nullptr);
+        EXPECT_TRUE(g.persistent());
+        g.reportScore("lb_a", 123);
+    }
+    SqliteGameServices again(dir / "leaderboards.db", nullptr);
+    EXPECT_EQ(again.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 123}}));
+    EXPECT_FALSE(again.isInitialized());  // signing in is per run
+    again.initialize();
+    EXPECT_TRUE(again.isInitialized());
+}
+
+TEST(GameServices, AnUnusableFileFallsBackToMemory) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "taken");  // a folder where the file should be
+    SqliteGameServices g(dir / "taken", nullptr);
+    EXPECT_FALSE(g.persistent());
+    g.reportScore("lb_a", 5);
+    EXPECT_EQ(g.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 5}}));
+}
+
+TEST(GameServices, LeaderboardScreenListsTheBestScoresAndCloses) {
+    test::TempDir dir;
+    ComponentRegistry registry;
+    Engine engine(registry, ".");
+    SqliteGameServices g(dir / "leaderboards.db", &engine);
+    g.reportScore("lb_a", 100);
+    g.showLeaderboards();
+    ASSERT_NE(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Row1"), nullptr);
+    EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Row2"), nullptr);
+    g.showAchievements();  // replaces the leaderboard screen
+    engine.Frame(0.02f);
+    EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Row1"), nullptr);
+    ASSERT_NE(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Empty"), nullptr);
+    engine.FindIncludingInactive("GameServicesScreen/Backdrop/Close")->GetComponent<Button>()->Click();
+    engine.Frame(0.02f);
+    EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen"), nullptr);
+    EXPECT_EQ(g.leaderboardShows(), 1);
+    EXPECT_EQ(g.achievementShows(), 1);
+}
+
+}  // namespace
+}  // namespace zantiro
