@@ -140,6 +140,7 @@ void RenderSystem::buildBatches(int cameraIndex, const CameraView& cv) {
 
 void RenderSystem::render() {
     if (!renderer_) {
+        if (!screenshotPath_.empty()) screenshotError_ = "no renderer: nothing to capture";
         screenshotPath_.clear();
         return;
     }

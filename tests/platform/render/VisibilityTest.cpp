@@ -135,6 +135,18 @@ TEST_F(VisibilityTest, ParticleSystemBoundsFollowItsParticles) {
     EXPECT_EQ(probe->events, std::vector<std::string>{"visible"});
 }
 
+TEST_F(VisibilityTest, AScreenshotWithoutPixelsReportsWhy) {
+    system_.requestScreenshot(std::filesystem::temp_directory_path() / "never-written.png");
+    frame();
+    EXPECT_FALSE(system_.screenshotPending());
+    EXPECT_NE(system_.lastScreenshotError(), "") << "the null renderer has no image to save";
+    EXPECT_EQ(system_.screenshotsWritten(), 0);
+    RenderSystem none(engine_, nullptr);
+    none.requestScreenshot(std::filesystem::temp_directory_path() / "never-written.png");
+    none.render();
+    EXPECT_NE(none.lastScreenshotError(), "");
+}
+
 TEST_F(VisibilityTest, BatchesByMeshAndBlending) {
     for (int i = 0; i < 20; ++i) box({float(i % 5), 0, 10.0f + i});
     for (int i = 0; i < 7; ++i) {

@@ -6,6 +6,8 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/scripted/ScriptedInput.h"
+#include "platform/render/PngIo.h"
+#include "platform/ui/VideoPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -276,6 +278,53 @@ TEST_F(UiToolkitTest, KeysMoveTheSelectionAndSubmitClicks) {
     frame();
     EXPECT_EQ(below, 1);
     EXPECT_EQ(left + right, 0);
+}
+
+TEST(UiAssets, SpritesAndVideoFramesComeFromTheAssetFolder) {
+    namespace fs = std::filesystem;
+    fs::path assets = fs::temp_directory_path() / ("zantiro-ui-assets-" + std::to_string(getpid()));
+    fs::create_directories(assets / "ui");
+    fs::create_directories(assets / "howto");
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        Bitmap bmp(8, 8);
+        for (int i = 0; i < 64; ++i) {
+            uint8_t* p = bmp.pixel(i % 8, i / 8);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+        return bmp;
+    };
+    ASSERT_TRUE(PngIo::save(assets / "ui" / "dot.png", solid(255, 0, 0)));
+    const uint8_t reds[3] = {10, 20, 30};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(PngIo::save(assets / "howto" / ("frame" + std::to_string(i) + ".png"), solid(reds[i], 0, 0)));
+
+    ComponentRegistry reg;
+    Engine engine(reg, assets);
+    UiSystem ui(engine, nullptr, false);
+    SceneObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* img = engine.CreateObject("Img", &canvas->transform());
+    img->AddComponent<Image>()->sprite = "dot.png";
+    SceneObject* missing = engine.CreateObject("Missing", &canvas->transform());
+    missing->AddComponent<Image>()->sprite = "nope.png";
+    SceneObject* video = engine.CreateObject("Video", &canvas->transform());
+    auto* vp = video->AddComponent<VideoPlayer>();
+    vp->frames = "howto";
+    vp->frameRate = 10;
+    vp->Play();
+    engine.addSystem(&ui);
+    engine.Frame(0.15f);  // frame index 1 of the sequence
+    const UiDrawList& list = ui.buildDrawList(1280, 720);
+    ASSERT_EQ(list.quads.size(), 3u);
+    ASSERT_TRUE(list.quads[0].image);
+    EXPECT_EQ(list.quads[0].image->pixel(0, 0)[0], 255);
+    EXPECT_FALSE(list.quads[1].image) << "a missing sprite draws as a plain tinted rectangle";
+    ASSERT_TRUE(list.quads[2].image);
+    EXPECT_EQ(list.quads[2].image->pixel(0, 0)[0], 20);
+    engine.Frame(0.2f);  // 0.35 s: the sequence loops back to its first frame
+    EXPECT_EQ(ui.buildDrawList(1280, 720).quads[2].image->pixel(0, 0)[0], 10);
+    engine.removeSystem(&ui);
+    fs::remove_all(assets);
 }
 
 }  // namespace

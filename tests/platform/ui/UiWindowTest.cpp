@@ -28,6 +28,10 @@ class UiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Video and the GL library stay loaded for the whole run: unloading Mesa's driver would
+        // leave its own small leaks without a module for LeakSanitizer to name.
+        static const bool glLoaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)glLoaded;
         engine_ = std::make_unique<Engine>(registry_, std::filesystem::path(ZANTIRO_SOURCE_DIR) / "assets");
         std::string error;
         window_ = SdlWindow::open({.title = "ui", .width = 640, .height = 360, .hidden = true}, engine_.get(), &error);
