@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace zantiro {
@@ -15,6 +17,24 @@ constexpr double kHighestHz = 17000.0;
 constexpr double kBandsPerOctave = 24.0;
 // Full scale maps to about 2^15 before the log, as for 16-bit sample values.
 constexpr float kLogGain = 32768.0f;
+
+// log(1 + x) for x >= 0 to about 1e-5, several times cheaper than std::log1p: the exponent of
+// 1 + x gives the octave, a polynomial in the mantissa the rest. The envelope only compares
+// these values, so the last digits do not matter.
+inline float fastLog1p(float x) {
+    const float y = 1.0f + x;
+    std::uint32_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 23) & 0xff) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;  // mantissa in [1, 2)
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    // log2(m) on [1, 2), minimax-style fit through t = m - 1.
+    const float t = m - 1.0f;
+    const float log2m =
+        t * (1.4425449f + t * (-0.7181452f + t * (0.4575485f + t * (-0.2779042f + t * (0.1217970f + t * -0.0258411f)))));
+    return (static_cast<float>(exponent) + log2m) * 0.69314718f;
+}
 
 }  // namespace
 
@@ -75,7 +95,7 @@ void LogBandSpectrum::compute(const float* frame, float* bandsOut) {
         const float* m = magnitude_.data() + band.firstBin;
         float sum = 0;
         for (size_t j = 0; j < band.weights.size(); ++j) sum += band.weights[j] * m[j];
-        bandsOut[k] = std::log1p(kLogGain * sum);
+        bandsOut[k] = fastLog1p(kLogGain * sum);
     }
 }
 
