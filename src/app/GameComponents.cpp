@@ -4,6 +4,7 @@
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
+#include "core/RoadComponents.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
@@ -58,7 +59,14 @@ void registerCore(ComponentRegistry& r) {
         .field("characters", &CharacterManager::characters)
         .field("charactersBlue", &CharacterManager::charactersBlue)
         .field("charactersGreen", &CharacterManager::charactersGreen);
-    r.add<PlayerController>("PlayerController");
+    r.add<PlayerController>("PlayerController")
+        .field("PlaneTemplates", &PlayerController::PlaneTemplates)
+        .field("originalPoint1", &PlayerController::originalPoint1)
+        .field("originalPoint2", &PlayerController::originalPoint2)
+        .field("Collects", &PlayerController::Collects)
+        .field("RoadCrossing", &PlayerController::RoadCrossing)
+        .field("Coins", &PlayerController::Coins)
+        .field("Complete", &PlayerController::Complete);
     r.add<AudioSource>("AudioSource").field("channel", &AudioSource::channel).field("loop", &AudioSource::loop);
     r.add<ScreenLoader>("ScreenLoader")
         .field("loading", &ScreenLoader::loading)
@@ -74,6 +82,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerPhysicsComponents(r);
     registerRenderComponents(r);
     registerCore(r);
+    registerRoadComponents(r);
 }
 
 ComponentRegistry& gameRegistry() {

@@ -7,4 +7,8 @@ void PlayerController::Die() {
     PlayerDied();
 }
 
+void PlayerController::Awake() { awakeRoad(); }
+
+void PlayerController::Start() { startRoad(); }
+
 }  // namespace zantiro

@@ -2,10 +2,22 @@
 // plays the song (SongLoader.cpp), and owns the three coloured vehicles (Vehicles.cpp).
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Sound.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+#include "platform/rhythm/Beat.h"
+#include "platform/rhythm/Onset.h"
 
 namespace zantiro {
+
+class BeatTrack;
+class OnsetTrack;
 
 class PlayerController : public Component {
 public:
@@ -14,7 +26,75 @@ public:
     // Stops every routine of the controller and announces the death.
     void Die();
 
+    // Lifecycle (PlayerController.cpp): each callback calls the helpers of every concern.
+    void Awake() override;
+    void Start() override;
+
     // ---- road (TrackBuilder.cpp)
+    // Road set-up: the edge markers are put `GameManager.width` apart and `limitPlane` + 1 tiles
+    // are laid between them along +z. Items: one entry per gap between kept onsets, placed
+    // gap × `BmpForBEat` further along z, so a vehicle driving at `BmpForBEat` units per second
+    // from z = 66 meets each item when the song is at its onset. About thirty entries exist at a
+    // time: every removed item asks for one more (CreateCollectibles).
+    std::vector<Template> PlaneTemplates;  // index: the stored "KESTO_CURRENT_ROAD"
+    Ref<SceneObject> originalPoint1, originalPoint2;  // left and right edge markers
+    float height = 25;    // tile length along z, GameManager.lenght
+    int planeCount = 0;   // tiles laid at start
+    std::vector<Template> Collects;      // 0-2: placed at x = 9; 3-5: collectibles of colour 1-3
+    std::vector<Template> RoadCrossing;  // colour gates: entry k switches to colour k + 1
+    Template Coins;
+    Template Complete;  // the finish
+    // Set by the song hand-over; they may alias the rhythm data that holds them.
+    std::shared_ptr<const OnsetTrack> track;
+    std::shared_ptr<const BeatTrack> trackForBmp;
+    std::vector<Onset> beats;          // every onset of the song
+    std::vector<Beat> beatsForBmp;     // every beat of the song
+    std::vector<float> AllBeatTimer;   // times of the kept onsets, ascending
+    std::vector<float> BeatTimer;      // gap list: entry 0 = first kept onset, then the gaps
+    float BmpForBEat = 0;   // tempo: forward speed in units per second and the z scale
+    float FinalPos = 0;     // road length to the last entry: sum of the gap list × BmpForBEat
+    float Distance = 0.3f;  // gaps above it are long (0.2 for level type 4)
+    float PositionZ = 66;   // z of the latest entry
+    float PositionX = -12.6f;
+    int randomRoad = 2;     // last colour gate placed
+    int tagForColor = 2;    // colour index of the collectibles being placed
+    int CoinCreated = 0;    // short-gap entries since the last collectible
+    int BeatCreated = 0;    // last entry handled
+    bool CreateStarting = false;
+    bool ForEndless = false;
+    int TotalCollectibles = 0;
+    int TotalCollected = 0;
+    bool IsCompleted = false;
+    std::string CurrentTag = "Color3";
+
+    // Raised by HideLoading, 0.5 s after the first pass: the interface manager takes over
+    // (scenery lists, vehicles).
+    static inline Event<> LoadingHandOver;
+
+    void ReUsePlane(SceneObject& plane);  // moves a tile to the front of the road
+    void StoreInfo();           // song ready: onsets -> gap list -> counting pass -> first pass
+    void FinalBeats();          // gap list, FinalPos, counting pass
+    void CointTotalCollect();   // TotalCollectibles
+    void CreateCollectibles();  // the first pass, or one more entry
+    void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
+    void HideLoading();
+    // The level type's song slot (type 1: Easybackground; 2, 3, 5: background[level - 1];
+    // 4: Hardbackground[level - 1]); null for any other type or a level without a slot.
+    SoundPtr levelSongSlot() const;
+
+private:
+    void awakeRoad();
+    void startRoad();
+    void layTile(SceneObject* reuse);
+    int levelType() const;
+    void placeEntry(int i, bool firstPass);
+    void finishTest(int i);
+    void placeCollectible(int selector, int i);
+    void placeGate(int i);
+    SceneObject* placeItem(const Template& t, Vec3 position, bool turnedX90, int entry, float onsetSeconds);
+    bool configFaultLogged_ = false;
+
+public:
 
     // ---- song (SongLoader.cpp)
 

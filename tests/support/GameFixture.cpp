@@ -2,6 +2,8 @@
 
 #include "app/GameComponents.h"
 #include "core/GameManager.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
 
 namespace zantiro::test {
 
@@ -16,7 +18,25 @@ GameWorld::GameWorld() {
     GameManager::isRestart = false;
 }
 
-GameWorld::~GameWorld() { engine_.reset(); }
+GameWorld::~GameWorld() {
+    physics_.reset();
+    if (render_) engine_->removeSystem(render_.get());
+    render_.reset();
+    engine_.reset();
+}
+
+PhysicsWorld& GameWorld::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*engine_);
+    return *physics_;
+}
+
+RenderSystem& GameWorld::render() {
+    if (!render_) {
+        render_ = std::make_unique<RenderSystem>(*engine_, nullptr);
+        engine_->addSystem(render_.get());
+    }
+    return *render_;
+}
 
 void GameWorld::loadScene(const std::string& name) {
     engine_->LoadScene(name);

@@ -14,6 +14,11 @@
 #include "platform/services/memory/MemoryAnalyticsService.h"
 #include "platform/services/memory/MemoryNotificationService.h"
 
+namespace zantiro {
+class PhysicsWorld;
+class RenderSystem;
+}  // namespace zantiro
+
 namespace zantiro::test {
 
 class GameWorld {
@@ -27,6 +32,10 @@ public:
     Settings& settings() { return settings_; }
     MemoryNotificationService& notifications() { return notifications_; }
     MemoryAnalyticsService& analytics() { return analytics_; }
+    // Platform systems a test opts into: made on first use, gone before the engine. (Forward
+    // declared: the physics and render headers do not mix in one file.)
+    PhysicsWorld& physics();
+    RenderSystem& render();  // visibility events, no renderer (headless)
 
     // Loads a scene file from assets/scenes by name, or a scene given as data.
     void loadScene(const std::string& name);
@@ -43,6 +52,8 @@ private:
     MemoryNotificationService notifications_;
     MemoryAnalyticsService analytics_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<RenderSystem> render_;
 };
 
 }  // namespace zantiro::test

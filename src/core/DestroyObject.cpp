@@ -1,0 +1,15 @@
+#include "core/DestroyObject.h"
+
+#include "core/PlayerController.h"
+#include "core/RoadLifecycle.h"
+
+namespace zantiro {
+
+void DestroyObject::OnBecameInvisible() {
+    PlayerController* pc = RoadLifecycle::activeController();
+    if (!pc) return;
+    if (transform().position().z < RoadLifecycle::playerZ(*pc) && !pc->IsCompleted)
+        RoadLifecycle::removeItem(*pc, gameObject(), "invisible");
+}
+
+}  // namespace zantiro
