@@ -92,6 +92,19 @@ TEST_P(ScreenshotTest, BoxColourAtCentreOverBackground) {
     EXPECT_LT(corner[2], 80);
 }
 
+TEST_P(ScreenshotTest, OrthographicCameraKeepsSizesWithDistance) {
+    SceneObject* cam = camera({0, 0, -50}, {0, 0, 0, 1});
+    auto* c = cam->GetComponent<Camera>();
+    c->orthographic = true;
+    c->orthographicSize = 1;  // the view is 2 units tall
+    box({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+    auto shot = shoot("ortho.png");
+    ASSERT_TRUE(shot);
+    int rows = 0;
+    for (int y = 0; y < shot->height; ++y) rows += shot->pixel(160, y)[0] > 100;
+    EXPECT_NEAR(rows, 90, 2) << "a unit box fills half of a two-unit view, however far away";
+}
+
 TEST_P(ScreenshotTest, LayerCameraDrawsItsLayerOverTheMainView) {
     SceneObject* main = camera({0, 0, -5}, {0, 0, 0, 1});
     main->GetComponent<Camera>()->setCullingMask({"Default"});
