@@ -18,6 +18,7 @@ import resource
 import subprocess
 import sys
 import tempfile
+import time
 import wave
 import warnings
 
@@ -70,9 +71,9 @@ def aubio_onsets(x, method):
     hop, buf = 256, 512
     o = aubio.onset(method, buf, hop, RATE)
     found = []
-    n = len(x) // hop
-    for i in range(n):
-        if o(x[i * hop:(i + 1) * hop]):
+    blocks = [x[i * hop:(i + 1) * hop] for i in range(len(x) // hop)]
+    for b in blocks:
+        if o(b):
             found.append(o.get_last_s())
     return found
 
@@ -81,11 +82,20 @@ def aubio_beats(x):
     hop, buf = 512, 1024
     t = aubio.tempo("default", buf, hop, RATE)
     beats = []
-    n = len(x) // hop
-    for i in range(n):
-        if t(x[i * hop:(i + 1) * hop]):
+    blocks = [x[i * hop:(i + 1) * hop] for i in range(len(x) // hop)]
+    for b in blocks:
+        if t(b):
             beats.append((t.get_last_s(), t.get_bpm()))
     return beats
+
+
+def aubio_inprocess_cpu(x, method):
+    """CPU seconds of aubio's onset and tempo objects on audio in memory (Python loop included)."""
+    c0 = time.process_time()
+    aubio_onsets(x, method)
+    c1 = time.process_time()
+    aubio_beats(x)
+    return c1 - c0, time.process_time() - c1
 
 
 def aubio_cli_cpu(wav, method):
@@ -184,6 +194,7 @@ def main():
                 row["aubio_beats"] = score(t, [], ab)
                 row["aubio_beat_list"] = ab
                 row["wav"] = wav
+                row["x"] = x
             rows.append(row)
         best = None
         if not args.no_aubio:
@@ -194,6 +205,7 @@ def main():
             print("  " + "  ".join(f"{m} {mean_f[m]:.3f}" for m in methods) + f"   -> best: {best}")
             for r in rows:
                 r["aubio_cpu_onset"], r["aubio_cpu_beat"] = aubio_cli_cpu(r["wav"], best)
+                r["aubio_mem_onset"], r["aubio_mem_beat"] = aubio_inprocess_cpu(r["x"], best)
                 a = dict(r["aubio_onsets"][best])
                 b = r["aubio_beats"]
                 a.update({k: b[k] for k in ("beat_f", "tempo", "acc1", "acc2", "n_beats") if k in b})
@@ -241,14 +253,17 @@ def report(rows, best):
 
     secs = sum(r["seconds"] for r in rows)
     ours_x = secs / max(1e-9, sum(r["ours_cpu"] for r in rows))
-    line = f"speed, one core, onsets+beats: ours {ours_x:.0f} x realtime"
+    print(f"speed, one core, onsets+beats, audio in memory: ours {ours_x:.0f} x realtime")
     if best:
         a_on = sum(r["aubio_cpu_onset"] for r in rows)
         a_tr = sum(r["aubio_cpu_beat"] for r in rows)
-        line += (f", aubio {secs / (a_on + a_tr):.0f} x (aubioonset {secs / a_on:.0f} x, aubiotrack "
-                 f"{secs / a_tr:.0f} x; command-line tools, WAV reading included) -> ratio "
-                 f"{ours_x / (secs / (a_on + a_tr)):.2f}")
-    print(line)
+        m_on = sum(r["aubio_mem_onset"] for r in rows)
+        m_tr = sum(r["aubio_mem_beat"] for r in rows)
+        cli_x, mem_x = secs / (a_on + a_tr), secs / (m_on + m_tr)
+        print(f"  aubio in memory (python loop): {mem_x:.0f} x (onsets {secs / m_on:.0f} x, tempo {secs / m_tr:.0f} x)")
+        print(f"  aubio command-line tools (process start and WAV reading included): {cli_x:.0f} x "
+              f"(aubioonset {secs / a_on:.0f} x, aubiotrack {secs / a_tr:.0f} x)")
+        print(f"  ours / aubio: {ours_x / max(cli_x, mem_x):.2f} (against the faster aubio figure)")
 
     checks(rows)
     densities(music, rows)
