@@ -1,15 +1,15 @@
 // zantiro-rhythm FILE [--json] [--write-data OUT.json]: analyses an audio file into onsets and
 // beats. --json prints the form the rhythm scorer reads; --write-data writes the rhythm data
 // file that ships with a built-in level.
-#include <sndfile.h>
 #include <time.h>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/rhythm/RhythmAnalysis.h"
 #include "platform/rhythm/RhythmData.h"
 
@@ -17,32 +17,15 @@ using namespace zantiro;
 
 namespace {
 
+double rounded(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
 double cpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-// Until the shared decoder lands: WAV/FLAC/Ogg through libsndfile.
-ClipPtr decode(const std::string& path, std::string& error) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) {
-        error = path + ": " + sf_strerror(nullptr);
-        return nullptr;
-    }
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = path;
-    clip->channels = info.channels;
-    clip->sampleRate = info.samplerate;
-    std::vector<float> buf(4096 * static_cast<size_t>(info.channels));
-    for (;;) {
-        sf_count_t got = sf_readf_float(f, buf.data(), 4096);
-        if (got <= 0) break;
-        clip->samples.insert(clip->samples.end(), buf.begin(), buf.begin() + got * info.channels);
-    }
-    sf_close(f);
-    return clip;
 }
 
 }  // namespace
@@ -57,13 +40,14 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     const double d0 = cpuSeconds();
-    std::string error;
-    ClipPtr clip = decode(file, error);
+    const DecodeResult decoded = AudioDecoder::decodeFile(file);
     const double decodeCpu = cpuSeconds() - d0;
-    if (!clip) {
-        std::cerr << "zantiro-rhythm: " << error << "\n";
+    if (!decoded.ok()) {
+        std::cerr << "zantiro-rhythm: " << decoded.error << "\n";
         return 1;
     }
+    const ClipPtr clip = decoded.clip;
+    std::string error;
 
     const double a0 = cpuSeconds();
     RhythmData data = RhythmAnalysis::run(*clip);
@@ -78,9 +62,9 @@ int main(int argc, char** argv) {
     if (json) {
         nlohmann::json out;
         out["onsets"] = nlohmann::json::array();
-        for (const Onset& o : onsets) out["onsets"].push_back({{"time", o.timeSeconds}, {"strength", o.strength}});
+        for (const Onset& o : onsets) out["onsets"].push_back({{"time", rounded(o.timeSeconds, 4)}, {"strength", rounded(o.strength, 3)}});
         out["beats"] = nlohmann::json::array();
-        for (const Beat& b : beats) out["beats"].push_back({{"time", b.timeSeconds}, {"bpm", b.bpm}});
+        for (const Beat& b : beats) out["beats"].push_back({{"time", rounded(b.timeSeconds, 4)}, {"bpm", rounded(b.bpm, 2)}});
         out["seconds"] = clip->lengthSeconds();
         out["timing"] = {{"decode_cpu_s", decodeCpu}, {"analysis_cpu_s", analysisCpu}};
         std::cout << out.dump() << "\n";

@@ -78,7 +78,8 @@ std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const Mono
         const double t = peaks[i].timeSeconds;
         const float rise = topNovelty[i] > 0 ? std::clamp(novelty[i] / topNovelty[i], 0.0f, 1.0f) : 0.0f;
         const float level = std::clamp(1.0f + (levelDb[i] - topLevel[i]) / kLevelRangeDb, 0.0f, 1.0f);
-        float metre = 0.35f;
+        // Without a beat track (too few onsets) the metre says nothing.
+        float metre = beatTimes.empty() ? 1.0f : 0.35f;
         while (b + 1 < beatTimes.size() && beatTimes[b + 1] <= t) ++b;
         if (b + 1 < beatTimes.size() && beatTimes[b] <= t) {
             const double phase = (t - beatTimes[b]) / (beatTimes[b + 1] - beatTimes[b]);
@@ -177,8 +178,16 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
             const float scale = kRegisterWeights[r] / static_cast<float>(std::sqrt(var));
             for (long long i = 0; i < count; ++i) beatEnv[i] += registers[r][i] * scale;
         }
+        size_t near = 0;
         for (double f : BeatTracker().beatFrames(BeatTracker::prepare(beatEnv, meanWindow), period)) {
-            const double t = f / fps;
+            // A beat takes the refined time of an onset within 40 ms, else the frame's time.
+            const double frameTime = f / fps + kEnvelopeLeadSeconds;
+            while (near + 1 < peaks.size() && peaks[near + 1].timeSeconds <= frameTime) ++near;
+            double t = frameTime, best = 0.04;
+            for (size_t k = near; k < std::min(peaks.size(), near + 2); ++k) {
+                const double d = std::abs(peaks[k].timeSeconds - frameTime);
+                if (d < best) best = d, t = peaks[k].timeSeconds;
+            }
             // The beat track spans the music: from the first onset to the last.
             if (t >= peaks.front().timeSeconds - 0.1 && t <= peaks.back().timeSeconds + 0.1) beatTimes.push_back(t);
         }

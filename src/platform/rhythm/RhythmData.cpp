@@ -14,7 +14,11 @@ using nlohmann::json;
 // Rhythm data of a long song is well under a megabyte; a bigger file is not ours.
 constexpr std::uintmax_t kMaxFileBytes = 64ull << 20;
 
-double rounded(double v, double step) { return std::round(v / step) * step; }
+// Rounded to `decimals` places; dividing by the power of ten keeps the printed form short.
+double rounded(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
 
 // Reads one [time, value] pair; `valueOk` checks the second number.
 template <class Check>
@@ -71,10 +75,10 @@ std::string RhythmData::toJson() const {
     json beats = json::array();
     if (const OnsetTrack* t = onsetTrack())
         for (const Onset& o : t->features())
-            onsets.push_back({rounded(o.timeSeconds, 1e-4), rounded(o.strength, 1e-3)});
+            onsets.push_back({rounded(o.timeSeconds, 4), rounded(o.strength, 3)});
     if (const BeatTrack* t = beatTrack())
         for (const Beat& b : t->features())
-            beats.push_back({rounded(b.timeSeconds, 1e-4), rounded(b.bpm, 1e-2)});
+            beats.push_back({rounded(b.timeSeconds, 4), rounded(b.bpm, 2)});
     json doc = {{"version", 1}, {"onsets", std::move(onsets)}, {"beats", std::move(beats)}};
     return doc.dump() + "\n";
 }
