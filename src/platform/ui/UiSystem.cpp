@@ -205,16 +205,18 @@ UiSystem::Hit UiSystem::hitTest(Vec2 p) const {
 }
 
 void UiSystem::pollInput() {
-    layout(engine_.screenWidth, engine_.screenHeight);
+    const int w = engine_.screenWidth, h = engine_.screenHeight;
+    layout(w, h);
     Input* in = input_ ? input_ : engine_.services().input;
+    // A click handler may change or remove any element: lay out afresh after one.
     if (in) {
-        handlePointer(*in);
-        handleKeys(*in);
+        if (handlePointer(*in)) layout(w, h);
+        if (handleKeys(*in)) layout(w, h);
     }
     updateScrollViews(engine_.unscaledDeltaTime());
 }
 
-void UiSystem::handlePointer(Input& in) {
+bool UiSystem::handlePointer(Input& in) {
     Vec2 p = in.mousePosition();
     Hit hit = hitTest(p);
     pointerOverUi_ = hit.node >= 0;
@@ -280,11 +282,13 @@ void UiSystem::handlePointer(Input& in) {
         if (b && !wasDrag && hit.button == b) {
             Selection::SetSelected(&b->gameObject());
             b->Click();
+            return true;
         }
     }
+    return false;
 }
 
-void UiSystem::handleKeys(Input& in) {
+bool UiSystem::handleKeys(Input& in) {
     SceneObject* cur = Selection::current();
     int curNode = cur ? nodeOf(cur) : -1;
     auto selectable = [&](int i) {
@@ -294,7 +298,7 @@ void UiSystem::handleKeys(Input& in) {
     // Submit.
     if (curNode >= 0 && (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space))) {
         if (Button* b = cur->GetComponent<Button>()) b->Click();
-        return;
+        return true;
     }
     Vec2 dir;
     if (in.GetKeyDown(Key::Up)) dir = {0, 1};
@@ -308,7 +312,7 @@ void UiSystem::handleKeys(Input& in) {
     lastVertical_ = v;
     lastHorizontal_ = hz;
     bool tab = in.GetKeyDown(Key::Tab);
-    if (dir == Vec2{} && !tab) return;
+    if (dir == Vec2{} && !tab) return false;
 
     int best = -1;
     if (curNode < 0 || !selectable(curNode)) {
@@ -338,6 +342,7 @@ void UiSystem::handleKeys(Input& in) {
         }
     }
     if (best >= 0) Selection::SetSelected(nodes_[static_cast<size_t>(best)].obj);
+    return false;
 }
 
 UiSystem::ScrollState& UiSystem::scrollState(ScrollView& v) {

@@ -83,8 +83,8 @@ private:
                     float canvasScale, float alpha, int clip);
     int nodeOf(const SceneObject* o) const;
     Hit hitTest(Vec2 p) const;
-    void handlePointer(Input& in);
-    void handleKeys(Input& in);
+    bool handlePointer(Input& in);  // true when a button was clicked
+    bool handleKeys(Input& in);
     void updateScrollViews(float dt);
     ScrollState& scrollState(ScrollView& v);
     // Content and viewport of a scroll view in the viewport's units; false when it cannot scroll.

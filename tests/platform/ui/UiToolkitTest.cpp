@@ -147,6 +147,21 @@ TEST_F(UiToolkitTest, TheTopmostElementTakesThePointer) {
     EXPECT_EQ(over, 1);
 }
 
+TEST_F(UiToolkitTest, AHandlerMayRemoveTheWholeInterface) {
+    int clicks = 0;
+    Button* b = button("Close", {0, 0}, &clicks);
+    b->onClick.subscribe([this] { engine_.DestroyImmediate(canvas_); });
+    frame();
+    input_.pointerDown({640, 360});
+    frame();
+    input_.pointerUp();
+    input_.keyPress(Key::Right);  // a navigation key in the very frame of the click
+    frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(engine_.Find("Canvas"), nullptr);
+    frame();
+}
+
 class ScrollTest : public UiToolkitTest {
 protected:
     ScrollTest() {
