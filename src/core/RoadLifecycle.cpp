@@ -19,18 +19,27 @@ PlayerController* RoadLifecycle::activeController() {
 
 float RoadLifecycle::playerZ(const PlayerController& controller) { return controller.transform().position().z; }
 
+void RoadLifecycle::requestEntry(PlayerController& controller, SceneObject& item) {
+    if (RoadItem* info = item.GetComponent<RoadItem>()) {
+        if (info->entryRequested) return;
+        info->entryRequested = true;
+    }
+    controller.CreateCollectibles();
+}
+
 void RoadLifecycle::removeItem(PlayerController& controller, SceneObject& item, const char* reason) {
     if (item.destroyed()) return;
+    const RoadItem* info = item.GetComponent<RoadItem>();
     if (Log::eventsEnabled()) {
-        const RoadItem* info = item.GetComponent<RoadItem>();
         Log::event({{"event", "item_removed"},
                     {"entry", info ? info->entry : -1},
                     {"kind", RoadItem::kindName(info ? info->kind : RoadItem::kindForTag(item.tag()))},
                     {"z", item.transform().position().z},
-                    {"reason", reason}});
+                    {"reason", reason},
+                    {"requested", !(info && info->entryRequested)}});
     }
     item.engine().Destroy(&item);
-    controller.CreateCollectibles();
+    requestEntry(controller, item);
 }
 
 }  // namespace zantiro

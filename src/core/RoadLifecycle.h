@@ -17,8 +17,14 @@ public:
     // The player's z: the run controller's z, which the vehicle keeps at its own position.
     static float playerZ(const PlayerController& controller);
 
-    // Logs `item_removed`, removes the item at the end of the frame and requests one entry. An
-    // item already on its way out is left alone, so it never requests twice.
+    // Asks the track builder for the one further entry an item stands for, unless the item has
+    // asked already. A colour gate asks when the vehicle passes it and stays on the road; when
+    // it is removed later it must not ask again, or the window grows by one entry per gate.
+    // Objects the track builder did not place always ask.
+    static void requestEntry(PlayerController& controller, SceneObject& item);
+
+    // Logs `item_removed`, removes the item at the end of the frame and requests its entry. An
+    // item already on its way out is left alone.
     static void removeItem(PlayerController& controller, SceneObject& item, const char* reason);
 };
 

@@ -10,6 +10,7 @@
 #include "core/DestroyObject.h"
 #include "core/ObjectPooling.h"
 #include "core/RemoveAfterUSe.h"
+#include "core/RoadLifecycle.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -84,6 +85,24 @@ TEST_F(RoadObjects, DestroyObjectRemovesWhatGoesOutOfViewBehind) {
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0]["reason"], "invisible");
     EXPECT_FLOAT_EQ(removed[0]["z"].get<float>(), 100);
+}
+
+// A gate asks for its entry when the vehicle passes it and stays on the road; its removal later
+// must not ask again, or the window would grow by one entry per gate.
+TEST_F(RoadObjects, AnItemAsksForOneEntryHoweverItGoes) {
+    SceneObject* gate = put("Gate1", 100);
+    gate->AddComponent<RoadItem>()->kind = RoadItem::Kind::Gate;
+    RoadLifecycle::requestEntry(pc(), *gate);
+    RoadLifecycle::requestEntry(pc(), *gate);
+    EXPECT_EQ(requests(), 1);
+    playerAt(150);
+    gate->GetComponent<DestroyObject>()->OnBecameInvisible();
+    road.world.step();
+    EXPECT_EQ(requests(), 1);
+    auto removed = RoadWorld::events("item_removed");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]["kind"], "gate");
+    EXPECT_EQ(removed[0]["requested"], false);
 }
 
 TEST_F(RoadObjects, CompletedRunStopsDestroyObjectButNotRemoveAfterUSe) {
@@ -216,14 +235,20 @@ struct Reached {
     float onset, songTime;
 };
 
-// The body's own clock (physics steps since the song started) and the items it meets.
+// The body's own clock (physics steps since the song started) and the items it meets. Like the
+// vehicle, it asks for the next entry as it passes a colour gate, which stays on the road.
 struct Probe : Component {
-    int steps = 0;
+    int steps = 0, gatesPassed = 0;
     std::vector<Reached> reached;
     void FixedUpdate() override { ++steps; }
     void OnTriggerEnter(Collider& other) override {
-        if (auto* item = other.gameObject().GetComponent<RoadItem>())
-            reached.push_back({item->entry, item->kind, item->onsetSeconds, steps * engine().fixedDeltaTime()});
+        auto* item = other.gameObject().GetComponent<RoadItem>();
+        if (!item) return;
+        reached.push_back({item->entry, item->kind, item->onsetSeconds, steps * engine().fixedDeltaTime()});
+        if (item->kind == RoadItem::Kind::Gate) {
+            ++gatesPassed;
+            RoadLifecycle::requestEntry(*GameManager::Instance()->playerController, other.gameObject());
+        }
     }
 };
 
@@ -290,12 +315,15 @@ TEST(RoadRun, WholeSongDrivenToTheFinishWithARollingWindow) {
     for (auto& [entry, count] : met) EXPECT_EQ(count, 1) << "entry " << entry;
     EXPECT_GE(static_cast<int>(met.size()), length - 1);
 
-    // The window: about thirty live items, one new entry per removal.
+    // The window: about thirty live items, one new entry per item gone or gate passed.
     EXPECT_LE(window, 30u);
     EXPECT_LE(maxLive, window + 1) << "the last request lays the last entry and the finish";
     EXPECT_GE(minLive, window);
     const auto removed = RoadWorld::events("item_removed");
-    EXPECT_EQ(pc.BeatCreated, 29 + static_cast<int>(removed.size()));
+    int asked = 0;
+    for (const auto& e : removed) asked += e["requested"].get<bool>();
+    EXPECT_GT(probe->gatesPassed, 8);
+    EXPECT_EQ(pc.BeatCreated, 29 + asked + probe->gatesPassed);
     EXPECT_EQ(RoadWorld::events("item_placed").size(), road.items().size() + removed.size());
 
     // Still the same 61 tiles, now one unbroken strip around the body.
