@@ -1,12 +1,22 @@
 // The interface manager of the game scene: holds every panel, label, control and progress image
-// of the interface (bound by name from the scene data), so any subsystem can write into them.
-// The newest instance wins. Screen flow and revive are in ScreenFlow.cpp.
+// of the interface (bound by name from the scene data), so any subsystem can write into them,
+// and runs the screens of a run. The newest instance wins.
+//
+// Its operations are split by concern: ScreenFlow.cpp (start-up, state handler, choosing and
+// starting a run, frame tick, home), Revive.cpp (the revive offer), RewardedVideo.cpp (showing a
+// rewarded video through the primary service), GameOverScreen.cpp (the final screen, stars,
+// leaderboard, end-of-run coins), SidePanels.cpp (settings switches, daily reward, game-services
+// screens).
 #pragma once
 
+#include <string>
+
+#include "core/GameState.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Instance.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/services/AdService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -16,6 +26,9 @@
 namespace zantiro {
 
 class ComponentRegistry;
+class GameManager;
+class PlayerController;
+class RadialProgress;
 
 class UIManager : public Component, public NewestWins<UIManager> {
 public:
@@ -43,18 +56,112 @@ public:
     Ref<Label> Progress;
     Ref<Image> Musicslider, ShieldFill;
     Panel MusicsliderBg;
+    // Settings switches (optional: a scene without a settings screen leaves them unset).
+    Panel SensitivityOnBtn, SensitivityOffBtn, VibrationOnBtn, VibrationOffBtn;
 
     // ---- state (one scene life)
-    int StoreLevel = 0;
-    int SaveCountFromCoin = 1;
-    int SaveCount = 0;
-    int interval = 3;
-    bool Isloading = false;
+    int StoreLevel = 0;          // level chosen for the next run; 999 = an imported song
+    int SaveCountFromCoin = 1;   // the next coin revive costs SaveCountFromCoin × kRevivePrice
+    int SaveCount = 0;           // revives granted by a video (counted only)
+    int interval = 3;            // period in frames of the slower label refreshes
+    bool Isloading = false;      // the loading cover has been shown in this scene life
     Ref<UIAnimator> scoreAnimator;
+    std::string placementId;     // the primary ad service's placement
+    std::string oldDate, newDate;  // daily-reward bookkeeping, in the stored text form
+    // Game-over screen.
+    int LevelNo = 1;
+    int GiveCoin = 0;
+    int GivenCoin = 0;
+    bool StarCounted = false;
 
+    // What the last game-over screen showed, for the run summary (the score service is reset
+    // once the screen is built).
+    struct RunResult {
+        int level = 0, type = 0, score = 0, best = 0, stars = 0, collected = 0, total = 0, coins = 0;
+        bool completed = false, newBest = false;
+    };
+    RunResult lastResult;
+    bool hasResult = false;
+    int revives() const { return (SaveCountFromCoin - 1) + SaveCount; }
+
+    static constexpr int kRevivePrice = 250;
+    static constexpr int kImportedLevel = 999;
+    static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line
+
+    // ---- lifecycle (ScreenFlow.cpp)
     void Awake() override { claimInstance(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    // ---- choosing and starting a run (ScreenFlow.cpp)
+    void StartGame(int no);
+    void StartGameFromLastPlayed();
+    void WhichTypeGame(int no);
+    void StartGameAfterVideo();
+    void HideGameOptions();
+    void HideLoading();
+    void ShowGameUI();
+    void ShowHomeUI();
+    void ShowStartUI() { ShowAfterLoad(); }
+    void EndGame();
+    void RestartGame();
+    void StartGameFromShop();
+    void hideHowToPlay();
+    bool CheckInternetConnection();
+
+    // ---- revive offer (Revive.cpp)
+    void ShowGameOverUI();
+    void SaveMeWithCoin();
+    void ResumeAfterAd();
+    int revivePrice() const { return SaveCountFromCoin * kRevivePrice; }
+
+    // ---- rewarded video (RewardedVideo.cpp)
+    void ShowVideoAds();
+    // Primary service when it is ready, else the secondary one (AdsController), else nothing.
+    void ShowRewardedVideo();
+
+    // ---- game-over screen (GameOverScreen.cpp)
+    void SaveMeSkip();
+    void CountStar(int number, int score);
+    // Stars for a song-bar fill fraction: > 0.966 three, > 0.7 two, > 0.4 one, else none.
+    static int StarsFor(float fill);
+
+    // ---- side panels (SidePanels.cpp)
+    void SetSensitivity();
+    void SetVibration();
+    void dayCheck();
+    void OnClaimPrizeDailyRewards(int day);
+    void ChangeButtonTexture();
+    void ShowLeaderboardUI();
+    void ShowAchievementsUI();
+
+    // Stored-key forms: plain decimal concatenation.
+    static std::string lockKey(int levelNumber, int type);   // "TypeOfLevel" + index + type
+    static std::string priceKey(int levelNumber, int type);  // "UnlockCoin" + index + type
+    static std::string starKey(int levelNumber, int type);   // "LevelStar" + number + type
+    // The revive countdown of this scene (the game manager's `radial`), or null.
+    static RadialProgress* Countdown();
 
     static void registerFields(ComponentRegistry& registry);
+
+private:
+    void GameManager_GameStateChanged(GameState newState, GameState oldState);
+    void OnScoreUpdated(int newScore);
+    void ShowAfterLoad();
+    void ResumeGame();
+    void DisableShield();
+    void updateRevivePrice();
+    void startChosenRun();
+    Routine WaitForAd();
+    void AdFinished(AdResult result);
+    void SubmitScore(int levelno, int type);
+    Routine CoinAnimation();
+    std::string songName(int levelNumber) const;
+    // PauseGame.resume(): the paused flag cleared and the time scale back to 1.
+    static void clearPause();
+    void hideWinParticle();  // the camera's win effect
 };
 
 }  // namespace zantiro

@@ -23,6 +23,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(loadingScreen); F(Internet); F(Collected); F(LevelName); F(SwipeToBegin); F(ButtonOver1);
     F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(video); F(Progress); F(Musicslider); F(ShieldFill);
     F(MusicsliderBg);
+    F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(interval);
 #undef F
 }

@@ -1,0 +1,96 @@
+#include "ui/DailyRewards.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/Platform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+namespace zantiro {
+
+namespace {
+
+const char* kClaimedKey = "DailyRewardClaimed";  // the date of the last claim, "YYYY-MM-DD"
+const char* kDayKey = "DailyRewardDay";          // the day number of the last claim
+
+}  // namespace
+
+std::string DailyRewards::dateText(long long secondsSinceEpoch) {
+    std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+bool DailyRewards::parseDate(const std::string& text, long long& out) {
+    std::tm tm{};
+    int n = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &n) != 6 ||
+        static_cast<size_t>(n) != text.size())
+        return false;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return false;
+    out = static_cast<long long>(t);
+    return true;
+}
+
+void DailyRewards::Awake() {
+    if (claimButton) claimButton->onClick.subscribe([this] { ClaimPrize(); }, this);
+    if (closeButton) closeButton->onClick.subscribe([this] { gameObject().SetActive(false); }, this);
+}
+
+void DailyRewards::OnDestroy() {
+    if (claimButton) claimButton->onClick.unsubscribeOwner(this);
+    if (closeButton) closeButton->onClick.unsubscribeOwner(this);
+}
+
+void DailyRewards::OnEnable() { refresh(); }
+
+int DailyRewards::rewardCoins(int day) const {
+    if (day < 1 || day > static_cast<int>(rewards.size())) return 0;
+    return rewards[static_cast<size_t>(day - 1)];
+}
+
+std::string DailyRewards::today() const {
+    if (!clock) return {};
+    return dateText(clock()).substr(0, 10);
+}
+
+int DailyRewards::nextDay() const {
+    const int last = Prefs().GetInt(kDayKey, 0);
+    const int count = static_cast<int>(rewards.size());
+    return count == 0 ? 0 : last % count + 1;
+}
+
+bool DailyRewards::canClaim() const {
+    const std::string d = today();
+    return !d.empty() && !rewards.empty() && Prefs().GetString(kClaimedKey, "") != d;
+}
+
+void DailyRewards::ClaimPrize() {
+    if (!canClaim()) return;
+    const int day = nextDay();
+    Prefs().SetString(kClaimedKey, today());
+    Prefs().SetInt(kDayKey, day);
+    refresh();
+    onClaimPrize(day);
+}
+
+void DailyRewards::refresh() {
+    const bool open = canClaim();
+    if (claimButton) claimButton->interactable = open;
+    if (dayLabel) {
+        dayLabel->setText(open ? "DAY " + std::to_string(nextDay()) + ":  +" + std::to_string(rewardCoins(nextDay())) +
+                                     " COINS"
+                               : std::string("COME BACK TOMORROW"));
+    }
+}
+
+}  // namespace zantiro

@@ -1,0 +1,51 @@
+// The daily-reward panel's component: one claim per calendar day, the reward of the day counting
+// up with each claim (and starting over after the last). Claiming raises onClaimPrize(day),
+// which the interface manager answers with the coins, a sound and the reminder notification.
+// The date comes from `clock`, which the app sets (seconds since the epoch); without it the
+// panel offers nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneObject.h"
+
+namespace zantiro {
+
+class Button;
+class Label;
+
+class DailyRewards : public Component {
+public:
+    static inline Event<int> onClaimPrize;
+    static inline std::function<long long()> clock;
+
+    std::vector<int> rewards{25, 50, 75, 100, 150, 200, 300};  // coins of day 1, 2, ...
+    Ref<Button> claimButton, closeButton;
+    Ref<Label> dayLabel;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    int rewardCoins(int day) const;  // 0 outside 1..rewards.size()
+    // The day the next claim gives, and whether it can be claimed now.
+    int nextDay() const;
+    bool canClaim() const;
+    void ClaimPrize();
+
+    // "YYYY-MM-DD HH:MM:SS" in local time (the stored text form of dates), and back; false
+    // when the text is not such a date.
+    static std::string dateText(long long secondsSinceEpoch);
+    static bool parseDate(const std::string& text, long long& secondsSinceEpoch);
+
+private:
+    std::string today() const;  // "YYYY-MM-DD", empty without a clock
+    void refresh();
+};
+
+}  // namespace zantiro

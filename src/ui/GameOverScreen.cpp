@@ -1,0 +1,135 @@
+// The final game-over screen: score, best score, collected items, title, level-type badge, song
+// name, stars, new-best badge and the end-of-run coins; the stars stored once per run and never
+// lowered, and a new best submitted to the level's leaderboard.
+#include "ui/UIManager.h"
+
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/Platform.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Log.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/GameServices.h"
+#include "ui/RunControllerCalls.h"
+#include "ui/UiVisibility.h"
+
+namespace zantiro {
+
+namespace {
+
+constexpr int kCoinsForAll = 50;  // end-of-run coins when every collectible was taken
+constexpr int kLeaderboardLevels = 17;
+
+}  // namespace
+
+int UIManager::StarsFor(float fill) {
+    if (fill > 0.966f) return 3;
+    if (fill > 0.7f) return 2;
+    if (fill > 0.4f) return 1;
+    return 0;
+}
+
+void UIManager::SaveMeSkip() {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = gm ? gm->playerController.get() : nullptr;
+    ScoreManager* sc = ScoreManager::Instance();
+    const int collected = pc ? pc->TotalCollected : 0;
+    const int total = pc ? pc->TotalCollectibles : 0;
+    const int runScore = sc ? sc->Score : 0;
+    const int best = sc ? sc->HighScore : 0;
+    const bool newBest = sc && sc->HasNewHighScore;
+    const int type = sc ? sc->TypeOfLevel : 0;
+    const bool completed = pc && pc->IsCompleted;
+
+    // 1-2: collected items and the coins they earn, added one per frame.
+    if (Collected) Collected->setText(std::to_string(collected));
+    GiveCoin = total > 0 ? collected * kCoinsForAll / total : 0;
+    StartRoutine(CoinAnimation());
+    // 3
+    if (Overscore) Overscore->setText(std::to_string(runScore));
+    if (OverbestScore) OverbestScore->setText(std::to_string(best));
+    setShown(bestbadge, newBest);
+    // 4
+    clearPause();
+    if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
+    if (pc) runcalls::destroyPlane(pc);
+    // 5
+    hide(SaveMEUI);
+    show(restartBtn, GameOverUI);
+    // 6
+    AnalyticsService* analytics = engine().services().analytics;
+    if (completed) {
+        if (analytics) analytics->logEvent("Level_Completed");
+        show(Title_complete);
+    } else {
+        if (analytics) analytics->logEvent("Level_Over");
+        show(Title_over);
+    }
+    // 7: the stars of a finished run were counted at the finish line already.
+    const int level = Prefs().GetInt("LevelNumber", 0);
+    if (level != kImportedLevel) CountStar(level, runScore);
+    // 8: level-type badge (types 1 and 3 have none)
+    if (type == 5) show(ImgEndless, TextEndless);
+    else if (type == 4) show(ImgExpert, TextExpert);
+    else if (type == 2) show(ImgNormal, TextNormal);
+    // 9
+    LevelNo = level;
+    if (level != kImportedLevel && LevelName) LevelName->setText(songName(level));
+    // 10
+    const int stars = StarsFor(Musicslider ? Musicslider->fillAmount : 0);
+    if (stars >= 1) show(OverStar1);
+    if (stars >= 2) show(OverStar2);
+    if (stars >= 3) show(OverStar3);
+    // 11
+    if (newBest) SubmitScore(LevelNo, type);
+    // 12
+    if (sc) sc->Reset();
+    // 13: loaded resources are owned by the objects that use them; nothing is left to release.
+
+    lastResult = {level, type, runScore, best, stars, collected, total, GiveCoin > 0 ? GiveCoin : 1, completed, newBest};
+    hasResult = true;
+    Log::event({{"event", "game_over_screen"},
+                {"level", level},
+                {"type", type},
+                {"stars", stars},
+                {"completed", completed},
+                {"coins", GiveCoin}});
+}
+
+void UIManager::CountStar(int number, int /*score*/) {
+    if (StarCounted) return;
+    StarCounted = true;
+    const int stars = StarsFor(Musicslider ? Musicslider->fillAmount : 0);
+    const int type = ScoreManager::Instance() ? ScoreManager::Instance()->TypeOfLevel : 0;
+    const std::string key = starKey(number, type);
+    if (stars >= Prefs().GetInt(key, 0)) Prefs().SetInt(key, stars);
+    Log::info("updated  = " + key);
+}
+
+void UIManager::SubmitScore(int /*levelno*/, int type) {
+    GameServices* services = engine().services().gameServices;
+    if (!services || LevelNo < 1 || LevelNo > kLeaderboardLevels) return;
+    const nlohmann::json& ids = GameSettings().value(type == 2 ? "leaderboardNormal" : "leaderboardOther");
+    const size_t i = static_cast<size_t>(LevelNo - 1);
+    if (!ids.is_array() || i >= ids.size() || !ids[i].is_string()) {
+        Log::warning("settings: no leaderboard id for level " + std::to_string(LevelNo));
+        return;
+    }
+    ScoreManager* sc = ScoreManager::Instance();
+    services->reportScore(ids[i].get<std::string>(), sc ? sc->Score : 0);
+}
+
+// One coin a frame, each with a tick. The coin comes before the count is compared, so a run
+// that earned nothing still gets one.
+Routine UIManager::CoinAnimation() {
+    do {
+        co_await WaitForSeconds{0.01f};
+        if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(1);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->tick);
+        GivenCoin += 1;
+    } while (GivenCoin < GiveCoin);
+}
+
+}  // namespace zantiro

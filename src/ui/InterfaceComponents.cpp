@@ -1,0 +1,33 @@
+#include "ui/InterfaceComponents.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/AdsController.h"
+#include "ui/DailyRewards.h"
+#include "ui/RadialProgress.h"
+#include "ui/UIButtonAction.h"
+#include "ui/UIManager.h"
+#include "ui/VisibilityLink.h"
+
+namespace zantiro {
+
+void registerInterfaceComponents(ComponentRegistry& r) {
+    UIManager::registerFields(r);
+    UIButtonAction::registerFields(r);
+    r.add<RadialProgress>("RadialProgress")
+        .field("ProgressIndicator", &RadialProgress::ProgressIndicator)
+        .field("LoadingBar", &RadialProgress::LoadingBar)
+        .field("Skip", &RadialProgress::Skip)
+        .field("Video", &RadialProgress::Video)
+        .field("Coins", &RadialProgress::Coins);
+    r.add<AdsController>("AdsController").field("testMode", &AdsController::testMode);
+    r.add<DailyRewards>("DailyRewards")
+        .field("rewards", &DailyRewards::rewards)
+        .field("claimButton", &DailyRewards::claimButton)
+        .field("closeButton", &DailyRewards::closeButton)
+        .field("dayLabel", &DailyRewards::dayLabel);
+    r.add<VisibilityLink>("VisibilityLink")
+        .field("source", &VisibilityLink::source)
+        .field("followers", &VisibilityLink::followers);
+}
+
+}  // namespace zantiro

@@ -1,0 +1,49 @@
+#include "ui/RadialProgress.h"
+
+#include <string>
+
+#include "platform/engine/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+void RadialProgress::OnEnable() {
+    CountSecond = kSeconds;
+    if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
+    StartRoutine(WaitForRealTime(1));
+    StartRoutine(FillProgress(kSeconds));
+    if (Skip) Skip->SetActive(false);
+    if (CoinCount >= kRevivesPerKind && Coins) Coins->gameObject().SetActive(false);
+    if (VideoCount >= kRevivesPerKind && Video) Video->gameObject().SetActive(false);
+}
+
+// One second per round: the label counts 5 .. 0, and one second after "0" the offer ends.
+Routine RadialProgress::WaitForRealTime(float delay) {
+    for (;;) {
+        const float end = Time::unscaledTime() + delay;
+        while (Time::unscaledTime() < end) co_await NextFrame{};
+        if (CountSecond <= 0) {
+            if (UIManager* ui = UIManager::Instance()) ui->SaveMeSkip();
+            co_return;
+        }
+        CountSecond -= 1;
+        if (CountSecond <= 3 && Skip) Skip->SetActive(true);
+        if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
+        delay = 1;
+    }
+}
+
+Routine RadialProgress::FillProgress(float delay) {
+    const float end = Time::unscaledTime() + delay;
+    const float span = end - Time::unscaledTime();
+    while (Time::unscaledTime() < end) {
+        if (LoadingBar) LoadingBar->setFill((end - Time::unscaledTime()) / span);
+        co_await NextFrame{};
+    }
+    if (LoadingBar) LoadingBar->setFill(0);
+}
+
+}  // namespace zantiro

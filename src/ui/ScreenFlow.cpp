@@ -1,0 +1,300 @@
+// The interface manager's start-up, state handler, run choice, frame tick and home screen.
+#include "ui/UIManager.h"
+
+#include <cmath>
+
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/Platform.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Time.h"
+#include "platform/services/AnalyticsService.h"
+#include "ui/DailyRewards.h"
+#include "ui/RadialProgress.h"
+#include "ui/RunControllerCalls.h"
+#include "ui/UiVisibility.h"
+
+namespace zantiro {
+
+namespace {
+
+PlayerController* runController() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->playerController.get() : nullptr;
+}
+
+int wallet() {
+    CoinManager* c = CoinManager::Instance();
+    return c ? c->Coins : 0;
+}
+
+void logEvent(const std::string& name) {
+    if (AnalyticsService* a = Engine::current().services().analytics) a->logEvent(name);
+}
+
+}  // namespace
+
+std::string UIManager::lockKey(int levelNumber, int type) {
+    return "TypeOfLevel" + std::to_string(levelNumber - 1) + std::to_string(type);
+}
+
+std::string UIManager::priceKey(int levelNumber, int type) {
+    return "UnlockCoin" + std::to_string(levelNumber - 1) + std::to_string(type);
+}
+
+std::string UIManager::starKey(int levelNumber, int type) {
+    return "LevelStar" + std::to_string(levelNumber) + std::to_string(type);
+}
+
+RadialProgress* UIManager::Countdown() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->radial ? gm->radial->GetComponent<RadialProgress>() : nullptr;
+}
+
+std::string UIManager::songName(int levelNumber) const {
+    SoundManager* sm = SoundManager::Instance();
+    if (!sm || levelNumber < 1 || levelNumber > static_cast<int>(sm->LevelSongname.size())) return {};
+    return sm->LevelSongname[static_cast<size_t>(levelNumber - 1)];
+}
+
+// ---- creation, enabling, start
+
+void UIManager::OnEnable() {
+    GameManager::GameStateChanged.subscribe([this](GameState n, GameState o) { GameManager_GameStateChanged(n, o); },
+                                            this);
+    ScoreManager::ScoreUpdated().subscribe([this](int s) { OnScoreUpdated(s); }, this);
+    DailyRewards::onClaimPrize.subscribe([this](int day) { OnClaimPrizeDailyRewards(day); }, this);
+    // The run controller announces the hand-over instead of calling us: the core knows no screens.
+    PlayerController::LoadingHandOver.subscribe([this] { HideLoading(); }, this);
+}
+
+void UIManager::OnDisable() {
+    GameManager::GameStateChanged.unsubscribeOwner(this);
+    ScoreManager::ScoreUpdated().unsubscribeOwner(this);
+    DailyRewards::onClaimPrize.unsubscribeOwner(this);
+    PlayerController::LoadingHandOver.unsubscribeOwner(this);
+}
+
+void UIManager::Start() {
+    // Language: the translation store is not part of the game yet, so the English texts stay.
+    SetSensitivity();
+    SetVibration();
+    // The pop-up labels start invisible; their animations make them appear.
+    if (LbLMiss) LbLMiss->color = {1, 1, 1, 0};
+    if (LbLGetScore) LbLGetScore->color = {1, 1, 1, 0};
+    const int level = Prefs().GetInt("LevelNumber", 0);
+    if (MainSongName) MainSongName->setText(level == kImportedLevel ? std::string() : songName(level));
+    scoreAnimator = score ? score->GetComponent<UIAnimator>() : nullptr;
+    placementId = GameSettings().getString("adPrimaryPlacementId");
+
+    show(mainCanvas);
+    hide(characterSelectionUI, header, score, newBestScore, playBtn, MainButtons, BottomPanel, SettingScreen);
+    ShowAfterLoad();
+    dayCheck();
+}
+
+void UIManager::ShowAfterLoad() {
+    if (GameViewCoins) GameViewCoins->setText(std::to_string(wallet()));
+    if (score) score->setText(std::to_string(ScoreManager::Instance() ? ScoreManager::Instance()->Score : 0));
+    setInteractable(BtnHome, false);
+    show(header, playBtn, MainButtons, BottomPanel, CharacterScroll, CharacterButtons);
+    hide(restartBtn, RoadScroll, RoadButtons);
+}
+
+// ---- state handler
+
+void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*oldState*/) {
+    switch (newState) {
+        case GameState::Playing:
+            ShowGameUI();
+            break;
+        case GameState::PreGameOver: {
+            RadialProgress* r = Countdown();
+            const bool reviveLeft = !r || r->VideoCount < RadialProgress::kRevivesPerKind ||
+                                    r->CoinCount < RadialProgress::kRevivesPerKind;
+            if (reviveLeft) Invoke(&UIManager::ShowGameOverUI, 0.1f);
+            else Invoke(&UIManager::SaveMeSkip, 0.1f);
+            break;
+        }
+        case GameState::GameOver:
+            Invoke(&UIManager::SaveMeSkip, 0.1f);
+            break;
+        case GameState::Prepare:
+        case GameState::Paused:
+            break;
+    }
+}
+
+void UIManager::ShowGameUI() {
+    show(header, score);
+    hide(playBtn, MainButtons, BottomPanel);
+    // Once per scene life: a revive comes back to Playing behind the hold-to-play pause instead.
+    if (!Isloading) {
+        Isloading = true;
+        show(loadingScreen);
+    }
+}
+
+// ---- choosing and starting a run
+
+void UIManager::StartGame(int no) {
+    StoreLevel = no == 0 ? 1 : no;
+    show(GameOptions);
+}
+
+void UIManager::StartGameFromLastPlayed() {
+    StoreLevel = Prefs().GetInt("LevelNumber", 0);
+    show(GameOptions);
+}
+
+void UIManager::WhichTypeGame(int no) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
+    if (ScoreManager* sc = ScoreManager::Instance()) sc->TypeOfLevel = no;
+    if (AnalyticsService* a = engine().services().analytics) {
+        a->logEvent("Level_No_", "Level", StoreLevel);
+        if (StoreLevel == kImportedLevel) a->logEvent("Level_type_play_my_song");
+    }
+    // An imported song's key is never written, so it reads open.
+    const int lock = Prefs().GetInt(lockKey(StoreLevel, no), 0);
+    switch (lock) {
+        case 0:
+            logEvent("Level_type_Normal");
+            startChosenRun();
+            break;
+        case 1:
+            logEvent("Level_type_Expert");
+            ShowRewardedVideo();
+            break;
+        case 2: {
+            const int price = Prefs().GetInt(priceKey(StoreLevel, no), 0);
+            CoinManager* coins = CoinManager::Instance();
+            if (!coins || coins->Coins < price) return;
+            logEvent("Level_type_Endless");
+            coins->RemoveCoins(price);
+            Prefs().SetInt(lockKey(StoreLevel, no), 0);
+            StartGameAfterVideo();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void UIManager::StartGameAfterVideo() {
+    show(loadingScreen);
+    startChosenRun();
+}
+
+// "LevelNumber" and the run controller take the chosen level; from Prepare the run starts in this
+// scene, after a run the scene reloads into it; during a run nothing more happens.
+void UIManager::startChosenRun() {
+    Prefs().SetInt("LevelNumber", StoreLevel);
+    if (PlayerController* pc = runController()) runcalls::setCurrentLevel(pc, StoreLevel);
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (gm->gameState() == GameState::Prepare) {
+        // The score service read its best score at scene start, for the level played before;
+        // without this the new level's stored best could be overwritten by a lower score.
+        if (ScoreManager* sc = ScoreManager::Instance()) sc->Reset();
+        gm->StartGame();
+    }
+    if (gm->gameState() == GameState::GameOver || gm->gameState() == GameState::PreGameOver) gm->RestartGame(0);
+}
+
+void UIManager::HideGameOptions() { hide(GameOptions); }
+
+void UIManager::HideLoading() {
+    if (PlayerController* pc = runController()) {
+        runcalls::storePillars(pc);
+        runcalls::loadCars(pc);
+    }
+}
+
+// ---- frame tick
+
+void UIManager::Update() {
+    const long long r = interval > 0 ? Time::frameCount() % interval : 0;
+    if (r == 0 && shown(GameOverUI) && GameOverCoins) GameOverCoins->setText(std::to_string(wallet()));
+
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = runController();
+    if (gm && pc && gm->gameState() == GameState::Playing && !pc->IsCompleted) {
+        const float z = pc->transform().position().z;
+        // A song with no kept onsets has no road length: the bar stays empty.
+        if (Musicslider) Musicslider->setFill(pc->FinalPos > 0 ? z / pc->FinalPos : 0);
+        const long long d = std::llrint(static_cast<double>(z) - kDistanceOrigin);  // halves to even
+        const std::string distance = std::to_string(d) + "M";
+        if (LblDistance) LblDistance->setText(distance);
+        if (LblDistanceOver) LblDistanceOver->setText(distance);
+        if (r == 0) {
+            const int level = Prefs().GetInt("LevelNumber", 0);
+            if (level != kImportedLevel && Lbl_LevelNo) Lbl_LevelNo->setText(songName(level));
+        }
+    }
+    if (shown(SettingScreen)) {
+        SetSensitivity();
+        SetVibration();
+        if (SettingcoinText) SettingcoinText->setText(std::to_string(wallet()));
+    }
+    if (shown(SaveMEUI)) updateRevivePrice();
+    if (shown(MainButtons)) {
+        SoundManager* sm = SoundManager::Instance();
+        if (sm && sm->WatchVideo) {
+            show(BtnPlayMySong);
+            hide(PlayMySong);
+        }
+        if (coinText) coinText->setText(std::to_string(wallet()));
+    }
+}
+
+void UIManager::OnScoreUpdated(int /*newScore*/) {
+    if (scoreAnimator) scoreAnimator->SetTrigger("NewScore");
+    ScoreManager* sc = ScoreManager::Instance();
+    if (!sc) return;
+    if (score) score->setText(std::to_string(sc->Score));
+    if (bestScore) bestScore->setText(std::to_string(sc->HighScore));
+}
+
+// ---- other flow operations
+
+void UIManager::ShowHomeUI() {
+    hideWinParticle();
+    hide(newBestScore);
+    show(mainCanvas);
+    hide(characterSelectionUI);
+    show(MainButtons);
+    hide(GameOverUI);
+    show(BottomPanel);
+    hide(SettingScreen);
+    setInteractable(BtnCar, true);
+    setInteractable(BtnShop, true);
+    setInteractable(BtnHome, false);
+}
+
+void UIManager::EndGame() {
+    if (GameManager* gm = GameManager::Instance()) gm->GameOver();
+}
+
+void UIManager::RestartGame() {
+    hideWinParticle();
+    if (GameManager* gm = GameManager::Instance()) gm->RestartGame(0.2f);
+}
+
+void UIManager::StartGameFromShop() {
+    if (GameManager* gm = GameManager::Instance()) gm->RestartGame(0);
+}
+
+void UIManager::hideHowToPlay() {
+    hide(HowToPlay);
+    if (video) video->gameObject().SetActive(false);
+}
+
+// The camera controller with the win effect is not part of the game yet.
+void UIManager::hideWinParticle() {}
+
+// No platform service reports reachability here; the song download finds out for itself.
+bool UIManager::CheckInternetConnection() { return true; }
+
+}  // namespace zantiro

@@ -1,0 +1,71 @@
+#include "ui/UIButtonAction.h"
+
+#include <functional>
+#include <map>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+
+using Action = std::function<void(UIManager&, int)>;
+
+const std::map<std::string, Action>& actions() {
+    static const std::map<std::string, Action> table = {
+        {"StartGame", [](UIManager& u, int n) { u.StartGame(n); }},
+        {"StartGameFromLastPlayed", [](UIManager& u, int) { u.StartGameFromLastPlayed(); }},
+        {"WhichTypeGame", [](UIManager& u, int n) { u.WhichTypeGame(n); }},
+        {"HideGameOptions", [](UIManager& u, int) { u.HideGameOptions(); }},
+        {"SaveMeWithCoin", [](UIManager& u, int) { u.SaveMeWithCoin(); }},
+        {"ShowVideoAds", [](UIManager& u, int) { u.ShowVideoAds(); }},
+        {"SaveMeSkip", [](UIManager& u, int) { u.SaveMeSkip(); }},
+        {"EndGame", [](UIManager& u, int) { u.EndGame(); }},
+        {"RestartGame", [](UIManager& u, int) { u.RestartGame(); }},
+        {"StartGameFromShop", [](UIManager& u, int) { u.StartGameFromShop(); }},
+        {"ShowHomeUI", [](UIManager& u, int) { u.ShowHomeUI(); }},
+        {"ShowStartUI", [](UIManager& u, int) { u.ShowStartUI(); }},
+        {"hideHowToPlay", [](UIManager& u, int) { u.hideHowToPlay(); }},
+        {"ShowLeaderboardUI", [](UIManager& u, int) { u.ShowLeaderboardUI(); }},
+        {"ShowAchievementsUI", [](UIManager& u, int) { u.ShowAchievementsUI(); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::string> UIButtonAction::actionNames() {
+    std::vector<std::string> out;
+    for (auto& [name, fn] : actions()) out.push_back(name);
+    return out;
+}
+
+void UIButtonAction::Awake() {
+    if (Button* b = GetComponent<Button>()) b->onClick.subscribe([this] { Run(); }, this);
+}
+
+void UIButtonAction::OnDestroy() {
+    if (Button* b = GetComponent<Button>()) b->onClick.unsubscribeOwner(this);
+}
+
+void UIButtonAction::Run() const {
+    auto it = actions().find(action);
+    UIManager* ui = UIManager::Instance();
+    if (it != actions().end() && ui) it->second(*ui, argument);
+}
+
+void UIButtonAction::registerFields(ComponentRegistry& registry) {
+    registry.add<UIButtonAction>("UIButtonAction")
+        .setter("action",
+                [](UIButtonAction& a, const nlohmann::json& j, FieldContext& ctx) {
+                    if (!j.is_string()) ctx.fail("expected an operation name, got " + std::string(j.type_name()));
+                    std::string name = j.get<std::string>();
+                    if (!actions().count(name)) ctx.fail("the interface manager has no operation '" + name + "'");
+                    a.action = std::move(name);
+                })
+        .field("argument", &UIButtonAction::argument);
+}
+
+}  // namespace zantiro
