@@ -13,7 +13,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 #include "startup/ScreenLoader.h"
-#include "ui/UIManager.h"
+#include "ui/InterfaceComponents.h"
 
 namespace zantiro {
 
@@ -72,7 +72,6 @@ void registerCore(ComponentRegistry& r) {
         .field("loading", &ScreenLoader::loading)
         .field("headphones", &ScreenLoader::headphones)
         .field("mainScene", &ScreenLoader::mainScene);
-    UIManager::registerFields(r);
 }
 
 }  // namespace
@@ -82,6 +81,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerPhysicsComponents(r);
     registerRenderComponents(r);
     registerCore(r);
+    registerInterfaceComponents(r);
     registerRoadComponents(r);
 }
 
