@@ -1,0 +1,101 @@
+// The analysis stages on hand-made inputs, one stage at a time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "platform/rhythm/BeatTracker.h"
+#include "platform/rhythm/OnsetPeakPicker.h"
+#include "platform/rhythm/SpectralFluxEnvelope.h"
+#include "platform/rhythm/TempoTracker.h"
+
+namespace zantiro {
+namespace {
+
+constexpr double kFps = 100;
+
+// An envelope with a sharp spike at every frame in `frames` on a low, slightly noisy floor.
+std::vector<float> spikes(size_t n, const std::vector<long long>& frames, float height = 100) {
+    std::vector<float> env(n, 0.0f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> floor(0.0f, 1.0f);
+    for (float& v : env) v = floor(rng);
+    for (long long f : frames) {
+        env[f] = height;
+        if (f + 1 < static_cast<long long>(n)) env[f + 1] = height * 0.4f;
+    }
+    return env;
+}
+
+std::vector<long long> every(long long first, long long step, long long n) {
+    std::vector<long long> out;
+    for (long long f = first; f < n; f += step) out.push_back(f);
+    return out;
+}
+
+TEST(SpectralFluxEnvelope, CountsRisesNotFallsAndIgnoresADriftByOneBand) {
+    const std::vector<float> centres = {100, 150, 300, 600, 2000, 5000};
+    SpectralFluxEnvelope flux(centres, 1);
+    const std::vector<float> quiet(6, 1.0f);
+    std::vector<float> note = quiet;
+    note[2] = 5.0f;  // a new partial
+    std::vector<float> drifted = quiet;
+    drifted[3] = 5.0f;  // the same partial a band higher
+    EXPECT_EQ(flux.push(quiet.data()).total, 0.0f);  // first frame: nothing to compare with
+    const SpectralFluxEnvelope::Frame rise = flux.push(note.data());
+    EXPECT_FLOAT_EQ(rise.total, 4.0f);
+    EXPECT_FLOAT_EQ(rise.registers[1], 4.0f);  // 300 Hz is low-mid
+    EXPECT_EQ(flux.push(drifted.data()).total, 0.0f);
+    EXPECT_EQ(flux.push(quiet.data()).total, 0.0f);  // the release is no onset
+}
+
+TEST(OnsetPeakPicker, FindsEachSpikeOnceAndIgnoresSteadyNoise) {
+    std::vector<float> env = spikes(1000, {100, 102, 300, 500, 700});  // 100 and 102: one onset
+    const std::vector<OnsetPeak> peaks = OnsetPeakPicker().pick(env, kFps);
+    ASSERT_EQ(peaks.size(), 4u);
+    EXPECT_NEAR(peaks[0].timeSeconds, 1.0, 0.01);
+    EXPECT_NEAR(peaks[1].timeSeconds, 3.0, 0.01);
+
+    // Flux of noise: high, steady, with random wiggles; no onset whatever its level.
+    std::mt19937 rng(5);
+    std::normal_distribution<float> wiggle(50.0f, 14.0f);
+    std::vector<float> noise(1000);
+    for (float& v : noise) v = std::max(0.0f, wiggle(rng));
+    EXPECT_TRUE(OnsetPeakPicker().pick(noise, kFps).empty());
+}
+
+TEST(TempoTracker, FindsTheTempoOfAPulseAndFollowsAChange) {
+    // 120 BPM (50 frames) for 20 s, then 150 BPM (40 frames) for 20 s.
+    std::vector<long long> frames = every(10, 50, 2000);
+    for (long long f = frames.back() + 40; f < 4000; f += 40) frames.push_back(f);
+    std::vector<float> env = BeatTracker::prepare(spikes(4000, frames), 41);
+    const std::vector<float> period = TempoTracker().periodFrames(env, kFps);
+    ASSERT_EQ(period.size(), env.size());
+    EXPECT_NEAR(period[1000], 50.0, 1.0);
+    EXPECT_NEAR(period[3500], 40.0, 1.0);
+}
+
+TEST(TempoTracker, PrefersTheBeatOverItsHalfAndDouble) {
+    // Accented beats every 0.5 s with weaker off-beats: 120 BPM, not 60 or 240.
+    std::vector<float> env = spikes(3000, every(5, 50, 3000), 100);
+    for (long long f = 30; f < 3000; f += 50) env[f] = 40;
+    const std::vector<double> bpm = TempoTracker().gridBpm();
+    const std::vector<double> score = TempoTracker().scoreTempos(BeatTracker::prepare(env, 41).data(), 3000, kFps);
+    const size_t best = static_cast<size_t>(std::max_element(score.begin(), score.end()) - score.begin());
+    EXPECT_NEAR(bpm[best], 120.0, 2.0);
+}
+
+TEST(BeatTracker, BeatsLandOnThePulseAndBridgeAGap) {
+    // Pulses every 50 frames, missing between frames 1000 and 1600.
+    std::vector<long long> frames;
+    for (long long f : every(20, 50, 3000))
+        if (f < 1000 || f > 1600) frames.push_back(f);
+    const std::vector<float> env = BeatTracker::prepare(spikes(3000, frames), 41);
+    const std::vector<double> beats = BeatTracker().beatFrames(env, std::vector<float>(3000, 50.0f));
+    ASSERT_GT(beats.size(), 55u);
+    for (size_t i = 1; i < beats.size(); ++i) EXPECT_NEAR(beats[i] - beats[i - 1], 50.0, 2.0);
+    for (double b : beats) EXPECT_NEAR(std::remainder(b - 20.0, 50.0), 0.0, 2.0) << b;
+}
+
+}  // namespace
+}  // namespace zantiro
