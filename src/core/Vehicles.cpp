@@ -1,0 +1,257 @@
+// The run controller's vehicles: three copies of the chosen model, one per colour, of which only
+// the current colour's copy is scaled up and solid; the colour switch at a gate; the scenery
+// colours; the revive shields.
+#include "core/PlayerController.h"
+
+#include <string>
+
+#include "core/CharacterManager.h"
+#include "core/GameManager.h"
+#include "core/Platform.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/VideoPlayer.h"
+#include "player/CameraController.h"
+#include "player/Effects.h"
+#include "player/LeftSideBg.h"
+#include "player/PlayerBallController.h"
+#include "player/RightSideBg.h"
+#include "player/SceneryColours.h"
+#include "player/SongSync.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+
+constexpr Vec3 kActiveScale{3, 3, 3};
+constexpr float kBelow = 10;        // hidden copies ride this far under the active one
+constexpr float kStartBehind = 40;  // pink and blue wait this far behind until placed
+constexpr float kStartX = 0.24f;
+constexpr Vec3 kReviveShieldOffset{0, 1.27f, -0.55f};
+
+float shieldScale(int no) { return no == 1 ? 2.0f : 1.5f; }
+
+Color withAlpha(Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+int chosenModel() {
+    CharacterManager* cm = CharacterManager::Instance();
+    return cm ? cm->CurrentCharacterIndex() : 0;
+}
+
+void setScale(SceneObject* obj, Vec3 s) {
+    if (obj) obj->transform().setLocalScale(s);
+}
+
+void setScale(Collider* c, Vec3 s) {
+    if (c) c->transform().setLocalScale(s);
+}
+
+}  // namespace
+
+Color PlayerController::effectColor(int no) {
+    switch (no) {
+        case 1: return {1, 0.09803922f, 1, 1};
+        case 2: return {0.1647059f, 1, 1, 1};
+        case 3: return {0.1764706f, 1, 0.3607843f, 1};
+        default: return Color::white();
+    }
+}
+
+SceneObject* PlayerController::car(int no) const {
+    switch (no) {
+        case 1: return playerBall.get();
+        case 2: return playerBallBlue.get();
+        case 3: return playerBallGreen.get();
+        default: return nullptr;
+    }
+}
+
+PlayerBallController* PlayerController::activeBall() const {
+    switch (ColorNo) {
+        case 1: return PinkBall.get();
+        case 2: return BlueBall.get();
+        case 3: return GreenBall.get();
+        default: return nullptr;
+    }
+}
+
+CameraController* PlayerController::cameraController() const {
+    return camera ? camera->GetComponent<CameraController>() : nullptr;
+}
+
+void PlayerController::updateVehicles() {
+    if (isPlay) ChangeColor(ColorNo);
+}
+
+void PlayerController::StorePillars() {
+    for (SceneObject* o : engine().objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (o->GetComponent<RightSideBg>()) goList.push_back(o->ref());
+        if (o->GetComponent<LeftSideBg>()) goListPlane.push_back(o->ref());
+    }
+}
+
+void PlayerController::LoadCars() {
+    // The song waits, loaded and paused, for the player's first touch.
+    PlaySong();
+    if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
+
+    CharacterManager* cm = CharacterManager::Instance();
+    const int model = chosenModel();
+    const size_t m = static_cast<size_t>(model);
+    if (!cm || model < 0 || m >= cm->characters.size() || m >= cm->charactersBlue.size() ||
+        m >= cm->charactersGreen.size() || m >= CarYpos.size()) {
+        Log::error("run controller: no vehicle templates or height for model " + std::to_string(model));
+        return;
+    }
+    const float y = CarYpos[m];
+    const float z = transform().position().z;
+    songOriginZ = z;
+    SongSync::of(*this).restart();
+
+    auto make = [&](const Template& t, Vec3 at, Ref<SceneObject>& car, Ref<SceneObject>& carBody,
+                    Ref<Collider>& volume, Ref<PlayerBallController>& ball) {
+        SceneObject* o = engine().Instantiate(t, at, Quat{});
+        o->setName("Car");
+        car = o;
+        Transform* b = o->transform().GetChild(1);
+        carBody = b ? &b->gameObject() : nullptr;
+        volume = b ? b->gameObject().GetComponent<Collider>() : nullptr;
+        ball = o->GetComponent<PlayerBallController>();
+        if (!b || !volume || !ball) Log::error("run controller: vehicle template '" + t.key + "' lacks a body, its collision volume or its controller");
+        setScale(volume.get(), kActiveScale);
+    };
+    make(cm->characters[m], {kStartX, y, z - kStartBehind}, playerBall, body, PinkCollide, PinkBall);
+    make(cm->charactersBlue[m], {kStartX, y, z - kStartBehind}, playerBallBlue, bodyBlue, BlueCollide, BlueBall);
+    make(cm->charactersGreen[m], {kStartX, y, z}, playerBallGreen, bodyGreen, GreenCollide, GreenBall);
+    changeCar(3);
+    Invoke(&PlayerController::setCarPositions, 0.2f);
+}
+
+void PlayerController::setCarPositions() {
+    SceneObject* green = playerBallGreen.get();
+    if (!green) return;
+    const Vec3 p = green->transform().position();
+    for (SceneObject* o : {playerBall.get(), playerBallBlue.get()})
+        if (o) o->transform().setPosition({p.x, p.y - kBelow, p.z});
+}
+
+void PlayerController::changeCar(int no) {
+    CameraController* cam = cameraController();
+    if (cam && cam->WindParticle) cam->WindParticle->SetActive(true);
+    const Vec3 forward{0, 0, BmpForBEat};
+    const float z = transform().position().z;
+    for (const Ref<PlayerBallController>& b : {PinkBall, BlueBall, GreenBall}) {
+        if (!b) continue;
+        if (b->rigiBody) b->rigiBody->velocity = forward;
+        b->coordinatesScore = z;
+    }
+    if (no < 1 || no > 3) return;
+    SceneObject* active = car(no);
+    Collider* volume = no == 1 ? PinkCollide.get() : no == 2 ? BlueCollide.get() : GreenCollide.get();
+    if (cam) cam->playerTransform = active;
+    setScale(active, kActiveScale);
+    setScale(volume, kActiveScale);
+    const Color c = effectColor(no);
+    if (FireShield && active) {
+        Transform& fs = FireShield->transform();
+        fs.SetParent(&active->transform(), false);
+        fs.setLocalPosition({0, 0, 0});
+        const float s = shieldScale(no);
+        fs.setLocalScale({s, s, s});
+        effects::setStartColor(FireShield.get(), withAlpha(c, 0.15f));
+    }
+    if (cam) {
+        effects::setStartColor(cam->ShieldParticle.get(), withAlpha(c, 0.296f));
+        effects::setStartColor(cam->WindParticle.get(), withAlpha(c, 1));
+    }
+    Invoke(&PlayerController::DisableGravity, 0.1f);
+}
+
+void PlayerController::DisableGravity() {
+    if (ColorNo >= 1 && ColorNo <= 3) {
+        for (int other = 1; other <= 3; ++other) {
+            if (other == ColorNo) continue;
+            setScale(car(other), Vec3{});
+            setScale(other == 1 ? PinkCollide.get() : other == 2 ? BlueCollide.get() : GreenCollide.get(), Vec3{});
+        }
+    }
+    if (OnceOnStart) return;
+    OnceOnStart = true;
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    if (ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
+    if (ui->loadingScreen) ui->loadingScreen->SetActive(false);
+    if (Prefs().GetInt("ForFirstTimeHint", 0) == 0) {
+        Prefs().SetInt("ForFirstTimeHint", 1);
+        if (ui->HowToPlay) ui->HowToPlay->SetActive(true);
+        if (VideoPlayer* v = ui->video.get()) {
+            v->gameObject().SetActive(true);
+            v->Play();
+        }
+    }
+}
+
+void PlayerController::ApplyColorFrom(int no, Vec3 pos) {
+    CarPos = {pos.x, transform().position().y, pos.z};
+    if (CameraController* cam = cameraController()) cam->ChangeColor(no);
+    ColorNo = no;
+    if (no < 1 || no > 3) return;
+    const size_t m = static_cast<size_t>(chosenModel());
+    const float y0 = m < CarYpos.size() ? CarYpos[m] : CarPos.y;
+    for (int k = 1; k <= 3; ++k)
+        if (SceneObject* o = car(k)) o->transform().setPosition({CarPos.x, k == no ? y0 : y0 - kBelow, CarPos.z});
+    changeCar(no);
+}
+
+void PlayerController::ActiveCar() {
+    scl = kActiveScale;
+    if (!ShieldEffect) {
+        Log::error("run controller: no revive shield effect template");
+        return;
+    }
+    for (int k = 1; k <= 3; ++k) {
+        SceneObject* o = car(k);
+        if (!o) continue;
+        SceneObject* fx = engine().Instantiate(ShieldEffect, o->transform().position() + kReviveShieldOffset, Quat{});
+        fx->transform().SetParent(&o->transform(), true);
+        fx->transform().setLocalScale(scl);
+        effects::setStartColor(fx, effectColor(k));
+    }
+}
+
+void PlayerController::gameComplete(SceneObject& finish) {
+    CameraController* cam = cameraController();
+    if (!cam) return;
+    cam->playerTransform = &finish;
+    if (cam->WindParticle) cam->WindParticle->SetActive(false);
+}
+
+void PlayerController::DestroyPlane() {
+    // The shield flame is scene content riding on a vehicle: it stays in the scene.
+    if (FireShield) FireShield->transform().SetParent(nullptr, true);
+    for (SceneObject* o : {playerBall.get(), playerBallBlue.get(), playerBallGreen.get()})
+        if (o) engine().Destroy(o);
+    goList.clear();
+    goListPlane.clear();
+}
+
+void PlayerController::ChangeColor(int no) {
+    if (no < 1 || no > 3) return;
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const Color pillar = no == 1 ? gm->Maincolor1 : no == 2 ? gm->Maincolor2 : gm->Maincolor3;
+    const Color side = no == 1 ? gm->color1 : no == 2 ? gm->color2 : gm->color3;
+    scenery::recolourVisible(goList, material_colorMain, pillar);
+    scenery::recolourVisible(goListPlane, material_colorMain, side);
+    scenery::recolourVisible(goListPlane, material_colorGlow, side);
+}
+
+}  // namespace zantiro

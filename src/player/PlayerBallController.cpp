@@ -1,0 +1,547 @@
+#include "player/PlayerBallController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/Platform.h"
+#include "core/PlayerController.h"
+#include "core/RoadLifecycle.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIAnimator.h"
+#include "player/CameraController.h"
+#include "player/CameraShake.h"
+#include "player/Effects.h"
+#include "player/SongSync.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+
+constexpr float kControllerAbove = 1.41f;    // the run controller rides this far above the vehicle
+constexpr float kMaxDragPixels = 150;        // per physics step
+constexpr float kLaneMargin = 5;             // the right bound and the turn limits sit this far in
+constexpr float kLandedGravity = 500;        // along the tile's down axis, once landed
+constexpr int kStreakStep = 20;              // every 20th collectible in a row raises the points
+constexpr float kScoreEffectRise = 12;
+constexpr float kCollisionEffectScale = 50;
+constexpr float kShieldSeconds = 2;
+constexpr float kGateCooldownSeconds = 0.2f;
+constexpr int kEndlessType = 5;
+constexpr int kImportedLevel = 999;
+
+bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
+
+bool overlayShown() {
+    UIManager* ui = UIManager::Instance();
+    return ui && shown(ui->SwipeToBegin);
+}
+
+bool howToPlayShown() {
+    UIManager* ui = UIManager::Instance();
+    return ui && shown(ui->HowToPlay);
+}
+
+bool playing(GameManager* gm) { return gm && gm->gameState() == GameState::Playing; }
+
+int gateColour(const std::string& tag) {
+    if (tag == "ChangeToColor1") return 1;
+    if (tag == "ChangeToColor2") return 2;
+    if (tag == "ChangeToColor3") return 3;
+    return 0;
+}
+
+CameraController* cameraOf(PlayerController* pc) {
+    return pc && pc->camera ? pc->camera->GetComponent<CameraController>() : nullptr;
+}
+
+void hideShield(PlayerController* pc) {
+    if (CameraController* cam = cameraOf(pc)) cam->HideShieldParticle();
+    if (UIManager* ui = UIManager::Instance())
+        if (ui->ShieldFill) ui->ShieldFill->fillAmount = 0;
+    if (pc && pc->FireShield) pc->FireShield->SetActive(false);
+}
+
+void playEffect(const SoundPtr& slot) {
+    if (SoundManager* sound = SoundManager::Instance())
+        if (slot) sound->PlaySound(slot, false, true, 1.0f);
+}
+
+}  // namespace
+
+// ---- lifecycle
+
+void PlayerBallController::Awake() {
+    rigiBody = GetComponent<Rigidbody>();
+    if (Transform* b = transform().GetChild(1)) body = &b->gameObject();
+}
+
+void PlayerBallController::Start() {
+    collision = true;
+    if (GameManager* gm = GameManager::Instance()) speed = gm->speed;
+    if (body) body->setTag("Color3");
+}
+
+PlayerController* PlayerBallController::controller() const {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->playerController.get() : nullptr;
+}
+
+SongSync* PlayerBallController::sync() const {
+    PlayerController* pc = controller();
+    return pc ? &SongSync::of(*pc) : nullptr;
+}
+
+int PlayerBallController::colourNumber() const {
+    const std::string& t = tag();
+    if (t == "Color1") return 1;
+    if (t == "Color2") return 2;
+    if (t == "Color3") return 3;
+    return 0;
+}
+
+void PlayerBallController::Update() {
+    // A frame that ran no physics step keeps its pointer edge for the next step; while time is
+    // frozen there is no next step to give it to, and a tap then must not act later.
+    if (Time::timeScale() <= 0) latched_[0] = latched_[1] = 0;
+    else if (edgeFrame_ != Time::frameCount()) latchEdges(engine().services().input);
+
+    GameManager* gm = GameManager::Instance();
+    if (!playing(gm)) return;
+    PlayerController* pc = gm->playerController.get();
+    // Only the visible vehicle stands for the player: the hidden copies lag or ride below, and
+    // the road's recycling and the song bar read the controller's position.
+    const PlayerBallController* active = pc ? pc->activeBall() : nullptr;
+    if (visible() && (!active || active == this)) {
+        gm->speed = speed;
+        if (pc) pc->transform().setPosition(transform().position() + Vec3{0, kControllerAbove, 0});
+    }
+    if (move && hasMove) {
+        hasMove = false;
+        StartRoutine(Wait());
+    }
+}
+
+void PlayerBallController::latchEdges(const Input* input) {
+    int edge = 0;
+    if (input && input->GetMouseButtonUp(0)) edge = 2;
+    else if (input && input->GetMouseButtonDown(0)) edge = 1;
+    if (!edge) return;
+    if (latched_[0] == 0) {
+        latched_[0] = edge;
+    } else if (latched_[1] == 0) {
+        latched_[1] = edge;
+    } else {  // keep the latest two, in order: the finger ends as the last one left it
+        latched_[0] = latched_[1];
+        latched_[1] = edge;
+    }
+}
+
+Routine PlayerBallController::Wait() {
+    co_await WaitForSeconds{0.2f};
+    start = true;
+    // Drags count from where the pointer is now, not from where it was when this copy last
+    // steered (a copy that becomes active under a held finger would jump).
+    if (const Input* input = engine().services().input) prevPoint = newPoint = input->mousePosition();
+}
+
+// ---- physics step
+
+PlayerBallController::Edges PlayerBallController::pointerEdges(const Input* input) {
+    Edges e;
+    const long long frame = Time::frameCount();
+    if (edgeFrame_ == frame) return e;  // this frame's edge went to its first step
+    edgeFrame_ = frame;
+    latchEdges(input);
+    const int edge = latched_[0];
+    latched_[0] = latched_[1];
+    latched_[1] = 0;
+    e.pressed = edge == 1;
+    e.released = edge == 2;
+    return e;
+}
+
+void PlayerBallController::holdToPlay(const Edges& edges) {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    UIManager* ui = UIManager::Instance();
+    SoundManager* sound = SoundManager::Instance();
+    if (edges.released) {
+        if (playing(gm) && !(pc && pc->IsCompleted) && !howToPlayShown()) {
+            if (sound) sound->PauseMusic();
+            if (ui && ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
+        }
+    } else if (edges.pressed && overlayShown() && !howToPlayShown()) {
+        ui->SwipeToBegin->SetActive(false);
+        Time::setTimeScale(1);
+        if (sound) sound->ResumeMusic();
+    }
+}
+
+void PlayerBallController::FixedUpdate() {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    Rigidbody* rb = rigiBody.get();
+    const Input* input = engine().services().input;
+    const float step = Time::fixedDeltaTime();
+
+    // The active copy reports where it is before this step moves it.
+    SongSync* clock = pc && pc->activeBall() == this && visible() ? &SongSync::of(*pc) : nullptr;
+    if (clock) clock->sample(transform().position().z);
+
+    // 1. hold-to-play pause
+    const Edges edges = pointerEdges(input);
+    holdToPlay(edges);
+
+    // 2. spin, imposed velocity, steering
+    if (pc && pc->isPlay && playing(gm) && !overlayShown()) {
+        if (EnableRotating && body) body->transform().Rotate({gm->speed * step * 3, 0, 0});
+        if (isCollision && rb) rb->velocity = velocity;
+        if (start && input) readPointer(*input, edges);
+    } else if (rb) {
+        rb->velocity = Vec3{};
+    }
+
+    // 3. forward push
+    if (rb && !overlayShown() && rb->velocity.z < 10 && playing(gm) && visible() && pc) {
+        velocity = {0, 0, pc->BmpForBEat};
+        rb->velocity = velocity;
+    }
+
+    // 4. lane clamp, once the landing has given the lane its width
+    if (isCollision) laneClamp();
+
+    if (clock && audioLock) keepOnMusic(*clock);
+}
+
+void PlayerBallController::readPointer(const Input& input, const Edges& edges) {
+    const int touches = input.touchCount();
+    if (touches == 0) {
+        if (edges.pressed) HandleTouch(input.mousePosition(), TouchPhase::Began);
+        if (input.GetMouseButton(0)) HandleTouch(input.mousePosition(), TouchPhase::Moved);
+    } else if (touches == 1) {
+        const Touch t = input.GetTouch(0);
+        HandleTouch(t.fingerId, t.position, t.phase);
+    } else {
+        prevPoint = newPoint = input.GetTouch(1).position;
+    }
+}
+
+void PlayerBallController::laneClamp() {
+    Rigidbody* rb = rigiBody.get();
+    const float L = limitDistance;
+    const Vec3 p = transform().position();
+    const float c = p.x < -L ? -L : (p.x > L - kLaneMargin ? L - kLaneMargin : p.x);
+    if (c <= kLaneMargin - L) {
+        leftTurn = false;
+        if (rb) rb->MovePosition({c, p.y, p.z});
+    } else if (c >= L - kLaneMargin) {
+        rightTurn = false;
+        if (rb) rb->MovePosition({c, p.y, p.z});
+    }
+    if (c > kLaneMargin - L) leftTurn = true;
+    if (c < L - kLaneMargin) rightTurn = true;
+}
+
+// The step's forward velocity is trimmed so that the step ends where the music will be then.
+void PlayerBallController::keepOnMusic(SongSync& clock) {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    Rigidbody* rb = rigiBody.get();
+    if (!rb || !pc || !pc->isPlay || !playing(gm) || overlayShown() || !clock.musicPlaying()) return;
+    const float bpm = pc->BmpForBEat;
+    if (!(bpm > 0) || !(rb->velocity.z > 0)) return;  // held, or standing still by the song's tempo
+    const float step = Time::fixedDeltaTime();
+    const double target = pc->songOriginZ + double(bpm) * clock.musicAt(Time::fixedTime() + step);
+    const double vz = (target - double(transform().position().z)) / step;
+    rb->velocity.z = static_cast<float>(std::clamp(vz, 0.0, 4.0 * double(bpm)));
+}
+
+// ---- pointer
+
+void PlayerBallController::HandleTouch(Vec2 /*touchPosition*/, TouchPhase touchPhase) {
+    const Input* input = engine().services().input;
+    const Vec2 p = input ? input->mousePosition() : Vec2{};
+    if (touchPhase == TouchPhase::Began) {
+        prevPoint = p;
+    } else if (touchPhase == TouchPhase::Moved) {
+        newPoint = p;
+        screenTravel = p - prevPoint;
+        processSwipe();
+    }
+}
+
+void PlayerBallController::HandleTouch(int /*touchFingerId*/, Vec2 /*touchPosition*/, TouchPhase touchPhase) {
+    const Input* input = engine().services().input;
+    const Vec2 p = input ? input->mousePosition() : Vec2{};
+    if (touchPhase == TouchPhase::Began) {
+        prevPoint = p;
+        newPoint = p;
+    } else if (touchPhase == TouchPhase::Moved) {
+        newPoint = p;
+        screenTravel = p - prevPoint;
+        processSwipe();
+    }
+}
+
+void PlayerBallController::processSwipe() {
+    const float m = std::clamp(std::fabs(screenTravel.x), 0.0f, kMaxDragPixels);
+    prevPoint = newPoint;
+    GameManager* gm = GameManager::Instance();
+    Rigidbody* rb = rigiBody.get();
+    if (!gm || !rb) return;
+    if (screenTravel.x > 0 && rightTurn && isCollision) rb->AddForce(right * m * gm->swipeForce, ForceMode::Force);
+    if (screenTravel.x < 0 && leftTurn && isCollision) rb->AddForce(right * -m * gm->swipeForce, ForceMode::Force);
+}
+
+// ---- landing
+
+void PlayerBallController::OnCollisionEnter(const Collision& contact) {
+    GameManager* gm = GameManager::Instance();
+    if (!contact.gameObject || contact.gameObject->tag() != "Plane" || !first || !playing(gm) || overlayShown()) return;
+    PhysicsWorld* world = PhysicsWorld::of(engine());
+    Rigidbody* rb = rigiBody.get();
+    const Transform& tile = contact.gameObject->transform();
+    isCollision = true;
+    limitDistance = gm->width * 0.5f;
+    if (world) world->gravity = Vec3{};
+    if (rb) rb->velocity = Vec3{};
+    transform().setRotation(tile.rotation());
+    if (rb) rb->useGravity = false;
+    move = true;
+    if (world) world->gravity = -tile.up() * kLandedGravity;
+    right = transform().right();
+    speed = speed * Time::fixedDeltaTime();
+    PlayerController* pc = gm->playerController.get();
+    velocity = {0, 0, pc ? pc->BmpForBEat : 0};
+    first = false;
+}
+
+// ---- contacts
+
+void PlayerBallController::OnTriggerEnter(Collider& volume) {
+    SceneObject& other = volume.gameObject();
+    if (other.destroyed()) return;
+    const std::string otherTag = other.tag();  // the rules below may remove the object
+    const std::string& own = tag();
+    Rigidbody* otherBody = volume.attachedRigidbody();
+    const bool otherIsCar = other.name() == "Car" || (otherBody && otherBody->gameObject().name() == "Car");
+
+    // A, B, C exclude each other.
+    if (otherTag == own && !otherIsCar && visible()) takeCollectible(other);
+    else if (otherTag == "Gold" && visible()) takeCoin(other);
+    else if (otherTag == "Finish" && visible()) reachFinish(other);
+
+    // D, then E, whatever happened before.
+    const int k = gateColour(otherTag);
+    if (k && collision && visible()) passGate(other, volume, k);
+
+    if (other.destroyed()) return;
+    const bool harmless = otherTag == own || otherTag == "Plane" || k != 0 || otherTag == "Gold" || otherTag == "Finish";
+    if (!harmless && other.transform().position().z != coordinatesScore && visible()) harmfulContact(other);
+}
+
+void PlayerBallController::takeCollectible(SceneObject& other) {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    UIManager* ui = UIManager::Instance();
+    if (SongSync* s = sync()) s->contact(other, "collected");
+    if (pc) {
+        ++pc->TotalCollected;
+        if (ui && ui->GameCollect) ui->GameCollect->setText(std::to_string(pc->TotalCollected));
+        RoadLifecycle::requestEntry(*pc, other);
+    }
+    other.SetActive(false);
+    CreateScoreEffect(other.transform().position() + Vec3{0, kScoreEffectRise, 0});
+    coordinatesScore = other.transform().position().z;
+    if (gm) {
+        ++gm->CountPerfect;
+        if (gm->CountPerfect != 0 && gm->CountPerfect % kStreakStep == 0) ++gm->IncreasePerfect;
+        if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(gm->IncreasePerfect);
+        if (ui && ui->LbLGetScore) {
+            std::string text = std::to_string(gm->IncreasePerfect);
+            text.insert(text.begin(), '+');  // not "+" + s: GCC 12 misreads that (-Wrestrict)
+            ui->LbLGetScore->setText(std::move(text));
+            if (auto* anim = ui->LbLGetScore->GetComponent<UIAnimator>()) anim->Play("ScoreGotAnim");
+        }
+        // The fill shows the streak against 20 and runs past full after that.
+        if (ui && ui->ShieldFill) ui->ShieldFill->fillAmount = static_cast<float>(gm->CountPerfect) / kStreakStep;
+        if (gm->CountPerfect >= kStreakStep) {
+            CameraController* cam = cameraOf(pc);
+            if (cam) {
+                cam->ShowShieldParticle();
+                effects::play(cam->ShieldParticle.get());
+            }
+            if (pc && pc->FireShield) {
+                SceneObject& shield = *pc->FireShield;
+                shield.SetActive(true);
+                effects::play(&shield);
+                shield.transform().setLocalPosition({0, 0.23f, 0});
+                shield.transform().setLocalScale({1.5f, 1.5f, 1.5f});
+            }
+        }
+    }
+    engine().Destroy(&other);
+}
+
+void PlayerBallController::takeCoin(SceneObject& other) {
+    PlayerController* pc = controller();
+    if (SongSync* s = sync()) s->contact(other, "collected");
+    if (pc) {
+        RoadLifecycle::requestEntry(*pc, other);
+        if (pc->MoveCoin) engine().Instantiate(pc->MoveCoin, other.transform().position(), Quat{});
+    }
+    other.SetActive(false);
+    if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->coin);
+    // The wallet is credited at the end of the run; this only shows its balance.
+    UIManager* ui = UIManager::Instance();
+    CoinManager* wallet = CoinManager::Instance();
+    if (ui && ui->GameViewCoins && wallet) ui->GameViewCoins->setText(std::to_string(wallet->Coins));
+    engine().Destroy(&other);
+}
+
+void PlayerBallController::reachFinish(SceneObject& other) {
+    PlayerController* pc = controller();
+    UIManager* ui = UIManager::Instance();
+    ScoreManager* score = ScoreManager::Instance();
+    if (SongSync* s = sync()) s->contact(other, "finish");
+    const int n = Prefs().GetInt("LevelNumber", 0);
+    const int t = score ? score->TypeOfLevel : 0;
+    Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
+    if (t == kEndlessType) {
+        const Vec3 away{0, 10000, 0};
+        if (ui && ui->Musicslider) ui->Musicslider->transform().setPosition(away);
+        if (ui && ui->MusicsliderBg) ui->MusicsliderBg->transform().setPosition(away);
+        if (pc) {
+            // The next lap is laid from the finish on, and its song starts there.
+            pc->songOriginZ = pc->PositionZ;
+            pc->StartAgain();
+        }
+        return;
+    }
+    if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->gameComplete);
+    if (pc) {
+        pc->IsCompleted = true;
+        pc->gameComplete(other);
+    }
+    if (n != kImportedLevel && ui) ui->CountStar(n, score ? score->Score : 0);
+    Invoke(&PlayerBallController::GameCompleted, 1.0f);
+    if (CameraController* cam = cameraOf(pc)) cam->ShowParticle();
+}
+
+void PlayerBallController::passGate(SceneObject& other, Collider& volume, int k) {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    Rigidbody* rb = rigiBody.get();
+    if (SongSync* s = sync()) s->contact(other, "gate");
+    if (pc) RoadLifecycle::requestEntry(*pc, other);
+    collision = false;
+    velocity = {0, 0, pc ? pc->BmpForBEat : 0};
+    if (rb) rb->velocity = velocity;
+    const std::string colourTag = "Color" + std::to_string(k);
+    if (gm) gm->WhichTag = k - 1;
+    if (body) body->setTag(colourTag);
+    if (pc) pc->CurrentTag = colourTag;
+    createCollisionEffect(other.transform().position(), k);
+    if (pc) pc->ApplyColorFrom(k, transform().position());
+    volume.setEnabled(false);
+    if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->jump);
+    Invoke(&PlayerBallController::EnableCollide, kGateCooldownSeconds);
+}
+
+void PlayerBallController::passThrough(SceneObject& other) {
+    if (PlayerController* pc = controller()) RoadLifecycle::requestEntry(*pc, other);
+    coordinatesScore = other.transform().position().z;
+    other.SetActive(false);
+}
+
+void PlayerBallController::harmfulContact(SceneObject& other) {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    SongSync* s = sync();
+    if (pc && pc->FireShield && pc->FireShield->activeSelf() && gm && gm->CountPerfect >= kStreakStep) {
+        hideShield(pc);
+        gm->CountPerfect = 0;
+        gm->IncreasePerfect = 1;
+        if (s) s->contact(other, "absorbed");
+        passThrough(other);
+        return;
+    }
+    if (pc && pc->IssheieldActive) {
+        if (s) s->contact(other, "absorbed");
+        passThrough(other);
+        return;
+    }
+    // Crash. After a revive every collectible scores 0 until the streak reaches 20 again.
+    if (gm) {
+        gm->CountPerfect = 0;
+        gm->IncreasePerfect = 0;
+    }
+    hideShield(pc);
+    CameraShake::Shake(0.25f, 4);
+    if (s) s->crashed(other);
+    passThrough(other);
+    first = true;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
+    if (gm) gm->setGameState(GameState::PreGameOver);
+    if (Rigidbody* rb = rigiBody.get()) rb->velocity = Vec3{};
+}
+
+// ---- effects and delayed calls
+
+void PlayerBallController::CreateScoreEffect(Vec3 position) {
+    PlayerController* pc = controller();
+    const int no = colourNumber();
+    if (!pc || no == 0 || static_cast<size_t>(no) > pc->scoreEffect.size() || !pc->scoreEffect[no - 1]) return;
+    engine().Instantiate(pc->scoreEffect[no - 1], position, Quat::euler(90, 0, 0));
+}
+
+void PlayerBallController::createCollisionEffect(Vec3 position, int no) {
+    if (no < 1 || no > 3) return;
+    if (Prefs().GetInt("Vibration", 0) == 0)
+        if (Input* input = engine().services().input) input->Vibrate();
+    PlayerController* pc = controller();
+    if (!pc || !pc->collisionEffect) return;
+    SceneObject* fx = engine().Instantiate(pc->collisionEffect, position, Quat{});
+    fx->transform().setLocalScale({kCollisionEffectScale, kCollisionEffectScale, kCollisionEffectScale});
+    effects::setStartColor(fx, PlayerController::effectColor(no));
+}
+
+void PlayerBallController::createShieldEffect(Vec3 position) {
+    const int no = colourNumber();
+    PlayerController* pc = controller();
+    if (no == 0 || !pc || !pc->ShieldEffect) return;
+    SceneObject* fx = engine().Instantiate(pc->ShieldEffect, position, Quat{});
+    fx->transform().SetParent(&transform(), true);
+    effects::setStartColor(fx, PlayerController::effectColor(no));
+}
+
+void PlayerBallController::ActivateShield() {
+    createShieldEffect(transform().position());
+    if (PlayerController* pc = controller()) pc->IssheieldActive = true;
+    Invoke(&PlayerBallController::DeactiveShield, kShieldSeconds);
+}
+
+void PlayerBallController::DeactiveShield() {
+    if (PlayerController* pc = controller()) pc->IssheieldActive = false;
+}
+
+void PlayerBallController::EnableCollide() { collision = true; }
+
+void PlayerBallController::GameCompleted() {
+    if (GameManager* gm = GameManager::Instance()) gm->setGameState(GameState::GameOver);
+}
+
+}  // namespace zantiro

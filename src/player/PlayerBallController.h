@@ -1,0 +1,115 @@
+// The vehicle the player steers: pushed forward at the song's tempo, steered sideways by drags,
+// paused while the finger is lifted, and reacting to the road items it touches by their tags
+// (collectibles of its colour, coins, colour gates, the finish, anything else is harmful).
+// A run has three of them, one per colour; only the visible one (local scale x > 0) scores,
+// moves forward and takes part in contacts.
+//
+// On top of the tempo push the visible vehicle is held at songOriginZ + BmpForBEat x the music
+// position (the mixer's sample clock), so it reaches every item when its onset sounds however
+// frames, pauses and landings fall; `audioLock` switches that correction off.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/input/Input.h"
+
+namespace zantiro {
+
+class Input;
+class PlayerController;
+class Rigidbody;
+class SongSync;
+
+class PlayerBallController : public Component {
+public:
+    // Class-wide: keep the visible vehicle on the music clock (the app's --no-audio-lock clears it).
+    static inline bool audioLock = true;
+
+    Vec3 velocity{};              // imposed on the body every physics step once landed
+    bool EnableRotating = true;   // spin the visible body every physics step
+    float coordinatesScore = 0;   // z of the last item taken, passed through or absorbed
+    bool first = false;           // the next tile contact is a landing (set by the template)
+    Ref<Rigidbody> rigiBody;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnCollisionEnter(const Collision& contact) override;
+
+    // Pointer input of one physics step; both read the platform's pointer position.
+    void HandleTouch(Vec2 touchPosition, TouchPhase touchPhase);
+    void HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
+    void processSwipe();
+
+    void CreateScoreEffect(Vec3 position);
+    void createCollisionEffect(Vec3 position, int no);
+    void createShieldEffect(Vec3 position);
+    void ActivateShield();
+    void DeactiveShield();
+    void EnableCollide();
+    void GameCompleted();
+    Routine Wait();
+
+    bool visible() const { return transform().localScale().x > 0; }
+    // Colour number of the vehicle's own tag ("Color1".."Color3"), 0 for any other tag.
+    int colourNumber() const;
+    SceneObject* bodyObject() const { return body.get(); }
+
+    // Read-only views for the run's tools and tests.
+    bool steering() const { return start; }
+    bool landed() const { return isCollision; }
+    bool gatesAccepted() const { return collision; }
+    bool canTurnLeft() const { return leftTurn; }
+    bool canTurnRight() const { return rightTurn; }
+    float laneLimit() const { return limitDistance; }
+    float ownSpeed() const { return speed; }
+    Vec2 previousPoint() const { return prevPoint; }
+    Vec2 latestPoint() const { return newPoint; }
+    Vec2 lastTravel() const { return screenTravel; }
+
+private:
+    struct Edges {
+        bool pressed = false, released = false;
+    };
+    Edges pointerEdges(const Input* input);
+    void latchEdges(const Input* input);
+    void holdToPlay(const Edges& edges);
+    void readPointer(const Input& input, const Edges& edges);
+    void laneClamp();
+    void keepOnMusic(SongSync& sync);
+    void takeCollectible(SceneObject& other);
+    void takeCoin(SceneObject& other);
+    void reachFinish(SceneObject& other);
+    void passGate(SceneObject& other, Collider& volume, int k);
+    void harmfulContact(SceneObject& other);
+    void passThrough(SceneObject& other);
+    SongSync* sync() const;
+    PlayerController* controller() const;
+
+    bool move = false;
+    Vec2 prevPoint{};
+    Vec2 newPoint{};
+    Vec2 screenTravel{};
+    bool hasMove = true;
+    bool start = false;
+    Vec3 right{};
+    bool leftTurn = true;
+    bool rightTurn = true;
+    bool isCollision = false;
+    float limitDistance = 0;
+    float speed = 0;
+    bool collision = false;
+    Ref<SceneObject> body;
+
+    // A press or release is seen by one physics step: the first of its frame, or, when its frame
+    // ran none, the next one (a frame shorter than the step would otherwise lose it).
+    long long edgeFrame_ = -1;
+    int latched_[2] = {0, 0};  // 1 press, 2 release, in the order they came; 0 empty
+};
+
+}  // namespace zantiro

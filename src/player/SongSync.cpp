@@ -1,0 +1,162 @@
+#include "player/SongSync.h"
+
+#include <algorithm>
+
+#include "core/PlayerController.h"
+#include "core/RoadItem.h"
+#include "core/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace zantiro {
+
+namespace {
+
+// A sound card's position moves in whole buffers; between two moves it is carried on by the
+// game clock, never further than this.
+constexpr double kDeviceBufferSeconds = 0.1;
+
+// The item window moves as items are taken; the list of live items is read again when it has,
+// and now and then anyway.
+constexpr int kRefreshFrames = 30;
+
+}  // namespace
+
+SongSync& SongSync::of(PlayerController& controller) {
+    if (auto* s = controller.GetComponent<SongSync>()) return *s;
+    return *controller.gameObject().AddComponent<SongSync>();
+}
+
+AudioSource* SongSync::music() const {
+    SoundManager* sound = SoundManager::Instance();
+    return sound ? sound->bgmSource.get() : nullptr;
+}
+
+bool SongSync::musicPlaying() const {
+    AudioSource* src = music();
+    return src && src->isPlaying();
+}
+
+void SongSync::observeMusic() {
+    const long long frame = Time::frameCount();
+    if (frame == observedFrame_) return;
+    observedFrame_ = frame;
+    AudioSource* src = music();
+    const double pos = src ? src->time() : 0;
+    const bool playing = src && src->isPlaying();
+    const double now = Time::time();
+    if (pos != raw_ || playing != playing_) rawChangedAt_ = now;
+    // The music sounds on from where it last started: this frame's samples follow that point.
+    if (!playing) floor_ = pos;
+    else if (pos < raw_) floor_ = 0;     // played again from the start
+    else if (!playing_) floor_ = raw_;   // resumed where it was paused
+    raw_ = pos;
+    playing_ = playing;
+}
+
+double SongSync::musicAt(double physicsTime) {
+    observeMusic();
+    if (!playing_) return raw_;
+    const double now = Time::time();
+    double pos = raw_;
+    Mixer* mixer = engine().services().mixer;
+    if (mixer && !mixer->isHeadless()) pos += std::min(kDeviceBufferSeconds, std::max(0.0, now - rawChangedAt_));
+    const double ahead = std::max(0.0, now - physicsTime);
+    return std::max(floor_, pos - ahead);
+}
+
+bool SongSync::describe(SceneObject& obj, Item& out) {
+    auto* info = obj.GetComponent<RoadItem>();
+    if (!info) return false;
+    out.object = obj.ref();
+    out.serial = obj.serial();
+    out.z = obj.transform().position().z;
+    out.entry = info->entry;
+    out.kind = RoadItem::kindName(info->kind);
+    out.onset = info->onsetSeconds;
+    return true;
+}
+
+void SongSync::refreshItems() {
+    const long long frame = Time::frameCount();
+    PlayerController* pc = GetComponent<PlayerController>();
+    const int beat = pc ? pc->BeatCreated : 0;
+    const bool starting = pc && pc->CreateStarting;
+    if (frame == refreshedFrame_) return;
+    if (beat == seenBeatCreated_ && starting == seenCreateStarting_ && frame - refreshedFrame_ < kRefreshFrames) return;
+    refreshedFrame_ = frame;
+    seenBeatCreated_ = beat;
+    seenCreateStarting_ = starting;
+    live_.clear();
+    for (SceneObject* o : engine().objects()) {
+        Item it;
+        if (!o->destroyed() && describe(*o, it)) live_.push_back(std::move(it));
+    }
+}
+
+void SongSync::contact(SceneObject& item, const char* result) {
+    Item it;
+    if (!describe(item, it) || reported_.count(it.serial)) return;
+    for (const Item& p : pending_)
+        if (p.serial == it.serial) return;
+    it.result = result;
+    pending_.push_back(std::move(it));
+}
+
+void SongSync::crashed(SceneObject& item) {
+    Item it;
+    if (!describe(item, it) || reported_.count(it.serial)) return;
+    report(it, "crash", musicAt(Time::fixedTime() + Time::fixedDeltaTime()));
+}
+
+void SongSync::sample(float z) {
+    const double m = musicAt(Time::fixedTime());
+    if (hasSample_ && z > lastZ_) {
+        refreshItems();
+        const float z0 = lastZ_;
+        auto crossing = [&](float itemZ) { return itemZ > z0 && itemZ <= z; };
+        auto musicAtZ = [&](float itemZ) { return lastMusic_ + (m - lastMusic_) * double(itemZ - z0) / double(z - z0); };
+        for (size_t i = 0; i < pending_.size();) {
+            if (crossing(pending_[i].z)) {
+                Item it = std::move(pending_[i]);
+                pending_.erase(pending_.begin() + static_cast<long>(i));
+                report(it, it.result, musicAtZ(it.z));
+            } else {
+                ++i;
+            }
+        }
+        for (const Item& it : live_) {
+            if (!crossing(it.z) || reported_.count(it.serial)) continue;
+            SceneObject* o = it.object.get();
+            // Taken or spent items were noted at their contact; one gone otherwise has no result.
+            if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+            report(it, "passed", musicAtZ(it.z));
+        }
+    }
+    hasSample_ = true;
+    lastZ_ = z;
+    lastMusic_ = m;
+}
+
+void SongSync::report(const Item& item, const std::string& result, double musicSeconds) {
+    reported_.insert(item.serial);
+    Arrival a;
+    a.entry = item.entry;
+    a.kind = item.kind;
+    a.onset = item.onset;
+    a.music = musicSeconds;
+    a.result = result;
+    if (Log::eventsEnabled())
+        Log::event({{"event", "item_reached"},
+                    {"entry", a.entry},
+                    {"kind", a.kind},
+                    {"onset", a.onset},
+                    {"music", a.music},
+                    {"result", a.result}});
+    arrivals_.push_back(std::move(a));
+}
+
+}  // namespace zantiro

@@ -1,0 +1,91 @@
+// The song's clock as the vehicle sees it, one per run (on the run controller's object).
+//
+// The music output's position comes from the mixer's sample clock, which the frame loop moves
+// once per frame; the physics steps of that frame cover the game time up to the frame's time()
+// less what the steps have not covered yet. musicAt() maps a physics time to the position the
+// music had then: the position now, less the game time still ahead of that physics time, and
+// never before the position the music last started from (a song resumed in this frame starts
+// sounding with the next frame's samples).
+//
+// It also notes when the active vehicle reaches each road item: every physics step the vehicle
+// reports its z, and an item whose z lies between the last two reports is reached at the music
+// position interpolated within that step. Items the vehicle took or spent before reaching their z
+// keep the result of that contact; items it drove by are "passed". Each arrival is logged as an
+// item_reached event and kept for the run's timing figures.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace zantiro {
+
+class AudioSource;
+class PlayerController;
+class RoadItem;
+
+class SongSync : public Component {
+public:
+    struct Arrival {
+        int entry = -1;
+        std::string kind;
+        double onset = 0;  // song time the item stands for
+        double music = 0;  // music position when the vehicle reached the item's z
+        std::string result;
+    };
+
+    // The run's clock on the controller's object, created on first use.
+    static SongSync& of(PlayerController& controller);
+
+    bool musicPlaying() const;
+    // Music position (s) at a physics time (game seconds, as Engine::fixedTime()).
+    double musicAt(double physicsTime);
+
+    // The active vehicle's z at the start of a physics step (at Engine::fixedTime()).
+    void sample(float z);
+    // A contact with a road item before the vehicle reached its z; the item may go at once.
+    void contact(SceneObject& item, const char* result);
+    // A crash ends the motion before the item's z: logged at the contact.
+    void crashed(SceneObject& item);
+    // Starts afresh (a new song or lap): the next sample has no predecessor.
+    void restart() { hasSample_ = false; }
+
+    const std::vector<Arrival>& arrivals() const { return arrivals_; }
+
+private:
+    struct Item {
+        Ref<SceneObject> object;
+        unsigned long long serial = 0;
+        float z = 0;
+        int entry = -1;
+        std::string kind;
+        float onset = 0;
+        std::string result;  // for contacts
+    };
+    AudioSource* music() const;
+    void observeMusic();
+    void refreshItems();
+    static bool describe(SceneObject& obj, Item& out);
+    void report(const Item& item, const std::string& result, double musicSeconds);
+
+    // Music clock.
+    long long observedFrame_ = -1;
+    double raw_ = 0, floor_ = 0, rawChangedAt_ = 0;
+    bool playing_ = false;
+    // Arrivals.
+    bool hasSample_ = false;
+    float lastZ_ = 0;
+    double lastMusic_ = 0;
+    std::vector<Item> live_;
+    std::vector<Item> pending_;
+    std::unordered_set<unsigned long long> reported_;
+    long long refreshedFrame_ = -1000;
+    int seenBeatCreated_ = -1;
+    bool seenCreateStarting_ = false;
+    std::vector<Arrival> arrivals_;
+};
+
+}  // namespace zantiro
