@@ -14,7 +14,7 @@ namespace zantiro {
 class BeatTracker {
 public:
     struct Settings {
-        double tightness = 400;
+        double tightness = 1000;
     };
 
     BeatTracker() = default;
