@@ -11,6 +11,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/UiComponents.h"
 #include "startup/ScreenLoader.h"
 #include "ui/InterfaceComponents.h"

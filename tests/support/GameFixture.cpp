@@ -15,10 +15,18 @@ GameWorld::GameWorld() {
     s.settings = &settings_;
     s.notifications = &notifications_;
     s.analytics = &analytics_;
+    s.gameServices = &gameServices_;
+    ads_[0] = std::make_unique<MemoryAdService>(*engine_, AdServiceBase::Options{AdBehaviour::Available, 3, false});
+    ads_[1] = std::make_unique<MemoryAdService>(*engine_, AdServiceBase::Options{AdBehaviour::Available, 3, true});
+    s.ads[0] = ads_[0].get();
+    s.ads[1] = ads_[1].get();
     GameManager::isRestart = false;
 }
 
 GameWorld::~GameWorld() {
+    engine_->services().ads[0] = engine_->services().ads[1] = nullptr;
+    ads_[0].reset();
+    ads_[1].reset();
     physics_.reset();
     if (render_) engine_->removeSystem(render_.get());
     render_.reset();

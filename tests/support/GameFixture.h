@@ -11,7 +11,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/files/Settings.h"
 #include "platform/prefs/memory/MemoryPreferenceStore.h"
+#include "platform/services/memory/MemoryAdService.h"
 #include "platform/services/memory/MemoryAnalyticsService.h"
+#include "platform/services/memory/MemoryGameServices.h"
 #include "platform/services/memory/MemoryNotificationService.h"
 
 namespace zantiro {
@@ -32,6 +34,9 @@ public:
     Settings& settings() { return settings_; }
     MemoryNotificationService& notifications() { return notifications_; }
     MemoryAnalyticsService& analytics() { return analytics_; }
+    // The two rewarded-video services (0 primary, 1 secondary: loads on demand), 3 s videos.
+    MemoryAdService& ads(int i) { return *ads_[i]; }
+    MemoryGameServices& gameServices() { return gameServices_; }
     // Platform systems a test opts into: made on first use, gone before the engine. (Forward
     // declared: the physics and render headers do not mix in one file.)
     PhysicsWorld& physics();
@@ -51,7 +56,9 @@ private:
     HeadlessMixer mixer_;
     MemoryNotificationService notifications_;
     MemoryAnalyticsService analytics_;
+    MemoryGameServices gameServices_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<MemoryAdService> ads_[2];
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderSystem> render_;
 };
