@@ -78,13 +78,7 @@ std::vector<float> LogBandSpectrum::bandCentresHz() const {
 LogBandSpectrum::~LogBandSpectrum() { kiss_fftr_free(fft_); }
 
 void LogBandSpectrum::compute(const float* frame, float* bandsOut) {
-    double power = 0;
-    for (int i = 0; i < frameSize_; ++i) {
-        const float v = frame[i] * window_[i];
-        windowed_[i] = v;
-        power += static_cast<double>(v) * v;
-    }
-    lastPower_ = static_cast<float>(power / frameSize_);
+    for (int i = 0; i < frameSize_; ++i) windowed_[i] = frame[i] * window_[i];
     auto* out = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
     kiss_fftr(fft_, windowed_.data(), out);
     const int bins = static_cast<int>(magnitude_.size());

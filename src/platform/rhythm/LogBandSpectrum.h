@@ -24,8 +24,6 @@ public:
     std::vector<float> bandCentresHz() const;
     // `frame` holds frameSize samples (it is not changed); writes bandCount() values.
     void compute(const float* frame, float* bandsOut);
-    // Sum of the squared windowed samples of the last frame, per sample (mean power).
-    float lastFramePower() const { return lastPower_; }
 
 private:
     struct Band {
@@ -41,7 +39,6 @@ private:
     std::vector<float> spectrum_;  // interleaved re, im (kiss_fft_cpx)
     std::vector<float> magnitude_;
     std::vector<Band> bands_;
-    float lastPower_ = 0;
 };
 
 }  // namespace zantiro

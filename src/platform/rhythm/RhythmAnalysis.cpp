@@ -22,7 +22,8 @@ constexpr double kEnvelopeLeadSeconds = 0.005;
 // marks off-beats as readily as beats.
 constexpr float kRegisterWeights[SpectralFluxEnvelope::kRegisters] = {0.5f, 1.0f, 1.0f, 1.0f};
 
-// About 46 ms: long enough for quarter-tone bands from 30 Hz up, short enough for the attack.
+// The largest power of two up to 65 ms (46 ms at 44.1 kHz): long enough for quarter-tone bands
+// from 30 Hz up, short enough to keep attacks apart.
 int frameSizeFor(int sampleRate) {
     int size = 256;
     while (size * 2 <= static_cast<int>(sampleRate * 0.065)) size *= 2;
@@ -64,6 +65,7 @@ std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const Mono
                                  const std::vector<double>& beatTimes) {
     constexpr double kWindowSeconds = 1.5;
     constexpr float kLevelRangeDb = 24.0f;  // this far below the loudest neighbour scores zero
+    constexpr float kGhost = 0.1f;
     std::vector<float> novelty, levelDb;
     for (const OnsetPeak& p : peaks) {
         novelty.push_back(p.novelty);
@@ -88,7 +90,9 @@ std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const Mono
         } else if (!beatTimes.empty() && std::abs(t - beatTimes[b]) < 0.05) {
             metre = 1.0f;
         }
-        onsets.push_back({static_cast<float>(t), std::clamp(std::sqrt(rise * level) * metre, 0.0f, 1.0f)});
+        // Below kGhost the onset is a ghost note, which only the every-onset level type keeps.
+        const float score = std::sqrt(rise * level) * metre;
+        onsets.push_back({static_cast<float>(t), std::clamp((score - kGhost) / (1.0f - kGhost), 0.0f, 1.0f)});
     }
     return onsets;
 }
