@@ -20,10 +20,11 @@ void RadialProgress::OnEnable() {
     if (VideoCount >= kRevivesPerKind && Video) Video->gameObject().SetActive(false);
 }
 
-// One second per round: the label counts 5 .. 0, and one second after "0" the offer ends.
+// One second per round: the label counts 5 .. 0, and one second after "0" the offer ends. Each
+// round ends a whole second after the one before, so a late frame does not push the rest back.
 Routine RadialProgress::WaitForRealTime(float delay) {
+    float end = Time::unscaledTime() + delay;
     for (;;) {
-        const float end = Time::unscaledTime() + delay;
         while (Time::unscaledTime() < end) co_await NextFrame{};
         if (CountSecond <= 0) {
             if (UIManager* ui = UIManager::Instance()) ui->SaveMeSkip();
@@ -32,7 +33,7 @@ Routine RadialProgress::WaitForRealTime(float delay) {
         CountSecond -= 1;
         if (CountSecond <= 3 && Skip) Skip->SetActive(true);
         if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
-        delay = 1;
+        end += 1;
     }
 }
 
