@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/GameComponents.h"
+#include "core/BackgroundWork.h"
 #include "core/GameManager.h"
+#include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "platform/audio/headless/HeadlessMixer.h"
 #include "platform/audio/sdl/SdlMixer.h"
@@ -15,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
+#include "platform/http/StaticFileServer.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/input/scripted/ScriptedInput.h"
 #include "platform/input/sdl/SdlInput.h"
@@ -41,6 +44,36 @@ private:
     Engine& engine_;
 };
 
+// "embedded" as the song server or the probe URL: serve the generated songs (the "songs" folder
+// beside the binary) from 127.0.0.1 on a free port, with the probe page, and write the resolved
+// addresses into the settings the game reads. Null when neither setting asks for it or it
+// cannot start (the game then finds no song server and shows the no-internet state).
+std::unique_ptr<StaticFileServer> startEmbeddedSongServer(Settings& settings) {
+    const bool server = settings.getString("songServer") == "embedded";
+    const bool probe = settings.getString("probeUrl") == "embedded";
+    if (!server && !probe) return nullptr;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path folder = exe.parent_path() / "songs";
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        Log::warning("embedded song server: no song folder at " + folder.string() +
+                     " (build the \"songs\" target); songs that are not cached cannot be downloaded");
+        return nullptr;
+    }
+    const std::string marker = settings.getString("probeMarker");
+    if (marker.size() > 80) Log::warning("embedded song server: the probe marker is longer than the 80 characters the probe reads");
+    auto songs = std::make_unique<StaticFileServer>(folder, PlayerController::kSongPath);
+    songs->setPage("/probe", marker + "\n<html><body><p>" + marker + "</p></body></html>\n");
+    if (songs->start("127.0.0.1", 0) < 0) {
+        Log::warning("embedded song server: cannot listen on 127.0.0.1");
+        return nullptr;
+    }
+    if (server) settings.set("songServer", songs->baseUrl());
+    if (probe) settings.set("probeUrl", songs->baseUrl() + "/probe");
+    Log::event({{"event", "song_server"}, {"url", songs->baseUrl()}, {"folder", folder.string()}});
+    return songs;
+}
+
 }  // namespace
 
 struct App::Backends {
@@ -48,6 +81,7 @@ struct App::Backends {
     std::unique_ptr<SqlitePreferenceStore> prefs;
     std::unique_ptr<Mixer> mixer;
     std::unique_ptr<MixerClock> mixerClock;
+    std::unique_ptr<StaticFileServer> songServer;  // before http: transfers stop before it does
     std::unique_ptr<CurlHttpClient> http;
     std::unique_ptr<DesktopNotificationService> notifications;
     std::unique_ptr<FileAnalyticsService> analytics;
@@ -83,6 +117,7 @@ bool App::createServices() {
     b_->prefs = std::make_unique<SqlitePreferenceStore>(data / "prefs.db");
     b_->notifications = std::make_unique<DesktopNotificationService>(data);
     b_->analytics = std::make_unique<FileAnalyticsService>(data);
+    b_->songServer = startEmbeddedSongServer(settings_);
     b_->http = std::make_unique<CurlHttpClient>();
 
     if (!opt_.headless) {
@@ -208,6 +243,9 @@ int App::run() {
         if (engine_->hasPendingLoads()) {
             // A simulated clock would race through the loading screen while the file is read.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (BackgroundWork::pending()) {
+            // A song download, decode or analysis takes real time: the clock keeps pace with it.
+            std::this_thread::sleep_for(std::chrono::duration<double>(dt));
         } else if (opt_.speed > 0) {
             auto due = wallStart + std::chrono::duration<double>(simulated / opt_.speed);
             std::this_thread::sleep_until(due);

@@ -3,14 +3,18 @@
 #include "core/CharacterManager.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "core/LevelCatalog.h"
 #include "core/PlayerController.h"
 #include "core/RoadComponents.h"
 #include "core/ScoreManager.h"
+#include "core/SongComponents.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/rhythm/RhythmAnalyzer.h"
+#include "platform/rhythm/RhythmPlayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiComponents.h"
 #include "startup/ScreenLoader.h"
@@ -53,6 +57,7 @@ void registerCore(ComponentRegistry& r) {
         .field("unlock", &SoundManager::unlock)
         .field("jump", &SoundManager::jump)
         .field("LevelSongname", &SoundManager::LevelSongname)
+        .setter("levels", &LevelCatalog::setSoundLevels)
         .field("bgmSource", &SoundManager::bgmSource)
         .field("sfxSource", &SoundManager::sfxSource)
         .field("specialSfxSource", &SoundManager::specialSfxSource);
@@ -67,7 +72,12 @@ void registerCore(ComponentRegistry& r) {
         .field("Collects", &PlayerController::Collects)
         .field("RoadCrossing", &PlayerController::RoadCrossing)
         .field("Coins", &PlayerController::Coins)
-        .field("Complete", &PlayerController::Complete);
+        .field("Complete", &PlayerController::Complete)
+        .setter("levels", &LevelCatalog::setPlayerLevels)
+        .field("Songname", &PlayerController::Songname)
+        .field("analyzer", &PlayerController::analyzer)
+        .field("player", &PlayerController::player)
+        .field("songMessage", &PlayerController::songMessage);
     r.add<AudioSource>("AudioSource").field("channel", &AudioSource::channel).field("loop", &AudioSource::loop);
     r.add<ScreenLoader>("ScreenLoader")
         .field("loading", &ScreenLoader::loading)
@@ -84,6 +94,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerCore(r);
     registerInterfaceComponents(r);
     registerRoadComponents(r);
+    registerSongComponents(r);
 }
 
 ComponentRegistry& gameRegistry() {

@@ -11,4 +11,10 @@ void PlayerController::Awake() { awakeRoad(); }
 
 void PlayerController::Start() { startRoad(); }
 
+void PlayerController::OnEnable() { enableSong(); }
+
+void PlayerController::OnDisable() { disableSong(); }
+
+void PlayerController::OnApplicationPause(bool paused) { pauseSong(paused); }
+
 }  // namespace zantiro

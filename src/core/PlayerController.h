@@ -2,10 +2,13 @@
 // plays the song (SongLoader.cpp), and owns the three coloured vehicles (Vehicles.cpp).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/BackgroundWork.h"
+#include "core/GameState.h"
 #include "core/Sound.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -18,6 +21,13 @@ namespace zantiro {
 
 class BeatTrack;
 class OnsetTrack;
+class Label;
+class HttpClient;
+class HttpDownload;
+class RhythmAnalyzer;
+class RhythmData;
+class RhythmPlayer;
+struct DownloadResult;
 
 class PlayerController : public Component {
 public:
@@ -29,6 +39,9 @@ public:
     // Lifecycle (PlayerController.cpp): each callback calls the helpers of every concern.
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnApplicationPause(bool paused) override;
 
     // ---- road (TrackBuilder.cpp)
     // Road set-up: the edge markers are put `GameManager.width` apart and `limitPlane` + 1 tiles
@@ -97,6 +110,61 @@ private:
 public:
 
     // ---- song (SongLoader.cpp)
+    // On the first Playing of a scene life: the level's song from the cache, or downloaded from
+    // the song server after a connectivity probe (progress 0-50 %), decoded into the level type's
+    // sound slot; then the shipped rhythm data (built-in levels, 100 %) or the analyser's
+    // (level 999, 50-100 %) is handed to the rhythm player and the road is built 0.3 s later.
+    static constexpr int kImportedSongLevel = 999;
+    // Path on the song server under its address; the file name follows.
+    static constexpr const char* kSongPath = "/demo/zantiro_songs/normal/";
+
+    std::vector<std::string> Songname;  // per built-in level: last URL segment and cache file name
+    std::vector<std::shared_ptr<const RhythmData>> SongsRhythmData;  // shipped; never released
+    Ref<RhythmAnalyzer> analyzer;
+    Ref<RhythmPlayer> player;
+    Ref<Label> songMessage;   // optional line under the progress text for a damaged song file
+    std::string DownloadURL;  // cache path of the song being downloaded
+    bool CreatedOnce = false;
+    bool isPlay = false;
+
+    void OnGameStateChanged(GameState newState, GameState oldState);
+    void ShowRandomSong();
+    void DownloadSong();
+    void DownloadFile(const std::string& url, const std::string& songname);
+    // The probe: the first 80 characters of the reply (NUL-padded), or "" when the request fails
+    // or the status is outside 200-298. Blocks; fetchProbePage is the same for any thread.
+    std::string GetHtmlFromUri(const std::string& resource);
+    static std::string fetchProbePage(HttpClient& http, const std::string& resource,
+                                      const std::atomic<bool>* abandon = nullptr);
+    void Progress(float fraction);              // download progress (0..1)
+    static std::string downloadProgressText(float fraction);  // 0-50 %: 0.37 gives "18%"
+    static std::string analysisProgressText(float fraction);  // 50-100 %: 0.999 gives "99%"
+    void Completed(const DownloadResult& result);  // download end
+    Routine GetAudioClipToPlay(std::string path);
+    void LoadSongForAndroid(ClipPtr clip);
+    void StartAnalyzing();
+    Routine StartAnalyze(ClipPtr clip);
+    void PlaySong();
+    void PlayLevelSong(int no);  // streams Songname[no] (not no - 1) from the song server
+    // The song server's address + kSongPath, from the "songServer" setting.
+    std::string songBaseUrl() const;
+    // A song file name is used as a path: no separators, no "..", not empty.
+    static bool isSafeSongName(const std::string& name);
+
+private:
+    void enableSong();
+    void disableSong();
+    void pauseSong(bool paused);
+    void setProgressText(const std::string& text);
+    void showSongMessage(const std::string& text);
+    void handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data);
+    Routine probeAndDownload(std::string url, std::string path);
+    Routine streamLevelSong(int no);
+    std::shared_ptr<HttpDownload> download_;
+    std::unique_ptr<BackgroundWork::Scope> downloadWork_;
+    int stateSubscription_ = 0;
+
+public:
 
     // ---- vehicles and colours (Vehicles.cpp)
 };

@@ -2,6 +2,8 @@
 
 #include "app/GameComponents.h"
 #include "core/GameManager.h"
+#include "platform/files/desktop/DesktopStoragePaths.h"
+#include "platform/http/curl/CurlHttpClient.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 
@@ -30,7 +32,8 @@ GameWorld::~GameWorld() {
     physics_.reset();
     if (render_) engine_->removeSystem(render_.get());
     render_.reset();
-    engine_.reset();
+    if (http_) engine_->removeSystem(http_.get());
+    engine_.reset();  // requests still in flight go with their owners, before the client
 }
 
 PhysicsWorld& GameWorld::physics() {
@@ -44,6 +47,20 @@ RenderSystem& GameWorld::render() {
         engine_->addSystem(render_.get());
     }
     return *render_;
+}
+
+CurlHttpClient& GameWorld::http() {
+    if (!http_) {
+        http_ = std::make_unique<CurlHttpClient>();
+        engine_->addSystem(http_.get());
+        engine_->services().http = http_.get();
+    }
+    return *http_;
+}
+
+void GameWorld::setDataFolder(const std::filesystem::path& dir) {
+    storage_ = std::make_unique<DesktopStoragePaths>(dir);
+    engine_->services().storage = storage_.get();
 }
 
 void GameWorld::loadScene(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,8 @@
 #include "platform/services/memory/MemoryNotificationService.h"
 
 namespace zantiro {
+class CurlHttpClient;
+class DesktopStoragePaths;
 class PhysicsWorld;
 class RenderSystem;
 }  // namespace zantiro
@@ -41,6 +44,10 @@ public:
     // declared: the physics and render headers do not mix in one file.)
     PhysicsWorld& physics();
     RenderSystem& render();  // visibility events, no renderer (headless)
+    // The curl HTTP client as services().http, pumped by the frame loop; gone after the engine.
+    CurlHttpClient& http();
+    // services().storage with this data folder (the song cache).
+    void setDataFolder(const std::filesystem::path& dir);
 
     // Loads a scene file from assets/scenes by name, or a scene given as data.
     void loadScene(const std::string& name);
@@ -61,6 +68,8 @@ private:
     std::unique_ptr<MemoryAdService> ads_[2];
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<DesktopStoragePaths> storage_;
 };
 
 }  // namespace zantiro::test

@@ -1,0 +1,132 @@
+// Song loading on one core, from the start of a run (Playing) to the hand-over of the song to
+// the rhythm player:
+//   songload_cached_builtin     a built-in level whose 4-minute MP3 is cached: decode, hand-over
+//   songload_imported_analysed  an imported 4-minute MP3: decode (as the import does), analysis,
+//                               hand-over
+// Frames step with a 1 ms pause between them, as an idle game leaves the core to its workers.
+// The fixed delays (the road is built 0.3 s after the hand-over) are not counted. Median of 5.
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "core/SongLoaderFixture.h"
+#include "platform/audio/AudioDecoder.h"
+#include "songs/encode/Mp3Encoder.h"
+
+using namespace zantiro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kSongSeconds = 240;
+constexpr int kRuns = 5;
+
+// A 4-minute stereo song at 120 BPM: kick on the beat, hats on the off-beat, a soft chord.
+std::vector<uint8_t> fourMinuteMp3() {
+    const int rate = 44100;
+    const size_t frames = static_cast<size_t>(kSongSeconds * rate);
+    std::vector<float> left(frames), right(frames);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double beat = std::fmod(t, 0.5);
+        const double off = std::fmod(t + 0.25, 0.5);
+        double v = 0.6 * std::sin(2 * M_PI * (60 - 40 * beat) * beat) * std::exp(-beat * 18);
+        noise = noise * 1664525u + 1013904223u;
+        v += 0.15 * ((noise >> 9) / 4194304.0 - 1.0) * std::exp(-off * 60);
+        v += 0.08 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277.2 * t) + std::sin(2 * M_PI * 329.6 * t));
+        left[i] = static_cast<float>(v);
+        right[i] = static_cast<float>(v * 0.9);
+    }
+    std::string error;
+    auto mp3 = songs::Mp3Encoder::encode(left.data(), right.data(), frames, rate, {"bench", "", "", 0}, error);
+    if (mp3.empty()) std::fprintf(stderr, "bench_songload: %s\n", error.c_str());
+    return mp3;
+}
+
+bool handedOver() {
+    for (const auto& e : Log::captured())
+        if (e.value("event", "") == "song_ready") return true;
+    return false;
+}
+
+// Starts the run and steps frames until the hand-over; returns the wall time in milliseconds.
+double timeToHandOver(test::GameWorld& world, int level, int type) {
+    Log::clearCaptured();
+    world.prefs().SetInt("LevelNumber", level);
+    ScoreManager::Instance()->TypeOfLevel = type;
+    const auto start = Clock::now();
+    GameManager::Instance()->StartGame();
+    while (!handedOver()) {
+        world.step();
+        if (Clock::now() - start > std::chrono::seconds(60)) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    // One core for everything: the workers inherit the main thread's mask.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(0, sched_getcpu()), &one);
+    sched_setaffinity(0, sizeof one, &one);
+
+    const std::vector<uint8_t> mp3 = fourMinuteMp3();
+    if (mp3.empty()) return 1;
+    test::TempDir data;
+    std::ofstream(data / "song01.mp3", std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()),
+                                                              static_cast<std::streamsize>(mp3.size()));
+    std::string error;
+    auto shipped = RhythmData::loadFile(ZANTIRO_SOURCE_DIR "/assets/rhythm/song01.json", error);
+    if (!shipped) {
+        std::fprintf(stderr, "bench_songload: %s\n", error.c_str());
+        return 1;
+    }
+    auto rhythm = std::make_shared<const RhythmData>(std::move(*shipped));
+
+    Log::captureEvents(true);
+    test::GameWorld world;
+    world.setDataFolder(data.path());
+    world.http();
+    auto scene = test::songScene({"song01.mp3"});
+
+    std::vector<double> cached, imported, decode;
+    for (int run = 0; run < kRuns; ++run) {
+        world.loadSceneJson(scene);
+        world.step();
+        world.engine().FindObjectOfType<PlayerController>()->SongsRhythmData = {rhythm};
+        cached.push_back(timeToHandOver(world, 1, 2));
+    }
+    for (int run = 0; run < kRuns; ++run) {
+        world.loadSceneJson(scene);
+        world.step();
+        const auto start = Clock::now();
+        DecodeResult song = AudioDecoder::decodeFile(data / "song01.mp3");
+        decode.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!song.ok()) {
+            std::fprintf(stderr, "bench_songload: %s\n", song.error.c_str());
+            return 1;
+        }
+        SoundManager::Instance()->Easybackground->clip = song.clip;
+        imported.push_back(decode.back() + timeToHandOver(world, PlayerController::kImportedSongLevel, 1));
+    }
+    std::printf("song: %.0f s stereo MP3, %zu bytes; one core; median of %d runs\n", kSongSeconds, mp3.size(), kRuns);
+    std::printf("imported: decode %.0f ms of the total\n", median(decode));
+    std::printf("songload_cached_builtin: %.0f ms\n", median(cached));
+    std::printf("songload_imported_analysed: %.0f ms\n", median(imported));
+    return 0;
+}

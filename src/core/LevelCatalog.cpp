@@ -1,0 +1,114 @@
+#include "core/LevelCatalog.h"
+
+#include <map>
+#include <mutex>
+
+#include "core/PlayerController.h"
+#include "core/SoundManager.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/files/FileOps.h"
+#include "platform/rhythm/RhythmData.h"
+
+namespace zantiro {
+
+namespace {
+
+std::mutex cacheMutex;
+std::map<std::filesystem::path, std::shared_ptr<const LevelCatalog>>& cache() {
+    static std::map<std::filesystem::path, std::shared_ptr<const LevelCatalog>> c;
+    return c;
+}
+
+bool readString(const nlohmann::json& entry, const char* key, std::string& out, std::string& why) {
+    auto it = entry.find(key);
+    if (it == entry.end() || !it->is_string() || it->get<std::string>().empty()) {
+        why = std::string("\"") + key + "\" must be a non-empty string";
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+std::shared_ptr<const LevelCatalog> catalogFor(const nlohmann::json& value, FieldContext& ctx) {
+    if (!value.is_string()) ctx.fail("expected the path of a levels file, got " + std::string(value.type_name()));
+    std::string error;
+    auto catalog = LevelCatalog::load(ctx.self().engine().assetDir() / value.get<std::string>(), error);
+    if (!catalog) ctx.fail(error);
+    return catalog;
+}
+
+}  // namespace
+
+std::shared_ptr<const LevelCatalog> LevelCatalog::load(const std::filesystem::path& file, std::string& error) {
+    const std::filesystem::path key = file.lexically_normal();
+    {
+        std::lock_guard lock(cacheMutex);
+        if (auto it = cache().find(key); it != cache().end()) return it->second;
+    }
+    const std::string name = file.string();
+    std::string text;
+    if (!readFile(file, text, error)) return nullptr;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+        error = name + ": expected an object with a \"levels\" array";
+        return nullptr;
+    }
+    const int topVersion = doc.value("generatorVersion", 0);
+
+    auto catalog = std::make_shared<LevelCatalog>();
+    const nlohmann::json& list = doc["levels"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& entry = list[i];
+        const std::string where = name + ": levels[" + std::to_string(i) + "]: ";
+        if (!entry.is_object()) {
+            error = where + "expected an object";
+            return nullptr;
+        }
+        Level level;
+        level.number = static_cast<int>(i) + 1;
+        // Lists are indexed by level number - 1, so a gap or a swap would give a level another's song.
+        if (entry.contains("level") && entry["level"] != level.number) {
+            error = where + "\"level\" must be " + std::to_string(level.number);
+            return nullptr;
+        }
+        std::string why;
+        if (!readString(entry, "Songname", level.songFile, why) ||
+            !readString(entry, "LevelSongname", level.displayName, why) ||
+            !readString(entry, "rhythm", level.rhythmFile, why)) {
+            error = where + why;
+            return nullptr;
+        }
+        level.generatorVersion = entry.value("generatorVersion", topVersion);
+        std::string rhythmError;
+        auto rhythm = RhythmData::loadFile(file.parent_path() / level.rhythmFile, rhythmError);
+        if (!rhythm) {
+            error = where + rhythmError;
+            return nullptr;
+        }
+        level.rhythm = std::make_shared<const RhythmData>(std::move(*rhythm));
+        catalog->levels_.push_back(std::move(level));
+    }
+
+    std::lock_guard lock(cacheMutex);
+    cache()[key] = catalog;
+    return catalog;
+}
+
+void LevelCatalog::setPlayerLevels(PlayerController& pc, const nlohmann::json& value, FieldContext& ctx) {
+    auto catalog = catalogFor(value, ctx);
+    pc.Songname.clear();
+    pc.SongsRhythmData.clear();
+    for (const Level& l : catalog->levels()) {
+        pc.Songname.push_back(l.songFile);
+        pc.SongsRhythmData.push_back(l.rhythm);
+    }
+}
+
+void LevelCatalog::setSoundLevels(SoundManager& sm, const nlohmann::json& value, FieldContext& ctx) {
+    auto catalog = catalogFor(value, ctx);
+    sm.LevelSongname.clear();
+    for (const Level& l : catalog->levels()) sm.LevelSongname.push_back(l.displayName);
+}
+
+}  // namespace zantiro

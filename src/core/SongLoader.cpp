@@ -1,0 +1,396 @@
+// The run controller's song: cache, connectivity probe, download, decoding, rhythm data,
+// hand-over to the rhythm player, playback and the pause on leaving the application.
+#include "core/PlayerController.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "core/BackgroundTask.h"
+#include "core/BackgroundWork.h"
+#include "core/GameManager.h"
+#include "core/Platform.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/files/StoragePaths.h"
+#include "platform/http/AudioRequest.h"
+#include "platform/http/HttpClient.h"
+#include "platform/rhythm/BeatTrack.h"
+#include "platform/rhythm/OnsetTrack.h"
+#include "platform/rhythm/RhythmAnalyzer.h"
+#include "platform/rhythm/RhythmData.h"
+#include "platform/rhythm/RhythmPlayer.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+
+constexpr size_t kProbeChars = 80;
+constexpr int kSuggestionLevels = 17;  // the replay suggestion draws from 1..17
+
+std::string percent(int value) { return std::to_string(value) + "%"; }
+
+int storedLevel() { return Prefs().GetInt("LevelNumber", 0); }
+
+bool validLevelType(int type) { return type >= 1 && type <= 5; }
+
+HttpClient* httpClient() { return Engine::current().services().http; }
+
+void show(const Ref<SceneObject>& panel) {
+    if (panel) panel->SetActive(true);
+}
+
+}  // namespace
+
+// ---- lifecycle helpers
+
+void PlayerController::enableSong() {
+    stateSubscription_ = GameManager::GameStateChanged.subscribe(
+        [this](GameState newState, GameState oldState) { OnGameStateChanged(newState, oldState); }, this);
+}
+
+void PlayerController::disableSong() {
+    GameManager::GameStateChanged.unsubscribe(stateSubscription_);
+    stateSubscription_ = 0;
+}
+
+void PlayerController::pauseSong(bool paused) {
+    if (!paused) return;
+    GameManager* gm = GameManager::Instance();
+    UIManager* ui = UIManager::Instance();
+    if (!gm || gm->gameState() != GameState::Playing || !ui) return;
+    auto showing = [](const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); };
+    if (showing(ui->SwipeToBegin) || showing(ui->loadingScreen) || showing(ui->HowToPlay)) return;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PauseMusic();
+    show(ui->SwipeToBegin);
+}
+
+// ---- start of a run
+
+void PlayerController::OnGameStateChanged(GameState newState, GameState /*oldState*/) {
+    if (newState != GameState::Playing || CreatedOnce) return;
+    CreatedOnce = true;
+    isPlay = true;
+    ShowRandomSong();
+    // Rhythm data from an earlier analysis goes; the shipped data stays with the level list.
+    if (RhythmPlayer* p = player.get(); p && p->rhythmData) {
+        bool shipped = false;
+        for (const auto& d : SongsRhythmData) shipped = shipped || d == p->rhythmData;
+        if (!shipped) p->release();
+    }
+    if (storedLevel() == kImportedSongLevel) StartAnalyzing();
+    else DownloadSong();
+}
+
+void PlayerController::ShowRandomSong() {
+    const int current = storedLevel();
+    int number = current;
+    while (number == current) number = Random::Range(1, kSuggestionLevels + 1);
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !ui->ButtonOver1) return;
+    ui->ButtonOver1->gameObject().setName(std::to_string(number));
+    ui->ButtonOver1->gameObject().SetActive(true);
+}
+
+// ---- built-in songs: cache, probe, download
+
+std::string PlayerController::songBaseUrl() const {
+    std::string server = GameSettings().getString("songServer");
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    return server + kSongPath;
+}
+
+bool PlayerController::isSafeSongName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+void PlayerController::DownloadSong() {
+    const int level = storedLevel();
+    if (level < 1 || level > static_cast<int>(Songname.size())) {
+        Log::error("song: no song file for level " + std::to_string(level));
+        return;
+    }
+    const std::string& name = Songname[static_cast<size_t>(level - 1)];
+    DownloadFile(songBaseUrl() + name, name);
+}
+
+void PlayerController::DownloadFile(const std::string& url, const std::string& songname) {
+    // The name becomes a path in the data folder: a separator or ".." would reach outside it.
+    if (!isSafeSongName(songname)) {
+        Log::error("song: refusing the song file name \"" + songname + "\" (it must be a plain file name)");
+        Log::event({{"event", "song_error"}, {"reason", "unsafe_name"}, {"name", songname}});
+        return;
+    }
+    StoragePaths* storage = engine().services().storage;
+    if (!storage) {
+        Log::error("song: no data folder for the song cache");
+        return;
+    }
+    const std::string path = storage->dataFolder().string() + "/" + songname;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        Log::info("audio");
+        Log::event({{"event", "song_cached"}, {"file", songname}});
+        StartRoutine(GetAudioClipToPlay(path));
+        return;
+    }
+    StartRoutine(probeAndDownload(url, path));
+}
+
+Routine PlayerController::probeAndDownload(std::string url, std::string path) {
+    HttpClient* http = httpClient();
+    if (!http) {
+        Log::error("song: no HTTP client");
+        co_return;
+    }
+    const std::string probeUrl = GameSettings().getString("probeUrl");
+    std::string html;
+    {
+        BackgroundWork::Scope busy;
+        BackgroundTask<std::string> probe([http, probeUrl](const std::atomic<bool>& abandon) {
+            return fetchProbePage(*http, probeUrl, &abandon);
+        });
+        co_await WaitUntil{[&probe] { return probe.isDone(); }};
+        html = probe.result();
+    }
+    if (html.empty()) {
+        if (UIManager* ui = UIManager::Instance()) {
+            show(ui->loadingScreen);
+            show(ui->Internet);
+        }
+        setProgressText(percent(0));
+        UIManager* ui = UIManager::Instance();
+        Log::event({{"event", "no_internet"},
+                    {"probe", probeUrl},
+                    {"progress", ui && ui->Progress ? ui->Progress->text : std::string()}});
+        co_return;
+    }
+    if (html.find(GameSettings().getString("probeMarker")) == std::string::npos) {
+        Log::info("song: the probe reply has no marker; waiting");
+        co_return;
+    }
+    Log::info("No audio");
+    DownloadURL = path;
+    Log::event({{"event", "download_start"}, {"url", url}});
+    Ref<PlayerController> self(this);
+    DownloadCallbacks callbacks;
+    // The download finishes into the cache even when this scene is gone; only the handlers stop.
+    callbacks.progress = [self](float fraction) {
+        if (PlayerController* pc = self.get()) pc->Progress(fraction);
+    };
+    callbacks.completed = [self](const DownloadResult& result) {
+        Log::event({{"event", "download_end"}, {"ok", result.ok()}, {"status", result.status},
+                    {"bytes", result.bytes}, {"error", result.error}});
+        if (PlayerController* pc = self.get()) pc->Completed(result);
+    };
+    downloadWork_ = std::make_unique<BackgroundWork::Scope>();
+    download_ = http->download(url, path, std::move(callbacks));
+}
+
+std::string PlayerController::GetHtmlFromUri(const std::string& resource) {
+    HttpClient* http = httpClient();
+    return http ? fetchProbePage(*http, resource) : std::string();
+}
+
+std::string PlayerController::fetchProbePage(HttpClient& http, const std::string& resource,
+                                             const std::atomic<bool>* abandon) {
+    HttpGetOptions options;
+    if (abandon) options.progress = [abandon](long long, long long) { return !abandon->load(); };
+    HttpResponse r = http.get(resource, options);
+    if (!r.error.empty() || r.status < 200 || r.status > 298) return {};
+    std::string buffer(kProbeChars, '\0');
+    r.body.copy(buffer.data(), kProbeChars);
+    return buffer;
+}
+
+void PlayerController::Progress(float fraction) {
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->Progress) ui->Progress->gameObject().SetActive(true);
+    setProgressText(downloadProgressText(fraction));
+}
+
+std::string PlayerController::downloadProgressText(float fraction) {
+    // The download fills the first half of the bar; the epsilon keeps 0.37 from reading as 36.
+    const int percentage = static_cast<int>(std::floor(fraction * 100.0f + 1e-3f));
+    return percent(percentage * 50 / 100);
+}
+
+std::string PlayerController::analysisProgressText(float fraction) {
+    return percent(50 + static_cast<int>(fraction * 50));
+}
+
+void PlayerController::Completed(const DownloadResult& result) {
+    downloadWork_.reset();
+    if (!result.error.empty()) {
+        Log::error("song download: " + result.error);
+        return;
+    }
+    if (result.cancelled) return;
+    Log::info("Successfully Completed");
+    StartRoutine(GetAudioClipToPlay(DownloadURL));
+}
+
+// ---- decoding
+
+Routine PlayerController::GetAudioClipToPlay(std::string path) {
+    HttpClient* http = httpClient();
+    if (!http) {
+        Log::error("song: no HTTP client");
+        co_return;
+    }
+    ClipPtr clip;
+    std::string error;
+    {
+        BackgroundWork::Scope busy;
+        AudioRequest request(*http, "file:///" + path);
+        co_await WaitUntil{[&request] { return request.isDone(); }};
+        if (!request.isNetworkError() && !request.isHttpError()) clip = request.clip();
+        error = request.error();
+    }
+    if (clip) {
+        LoadSongForAndroid(clip);
+        co_return;
+    }
+    // A damaged file in the cache would fail every later run too: remove it so the next start
+    // downloads it again.
+    std::error_code ec;
+    const bool removed = std::filesystem::remove(path, ec);
+    Log::error("song: " + error + (removed ? "; removed the damaged file" : ""));
+    Log::event({{"event", "song_error"}, {"reason", "undecodable"}, {"file", path}, {"removed", removed}});
+    showSongMessage("The song file was damaged and has been removed. Start the level again to download it anew.");
+}
+
+void PlayerController::LoadSongForAndroid(ClipPtr clip) {
+    if (validLevelType(levelType())) {
+        if (SoundPtr slot = levelSongSlot()) slot->clip = std::move(clip);
+    }
+    StartAnalyzing();
+}
+
+// ---- rhythm data and hand-over
+
+void PlayerController::StartAnalyzing() {
+    if (!validLevelType(levelType())) return;
+    SoundPtr slot = levelSongSlot();
+    if (!slot || !slot->clip) {
+        Log::error("song: the level type's sound slot holds no song");
+        return;
+    }
+    StartRoutine(StartAnalyze(slot->clip));
+}
+
+Routine PlayerController::StartAnalyze(ClipPtr clip) {
+    const int level = storedLevel();
+    std::shared_ptr<const RhythmData> data;
+    if (level != kImportedSongLevel) {
+        const size_t no = static_cast<size_t>(level - 1);
+        if (level < 1 || no >= SongsRhythmData.size() || !SongsRhythmData[no]) {
+            Log::error("song: no rhythm data for level " + std::to_string(level));
+            co_return;
+        }
+        setProgressText(percent(100));
+        co_await WaitForSeconds{0.001f};
+        data = SongsRhythmData[no];
+    } else {
+        RhythmAnalyzer* a = analyzer.get();
+        if (!a) {
+            Log::error("song: no rhythm analyser");
+            co_return;
+        }
+        BackgroundWork::Scope busy;
+        a->startAnalysis(clip, 5);
+        while (!a->done()) {
+            setProgressText(analysisProgressText(a->progress()));
+            co_await EndOfFrame{};
+        }
+        data = a->result();
+        if (!data) {
+            Log::error("song: the analysis gave no rhythm data");
+            co_return;
+        }
+    }
+    handOver(clip, std::move(data));
+}
+
+void PlayerController::handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data) {
+    if (RhythmPlayer* p = player.get()) p->setSong(clip, data);
+    const OnsetTrack* onsets = data->onsetTrack();
+    const BeatTrack* beatTrack = data->beatTrack();
+    // Aliasing pointers: the tracks live as long as anyone holds them, with their rhythm data.
+    track = onsets ? std::shared_ptr<const OnsetTrack>(data, onsets) : nullptr;
+    trackForBmp = beatTrack ? std::shared_ptr<const BeatTrack>(data, beatTrack) : nullptr;
+    Log::event({{"event", "song_ready"},
+                {"level", storedLevel()},
+                {"type", levelType()},
+                {"seconds", clip ? clip->lengthSeconds() : 0.0},
+                {"onsets", onsets ? onsets->size() : 0},
+                {"beats", beatTrack ? beatTrack->size() : 0}});
+    Invoke(&PlayerController::StoreInfo, 0.3f);
+    if (UIManager* ui = UIManager::Instance()) ui->HideGameOptions();
+}
+
+// ---- playback
+
+void PlayerController::PlaySong() {
+    if (!validLevelType(levelType())) return;
+    SoundManager* sm = SoundManager::Instance();
+    if (sm) sm->PlayMusic(levelSongSlot(), false);
+}
+
+void PlayerController::PlayLevelSong(int no) { StartRoutine(streamLevelSong(no)); }
+
+Routine PlayerController::streamLevelSong(int no) {
+    HttpClient* http = httpClient();
+    if (!http || no < 0 || no >= static_cast<int>(Songname.size()) ||
+        !isSafeSongName(Songname[static_cast<size_t>(no)])) {
+        Log::error("song preview: no song " + std::to_string(no));
+        co_return;
+    }
+    ClipPtr clip;
+    std::string error;
+    bool networkError = false;
+    {
+        AudioRequest request(*http, songBaseUrl() + Songname[static_cast<size_t>(no)]);
+        while (!request.isDone()) co_await NextFrame{};
+        networkError = request.isNetworkError();
+        clip = request.clip();
+        error = request.error();
+    }
+    if (networkError || !clip) {
+        Log::error("song preview: " + error);
+        co_return;
+    }
+    SoundManager* sm = SoundManager::Instance();
+    if (!sm || !sm->Easybackground) co_return;
+    sm->Easybackground->clip = clip;
+    sm->PlayMusic(sm->Easybackground, false);
+}
+
+// ---- the loading cover
+
+void PlayerController::setProgressText(const std::string& text) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !ui->Progress) return;
+    if (ui->Progress->text == text) return;
+    ui->Progress->setText(text);
+    Log::event({{"event", "progress"}, {"text", text}});
+}
+
+void PlayerController::showSongMessage(const std::string& text) {
+    Label* label = songMessage.get();
+    if (!label) {
+        UIManager* ui = UIManager::Instance();
+        label = ui ? ui->Progress.get() : nullptr;
+    }
+    if (!label) return;
+    label->gameObject().SetActive(true);
+    label->setText(text);
+    Log::event({{"event", "song_message"}, {"text", text}});
+}
+
+}  // namespace zantiro

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Song loading end to end: a fresh data folder downloads level 3 from the embedded song server
+# and hands it over; a second start reads the cache and makes no download; with the song server
+# and the probe on a closed port and an empty cache the run shows the no-internet state.
+#   song_loading.sh ZANTIRO LOG_CHECK
+set -euo pipefail
+game=$1
+check=$2
+if [ ! -d "$(dirname "$game")/songs" ]; then
+  echo "no generated songs beside $game (build the songs target)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() {  # run NAME ARGS...: the game's event lines go to $work/NAME.log
+  local name=$1
+  shift
+  if ! "$game" --headless --log-json --level 3 --type 2 --quit-after 20 "$@" >"$work/$name.log" 2>"$work/$name.err"; then
+    echo "$name: the game failed"; cat "$work/$name.err"; exit 1
+  fi
+}
+song=/demo/zantiro_songs/normal/song03.mp3
+
+echo "== fresh data folder: download from the embedded server, then the hand-over"
+run fresh --data-dir "$work/data"
+"$check" "$work/fresh.log" \
+  --sequence event=song_server,url^=http://127.0.0.1: \
+  --sequence event=state,new=Playing \
+  --sequence "event=download_start,url^=http://127.0.0.1:,url\$=$song" \
+  --sequence event=progress \
+  --sequence event=download_end,ok=true,status=200 \
+  --sequence event=progress,text=100% \
+  --sequence event=song_ready,level=3,type=2 \
+  --forbid event=no_internet --forbid event=song_error
+[ -f "$work/data/song03.mp3" ] || { echo "fresh: song03.mp3 is not in the cache"; exit 1; }
+ls "$work/data" | grep -q '\.part$' && { echo "fresh: a partial file is left"; exit 1; }
+
+echo "== second start, same data folder: from the cache, no download"
+run again --data-dir "$work/data"
+"$check" "$work/again.log" \
+  --sequence event=song_cached,file=song03.mp3 --sequence event=song_ready,level=3,type=2 \
+  --forbid event=download_start --forbid event=no_internet
+
+echo "== song server and probe on a closed port, empty cache: no internet"
+printf '{"songServer": "http://127.0.0.1:1", "probeUrl": "http://127.0.0.1:1/probe"}\n' >"$work/closed.json"
+run closed --data-dir "$work/empty" --settings "$work/closed.json"
+"$check" "$work/closed.log" \
+  --sequence event=state,new=Playing --sequence event=no_internet,progress=0% \
+  --forbid event=download_start --forbid event=song_ready --forbid event=song_server
+echo "song loading: all checks passed"
