@@ -60,7 +60,7 @@ std::vector<OnsetPeak> OnsetPeakPicker::pick(const std::vector<float>& env, doub
         const double l = env[i - 1], c = v, r = env[i + 1];
         const double den = l - 2 * c + r;
         const double shift = den < 0 ? std::clamp(0.5 * (l - r) / den, -0.5, 0.5) : 0.0;
-        peaks.push_back({(static_cast<double>(i) + shift) / frameRateHz, v, v - mean});
+        peaks.push_back({i, (static_cast<double>(i) + shift) / frameRateHz, v, v - mean});
         last = i;
     }
     return peaks;

@@ -15,6 +15,7 @@
 namespace zantiro {
 
 struct OnsetPeak {
+    long long frame;
     double timeSeconds;
     float height;   // envelope value at the peak
     float novelty;  // how far the peak rises above the local mean

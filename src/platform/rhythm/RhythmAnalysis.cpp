@@ -44,6 +44,15 @@ bool isFadeIn(const MonoFrames& frames, double t, double nextOnsetSeconds) {
 }
 
 // Largest value of `v` among the onsets within ±halfWindowSeconds of each onset.
+// Some instruments brighten a moment after they start: a rise in the treble alone, within
+// 80 ms of a stronger onset that rose mostly lower down, is that onset's tail, not a new one.
+bool isTrebleTail(const OnsetPeak& p, const OnsetPeak& previous, const std::vector<float>& treble,
+                  const std::vector<float>& total) {
+    auto trebleShare = [&](long long f) { return total[f] > 0 ? treble[f] / total[f] : 0.0f; };
+    return p.timeSeconds - previous.timeSeconds <= 0.08 && p.height < previous.height &&
+           trebleShare(p.frame) > 0.6f && trebleShare(previous.frame) < 0.5f;
+}
+
 std::vector<float> localMax(const std::vector<OnsetPeak>& peaks, const std::vector<float>& v,
                             double halfWindowSeconds) {
     std::vector<float> out(peaks.size(), -1e30f);
@@ -161,11 +170,11 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     std::vector<OnsetPeak> peaks;
     for (size_t i = 0; i < found.size(); ++i) {
         const double next = i + 1 < found.size() ? found[i + 1].timeSeconds : 1e300;
-        if (!isFadeIn(frames, found[i].timeSeconds, next)) {
-            peaks.push_back(found[i]);
-            peaks.back().timeSeconds += kEnvelopeLeadSeconds;
-        }
+        if (isFadeIn(frames, found[i].timeSeconds, next)) continue;
+        if (!peaks.empty() && isTrebleTail(found[i], peaks.back(), registers.back(), envelope)) continue;
+        peaks.push_back(found[i]);
     }
+    for (OnsetPeak& p : peaks) p.timeSeconds += kEnvelopeLeadSeconds;
     report(0.93f);
 
     // Envelope → tempo → beats, only for something with a rhythm to follow.
