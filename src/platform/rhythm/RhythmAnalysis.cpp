@@ -31,19 +31,14 @@ int frameSizeFor(int sampleRate) {
 }
 
 // A sound that swells out of near-silence (a fade-in) raises the log spectrum steeply in its
-// first frames without being struck; such a peak is dropped when the level keeps climbing
-// for 100 ms with no further onset.
+// first frames without being struck. Such a peak is dropped when, with no further onset, the
+// level 100 ms on is 20 dB above the level before and 10 dB above the level at the peak.
 bool isFadeIn(const MonoFrames& frames, double t, double nextOnsetSeconds) {
-    constexpr double kSilence = 1e-6;  // -60 dBFS
     if (nextOnsetSeconds - t <= 0.12) return false;
-    const double before = frames.meanPower(t - 0.05, t - 0.01);
-    if (before >= kSilence) return false;
-    const double atOnset = frames.meanPower(t - 0.01, t + 0.01);
     const double later = frames.meanPower(t + 0.08, t + 0.12);
-    return later > 10.0 * std::max(before, atOnset);
+    return later > 100.0 * frames.meanPower(t - 0.05, t - 0.01) && later > 10.0 * frames.meanPower(t - 0.01, t + 0.01);
 }
 
-// Largest value of `v` among the onsets within ±halfWindowSeconds of each onset.
 // Some instruments brighten a moment after they start: a rise in the treble alone, within
 // 80 ms of a stronger onset that rose mostly lower down, is that onset's tail, not a new one.
 bool isTrebleTail(const OnsetPeak& p, const OnsetPeak& previous, const std::vector<float>& treble,

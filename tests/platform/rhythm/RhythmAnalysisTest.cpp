@@ -24,6 +24,8 @@ TEST(RhythmAnalysis, NothingInSilenceNoiseOrEmptyClips) {
     const std::pair<const char*, std::shared_ptr<AudioClip>> cases[] = {
         {"digital silence", test::silence(10)},
         {"white noise with fades", test::whiteNoise(10)},
+        {"loud white noise", test::whiteNoise(10, 0.5f)},
+        {"faint white noise", test::whiteNoise(10, 0.001f)},
         {"empty clip", test::silence(0)},
         {"stereo silence", test::silence(3, 48000, 2)},
     };

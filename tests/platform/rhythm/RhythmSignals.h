@@ -43,11 +43,11 @@ inline std::vector<double> grid(double first, double last, double step) {
     return out;
 }
 
-// Gaussian white noise at -20 dBFS RMS with 0.5 s linear fades.
-inline std::shared_ptr<AudioClip> whiteNoise(double seconds, int rate = 44100) {
+// Gaussian white noise at `rms` (0.1: -20 dBFS) with 0.5 s linear fades.
+inline std::shared_ptr<AudioClip> whiteNoise(double seconds, float rms = 0.1f, int rate = 44100) {
     auto clip = silence(seconds, rate);
     std::mt19937 rng(7);
-    std::normal_distribution<float> gauss(0.0f, 0.1f);
+    std::normal_distribution<float> gauss(0.0f, rms);
     const long long n = clip->frames(), fade = rate / 2;
     for (long long i = 0; i < n; ++i) {
         const float gain = static_cast<float>(std::min({1.0, static_cast<double>(i) / fade,
