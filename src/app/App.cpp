@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "app/Autopilot.h"
 #include "app/GameComponents.h"
 #include "core/BackgroundWork.h"
 #include "core/GameManager.h"
@@ -27,6 +28,7 @@
 #include "platform/render/sdl/SdlWindow.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
+#include "player/PlayerBallController.h"
 
 namespace zantiro {
 
@@ -219,6 +221,7 @@ void App::frameHooks() {
         if (b_->window && !b_->render->lastScreenshotError().empty())
             Log::error("screenshot: " + b_->render->lastScreenshotError());
     }
+    if (autopilot_) autopilot_->afterFrame();
     if (opt_.quitAfter > 0 && engine_->time() >= opt_.quitAfter) engine_->Quit();
 }
 
@@ -226,6 +229,15 @@ int App::run() {
     Log::setVerbose(opt_.verbose);
     Log::setEventSink(opt_.logJson);
     if (!createServices()) return 2;
+    PlayerBallController::audioLock = opt_.audioLock;
+    if (opt_.autoplay) {
+        if (opt_.level <= 0) opt_.level = 1;  // a demo run of the first level
+        Autopilot::Config ac;
+        ac.pauses = opt_.autoplayPauses;
+        ac.miss = opt_.autoplayMiss;
+        ac.seed = opt_.seed;
+        autopilot_ = std::make_unique<Autopilot>(*engine_, *b_->scriptedInput, ac);
+    }
     try {
         engine_->LoadScene("Loading");
     } catch (const std::exception& e) {
@@ -251,7 +263,7 @@ int App::run() {
             std::this_thread::sleep_until(due);
         }
     }
-    return 0;
+    return autopilot_ ? autopilot_->exitCode() : 0;
 }
 
 int App::windowLoop() {
@@ -268,7 +280,7 @@ int App::windowLoop() {
         const int fps = engine_->targetFrameRate;
         if (fps > 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
     }
-    return 0;
+    return autopilot_ ? autopilot_->exitCode() : 0;
 }
 
 }  // namespace zantiro

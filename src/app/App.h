@@ -10,6 +10,7 @@
 
 namespace zantiro {
 
+class Autopilot;
 class Engine;
 class EngineSystem;
 
@@ -30,6 +31,7 @@ private:
     struct Backends;
     std::unique_ptr<Backends> b_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Autopilot> autopilot_;  // --autoplay
     std::string lastScene_;
     bool launched_ = false;
     long long mainSceneFrame_ = -1;

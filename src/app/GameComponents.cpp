@@ -17,6 +17,7 @@
 #include "platform/rhythm/RhythmPlayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiComponents.h"
+#include "player/PlayerComponents.h"
 #include "startup/ScreenLoader.h"
 #include "ui/InterfaceComponents.h"
 
@@ -77,7 +78,14 @@ void registerCore(ComponentRegistry& r) {
         .field("Songname", &PlayerController::Songname)
         .field("analyzer", &PlayerController::analyzer)
         .field("player", &PlayerController::player)
-        .field("songMessage", &PlayerController::songMessage);
+        .field("songMessage", &PlayerController::songMessage)
+        .field("CarYpos", &PlayerController::CarYpos)
+        .field("FireShield", &PlayerController::FireShield)
+        .field("ShieldEffect", &PlayerController::ShieldEffect)
+        .field("camera", &PlayerController::camera)
+        .field("MoveCoin", &PlayerController::MoveCoin)
+        .field("collisionEffect", &PlayerController::collisionEffect)
+        .field("scoreEffect", &PlayerController::scoreEffect);
     r.add<AudioSource>("AudioSource").field("channel", &AudioSource::channel).field("loop", &AudioSource::loop);
     r.add<ScreenLoader>("ScreenLoader")
         .field("loading", &ScreenLoader::loading)
@@ -94,6 +102,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerCore(r);
     registerInterfaceComponents(r);
     registerRoadComponents(r);
+    registerPlayerComponents(r);
     registerSongComponents(r);
 }
 

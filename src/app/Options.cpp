@@ -18,6 +18,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--autoplay", o.autoplay, "the autopilot plays the run, then the game quits");
     app.add_option("--autoplay-pauses", o.autoplayPauses, "lift the finger N times at random moments");
     app.add_flag("--autoplay-miss", o.autoplayMiss, "the autopilot steers into harm on purpose");
+    bool noAudioLock = false;
+    app.add_flag("--no-audio-lock", noAudioLock, "drive at the tempo alone, without following the music clock");
     std::string jitter;
     app.add_option("--jitter-frames", jitter, "MIN,MAX headless frame times in milliseconds");
     app.add_option("--seed", o.seed, "random seed");
@@ -33,6 +35,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         exitCode = app.exit(e);
         return std::nullopt;
     }
+    o.audioLock = !noAudioLock;
     if (!jitter.empty()) {
         auto comma = jitter.find(',');
         try {

@@ -17,6 +17,7 @@ struct Options {
     bool autoplay = false;
     int autoplayPauses = 0;
     bool autoplayMiss = false;  // the autopilot steers into harm on purpose
+    bool audioLock = true;      // the vehicle is kept on the music clock (--no-audio-lock: tempo only)
     int jitterMinMs = 0, jitterMaxMs = 0;
     unsigned long long seed = 1;
     double speed = 0;  // 0: as fast as possible (headless)

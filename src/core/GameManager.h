@@ -31,6 +31,7 @@ public:
     Ref<SceneObject> radial;  // the revive countdown's object
     int CountPerfect = 0;
     int IncreasePerfect = 1;
+    int WhichTag = 0;  // colour number - 1 of the last colour gate passed
     Ref<PlayerController> playerController;
 
     GameState gameState() const { return _gameState; }

@@ -11,6 +11,8 @@ void PlayerController::Awake() { awakeRoad(); }
 
 void PlayerController::Start() { startRoad(); }
 
+void PlayerController::Update() { updateVehicles(); }
+
 void PlayerController::OnEnable() { enableSong(); }
 
 void PlayerController::OnDisable() { disableSong(); }

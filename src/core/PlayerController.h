@@ -21,6 +21,9 @@ namespace zantiro {
 
 class BeatTrack;
 class OnsetTrack;
+class CameraController;
+class Collider;
+class PlayerBallController;
 class Label;
 class HttpClient;
 class HttpDownload;
@@ -39,6 +42,7 @@ public:
     // Lifecycle (PlayerController.cpp): each callback calls the helpers of every concern.
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
@@ -167,6 +171,53 @@ private:
 public:
 
     // ---- vehicles and colours (Vehicles.cpp)
+    // Three copies of the chosen model, one per colour number (1 pink, 2 blue, 3 green), all
+    // driving at BmpForBEat; only the copy of the current colour is scaled up and solid, the
+    // others are shrunk to nothing 10 units below it. A colour gate swaps the active copy.
+    std::vector<float> CarYpos;  // height above the road per model (CharacterManager index)
+    Ref<SceneObject> playerBall, playerBallBlue, playerBallGreen;  // pink, blue, green copies
+    Ref<SceneObject> body, bodyBlue, bodyGreen;                    // child 1 of each copy
+    Ref<Collider> PinkCollide, BlueCollide, GreenCollide;          // each body's collision volume
+    Ref<PlayerBallController> PinkBall, BlueBall, GreenBall;
+    int ColorNo = 3;
+    Vec3 CarPos{};                // where the last colour switch happened
+    Ref<SceneObject> FireShield;  // the perfect-streak shield, kept on the active copy
+    Template ShieldEffect;        // revive shield effect
+    Ref<SceneObject> camera;      // carries the CameraController
+    Vec3 scl{};                   // scale of the revive shield effects
+    bool OnceOnStart = false;
+    std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
+    std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
+    static constexpr const char* material_colorMain = "_Color";
+    static constexpr const char* material_colorGlow = "_EmissionColor";
+    // Used by the vehicle (PlayerBallController).
+    bool IssheieldActive = false;  // timed shield: harmful contacts pass through
+    Template MoveCoin;             // the flying coin of a pick-up
+    Template collisionEffect;      // burst at a colour gate
+    std::vector<Template> scoreEffect;  // per colour number - 1: burst at a pick-up
+    // The z at which the current song began (66, or the finish of an endless lap): the vehicle
+    // is kept at songOriginZ + BmpForBEat x the music position.
+    float songOriginZ = 66;
+
+    // Effect colour of a colour number (alpha 1); white for any other number.
+    static Color effectColor(int no);
+    void StorePillars();
+    void LoadCars();
+    void setCarPositions();
+    void changeCar(int no);
+    void DisableGravity();
+    void ApplyColorFrom(int no, Vec3 pos);
+    void ActiveCar();
+    void gameComplete(SceneObject& finish);
+    void DestroyPlane();
+    void ChangeColor(int no);
+    // The copy of a colour number (1..3), or null.
+    SceneObject* car(int no) const;
+    PlayerBallController* activeBall() const;
+
+private:
+    void updateVehicles();
+    CameraController* cameraController() const;
 };
 
 }  // namespace zantiro

@@ -266,7 +266,7 @@ void PlayerBallController::keepOnMusic(SongSync& clock) {
     const float step = Time::fixedDeltaTime();
     const double target = pc->songOriginZ + double(bpm) * clock.musicAt(Time::fixedTime() + step);
     const double vz = (target - double(transform().position().z)) / step;
-    rb->velocity.z = static_cast<float>(std::clamp(vz, 0.0, 4.0 * double(bpm)));
+    rb->velocity.z = static_cast<float>(std::clamp(vz, 0.0, 6.0 * double(bpm)));
 }
 
 // ---- pointer

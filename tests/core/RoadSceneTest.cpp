@@ -47,7 +47,9 @@ TEST(RoadScene, MainSceneLaysASeenRoadWithWellFormedItems) {
     auto check = [](const Template& t, const std::string& tag) {
         ASSERT_TRUE(t.valid()) << tag;
         EXPECT_EQ(t.def->value("tag", ""), tag) << t.key;
-        EXPECT_EQ(componentsOfType(t, "DestroyObject") + componentsOfType(t, "RemoveAfterUSe"), 1)
+        EXPECT_EQ(componentsOfType(t, "DestroyObject") + componentsOfType(t, "RemoveAfterUSe") +
+                      componentsOfType(t, "BallController"),
+                  1)
             << t.key << ": exactly one removal behaviour";
         EXPECT_TRUE(hasTrigger(t)) << t.key;
         EXPECT_EQ(componentsOfType(t, "MeshRenderer"), 1) << t.key;

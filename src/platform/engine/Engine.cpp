@@ -579,6 +579,7 @@ void Engine::Frame(float realDeltaSeconds) {
         deltaTime_ = fixedDeltaTime_;  // Time::deltaTime reads the step inside FixedUpdate
         int steps = 0;
         while (im.accumulator + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
+            fixedTime_ = double(time_) - im.accumulator;
             for (size_t i = 0; i < im.order.size(); ++i) {
                 Component* c = im.order[i];
                 if (c->started && !c->removed && c->isActiveAndEnabled()) c->FixedUpdate();
@@ -588,6 +589,7 @@ void Engine::Frame(float realDeltaSeconds) {
             ++steps;
         }
         if (im.accumulator + 1e-7 >= step) im.accumulator = std::fmod(im.accumulator, step);
+        fixedTime_ = double(time_) - im.accumulator;
         deltaTime_ = frameDelta;
     }
 

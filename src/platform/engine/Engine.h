@@ -113,6 +113,9 @@ public:
     float unscaledTime() const { return unscaledTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
+    // Game time the physics has simulated up to: inside FixedUpdate, the start of the running
+    // step (the frame's time() runs ahead of it by the time the steps have not covered yet).
+    double fixedTime() const { return fixedTime_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     long long frameCount() const { return frameCount_; }
@@ -136,6 +139,7 @@ private:
     std::string activeScene_;
     float time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f, timeScale_ = 1;
+    double fixedTime_ = 0;
     long long frameCount_ = 0;
     bool quitRequested_ = false;
     std::unique_ptr<Impl> impl_;

@@ -10,6 +10,7 @@ float Time::deltaTime() { auto* e = Engine::currentOrNull(); return e ? e->delta
 float Time::unscaledTime() { auto* e = Engine::currentOrNull(); return e ? e->unscaledTime() : 0; }
 float Time::unscaledDeltaTime() { auto* e = Engine::currentOrNull(); return e ? e->unscaledDeltaTime() : 0; }
 float Time::fixedDeltaTime() { auto* e = Engine::currentOrNull(); return e ? e->fixedDeltaTime() : 0.02f; }
+double Time::fixedTime() { auto* e = Engine::currentOrNull(); return e ? e->fixedTime() : 0; }
 float Time::timeScale() { auto* e = Engine::currentOrNull(); return e ? e->timeScale() : 1; }
 void Time::setTimeScale(float s) {
     if (auto* e = Engine::currentOrNull()) e->setTimeScale(s);

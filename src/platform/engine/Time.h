@@ -10,6 +10,7 @@ public:
     static float unscaledTime();       // real time since start, seconds
     static float unscaledDeltaTime();  // real time of this frame
     static float fixedDeltaTime();     // physics step, 0.02 s
+    static double fixedTime();         // game time the physics has reached (see Engine::fixedTime)
     static float timeScale();
     static void setTimeScale(float s);
     static long long frameCount();

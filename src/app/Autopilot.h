@@ -1,0 +1,75 @@
+// A player for headless runs and demos: it reads the road ahead (the placed items, their kinds,
+// tags and lanes) and moves a scripted finger: down to start, sideways drags into the lane of
+// the next item of the vehicle's colour and around harmful ones, and, when asked, lifts at
+// seeded random moments (the run pauses) and touches again. Told to miss, it steers into the
+// first harmful item instead. When the run is over it logs the run summary with the timing
+// figures of the items it reached, and asks the engine to quit.
+#pragma once
+
+#include <random>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace zantiro {
+
+class Engine;
+class PlayerBallController;
+class PlayerController;
+class ScriptedInput;
+
+class Autopilot {
+public:
+    struct Config {
+        int pauses = 0;              // finger lifts during the song
+        bool miss = false;           // steer into harm
+        unsigned long long seed = 1;
+        float giveUpSeconds = 180;   // of game time without a run to play
+    };
+
+    Autopilot(Engine& engine, ScriptedInput& input, Config config);
+
+    // After each frame: the finger's next move, queued for the next frame.
+    void afterFrame();
+    bool finished() const { return finished_; }
+    int exitCode() const { return exitCode_; }
+
+    // Arrival error figures of a run, in milliseconds (|music - onset| of every item reached
+    // without a crash).
+    struct Figures {
+        int items = 0;
+        double medianMs = 0, p99Ms = 0, maxMs = 0;
+    };
+    static Figures figures(PlayerController& pc);
+
+private:
+    struct Item {
+        float x, z, halfX, halfZ;
+        bool good;
+    };
+    void press();
+    void lift();
+    void steer(PlayerController& pc, PlayerBallController& ball);
+    float plan(PlayerController& pc, PlayerBallController& ball, float bpm);
+    void schedulePauses(PlayerController& pc);
+    void finish(PlayerController* pc, const char* why);
+
+    Engine& engine_;
+    ScriptedInput& input_;
+    Config config_;
+    std::mt19937_64 rng_;
+    bool fingerDown_ = false;
+    bool started_ = false;       // the finger went down once on a ready run
+    bool finished_ = false;
+    int exitCode_ = 0;
+    Vec2 finger_{};
+    std::vector<double> pauseAt_;    // music positions of the lifts
+    std::vector<double> holdFor_;    // real seconds each lift lasts
+    size_t nextPause_ = 0;
+    double liftedUntil_ = -1;        // real time when the finger may go down again
+    int revives_ = 0;
+    bool sawPreGameOver_ = false;
+    std::vector<Item> items_;        // scratch
+};
+
+}  // namespace zantiro
