@@ -4,7 +4,7 @@
 //   songload_imported_analysed  an imported 4-minute MP3: decode (as the import does), analysis,
 //                               hand-over
 // Frames step with a 1 ms pause between them, as an idle game leaves the core to its workers.
-// The fixed delays (the road is built 0.3 s after the hand-over) are not counted. Median of 5.
+// The fixed delays (the road is built 0.3 s after the hand-over) are not counted. Median of 7.
 #include <sched.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double kSongSeconds = 240;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 // A 4-minute stereo song at 120 BPM: kick on the beat, hats on the off-beat, a soft chord.
 std::vector<uint8_t> fourMinuteMp3() {
@@ -125,7 +125,7 @@ int main() {
         imported.push_back(decode.back() + timeToHandOver(world, PlayerController::kImportedSongLevel, 1));
     }
     std::printf("song: %.0f s stereo MP3, %zu bytes; one core; median of %d runs\n", kSongSeconds, mp3.size(), kRuns);
-    std::printf("imported: decode %.0f ms of the total\n", median(decode));
+    std::printf("decoding the MP3 alone: %.0f ms (part of both figures)\n", median(decode));
     std::printf("songload_cached_builtin: %.0f ms\n", median(cached));
     std::printf("songload_imported_analysed: %.0f ms\n", median(imported));
     return 0;
