@@ -9,20 +9,37 @@ namespace zantiro {
 
 namespace {
 
+// FFT plans of one size, kept per thread: every window of a song has the same length.
+struct FftPlans {
+    int size = 0;
+    kiss_fftr_cfg forward = nullptr, inverse = nullptr;
+    ~FftPlans() { release(); }
+    void release() {
+        kiss_fftr_free(forward);
+        kiss_fftr_free(inverse);
+        forward = inverse = nullptr;
+    }
+    void ensure(int n) {
+        if (n == size) return;
+        release();
+        forward = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+        inverse = kiss_fftr_alloc(n, 1, nullptr, nullptr);
+        size = n;
+    }
+};
+
 // Unbiased autocorrelation for lags 0..maxLag, through the power spectrum.
 std::vector<double> autocorrelation(const float* x, long long n, long long maxLag) {
     int nfft = 64;
     while (nfft < 2 * n) nfft *= 2;
-    kiss_fftr_cfg forward = kiss_fftr_alloc(nfft, 0, nullptr, nullptr);
-    kiss_fftr_cfg inverse = kiss_fftr_alloc(nfft, 1, nullptr, nullptr);
+    thread_local FftPlans plans;
+    plans.ensure(nfft);
     std::vector<float> buf(nfft, 0.0f);
     std::copy(x, x + n, buf.begin());
     std::vector<kiss_fft_cpx> spec(nfft / 2 + 1);
-    kiss_fftr(forward, buf.data(), spec.data());
+    kiss_fftr(plans.forward, buf.data(), spec.data());
     for (kiss_fft_cpx& c : spec) c = {c.r * c.r + c.i * c.i, 0.0f};
-    kiss_fftri(inverse, spec.data(), buf.data());
-    kiss_fftr_free(forward);
-    kiss_fftr_free(inverse);
+    kiss_fftri(plans.inverse, spec.data(), buf.data());
     std::vector<double> a(static_cast<size_t>(maxLag + 1), 0.0);
     for (long long lag = 0; lag <= maxLag && lag < n; ++lag)
         a[lag] = buf[lag] / static_cast<double>(nfft) / static_cast<double>(n - lag);
