@@ -11,15 +11,20 @@ namespace zantiro {
 
 namespace {
 
-bool shown(const Ref<SceneObject>& p) { return p && p->activeInHierarchy(); }
+bool shown(const Ref<SceneObject>& p) {
+    return p && p->activeInHierarchy();
+}
 
 }  // namespace
 
-void AdsController::Awake() { registered_ = claimInstance(); }
+void AdsController::Awake() {
+    registered_ = claimInstance();
+}
 
 void AdsController::Start() {
     Services& s = engine().services();
-    if (AdService* primary = s.ads[0]) primary->initialize(GameSettings().getString("adPrimaryGameId"), testMode);
+    if (AdService* primary = s.ads[0])
+        primary->initialize(GameSettings().getString("adPrimaryGameId"), testMode);
     unitId_ = GameSettings().getString("adSecondaryUnitId");
     rewardBasedVideo = s.ads[1];
     if (rewardBasedVideo) {
@@ -51,7 +56,9 @@ void AdsController::ShowRewardAds() {
     rewardBasedVideo->show(unitId_);
 }
 
-void AdsController::HandleRewardBasedVideoRewarded() { Isrewarded = true; }
+void AdsController::HandleRewardBasedVideoRewarded() {
+    Isrewarded = true;
+}
 
 void AdsController::HandleRewardBasedVideoClosed(AdResult /*result*/) {
     UIManager* ui = UIManager::Instance();

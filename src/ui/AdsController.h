@@ -15,8 +15,8 @@ namespace zantiro {
 
 class AdsController : public Component, public FirstWins<AdsController> {
 public:
-    bool Isrewarded = false;  // the reward of the video being shown was earned
-    bool testMode = true;     // passed to the primary service
+    bool Isrewarded = false;                // the reward of the video being shown was earned
+    bool testMode = true;                   // passed to the primary service
     AdService* rewardBasedVideo = nullptr;  // the secondary service
 
     static constexpr float kRequestDelay = 0.2f;

@@ -28,8 +28,8 @@ std::string DailyRewards::dateText(long long secondsSinceEpoch) {
 bool DailyRewards::parseDate(const std::string& text, long long& out) {
     std::tm tm{};
     int n = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &tm.tm_sec, &n) != 6 ||
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &n) != 6 ||
         static_cast<size_t>(n) != text.size())
         return false;
     tm.tm_year -= 1900;
@@ -51,7 +51,9 @@ void DailyRewards::OnDestroy() {
     if (closeButton) closeButton->onClick.unsubscribeOwner(this);
 }
 
-void DailyRewards::OnEnable() { refresh(); }
+void DailyRewards::OnEnable() {
+    refresh();
+}
 
 int DailyRewards::rewardCoins(int day) const {
     if (day < 1 || day > static_cast<int>(rewards.size())) return 0;
@@ -87,8 +89,8 @@ void DailyRewards::refresh() {
     const bool open = canClaim();
     if (claimButton) claimButton->interactable = open;
     if (dayLabel) {
-        dayLabel->setText(open ? "DAY " + std::to_string(nextDay()) + ":  +" + std::to_string(rewardCoins(nextDay())) +
-                                     " COINS"
+        dayLabel->setText(open ? "DAY " + std::to_string(nextDay()) + ":  +" +
+                                     std::to_string(rewardCoins(nextDay())) + " COINS"
                                : std::string("COME BACK TOMORROW"));
     }
 }

@@ -1,8 +1,6 @@
 // The final game-over screen: score, best score, collected items, title, level-type badge, song
 // name, stars, new-best badge and the end-of-run coins; the stars stored once per run and never
 // lowered, and a new best submitted to the level's leaderboard.
-#include "ui/UIManager.h"
-
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
@@ -12,7 +10,8 @@
 #include "platform/engine/Log.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/GameServices.h"
-#include "ui/RunControllerCalls.h"
+#include "player/PauseGame.h"
+#include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
 namespace zantiro {
@@ -52,9 +51,9 @@ void UIManager::SaveMeSkip() {
     if (OverbestScore) OverbestScore->setText(std::to_string(best));
     setShown(bestbadge, newBest);
     // 4
-    clearPause();
+    PauseGame::resume();
     if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
-    if (pc) runcalls::destroyPlane(pc);
+    if (pc) pc->DestroyPlane();
     // 5
     hide(SaveMEUI);
     show(restartBtn, GameOverUI);
@@ -71,9 +70,12 @@ void UIManager::SaveMeSkip() {
     const int level = Prefs().GetInt("LevelNumber", 0);
     if (level != kImportedLevel) CountStar(level, runScore);
     // 8: level-type badge (types 1 and 3 have none)
-    if (type == 5) show(ImgEndless, TextEndless);
-    else if (type == 4) show(ImgExpert, TextExpert);
-    else if (type == 2) show(ImgNormal, TextNormal);
+    if (type == 5)
+        show(ImgEndless, TextEndless);
+    else if (type == 4)
+        show(ImgExpert, TextExpert);
+    else if (type == 2)
+        show(ImgNormal, TextNormal);
     // 9
     LevelNo = level;
     if (level != kImportedLevel && LevelName) LevelName->setText(songName(level));
@@ -88,14 +90,17 @@ void UIManager::SaveMeSkip() {
     if (sc) sc->Reset();
     // 13: loaded resources are owned by the objects that use them; nothing is left to release.
 
-    lastResult = {level, type, runScore, best, stars, collected, total, GiveCoin > 0 ? GiveCoin : 1, completed, newBest};
+    const int coins = GiveCoin > 0 ? GiveCoin : 1;
+    lastResult = {level, type, runScore, best, stars, collected, total, coins, completed, newBest};
     hasResult = true;
-    Log::event({{"event", "game_over_screen"},
+    Log::event({{"event", "screen"},
+                {"screen", "game_over"},
                 {"level", level},
                 {"type", type},
+                {"score", runScore},
                 {"stars", stars},
                 {"completed", completed},
-                {"coins", GiveCoin}});
+                {"coins", coins}});
 }
 
 void UIManager::CountStar(int number, int /*score*/) {

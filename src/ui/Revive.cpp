@@ -1,24 +1,23 @@
 // The revive offer: shown after a crash while revives remain, paid in coins or by a video, and
 // the return to the run behind the hold-to-play pause with a 2-second shield.
-#include "ui/UIManager.h"
-
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "player/PauseGame.h"
 #include "ui/RadialProgress.h"
-#include "ui/RunControllerCalls.h"
+#include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
 namespace zantiro {
-
-void UIManager::clearPause() { Time::setTimeScale(1); }
 
 void UIManager::ShowGameOverUI() {
     if (SaveMeViewCoins) SaveMeViewCoins->setText(std::to_string(revivePrice()));
     show(header, score, restartBtn, SaveMEUI);  // showing SaveMEUI starts the countdown
     hide(playBtn, MainButtons, BottomPanel);
+    Log::event({{"event", "screen"}, {"screen", "revive_offer"}, {"price", revivePrice()}});
 }
 
 void UIManager::updateRevivePrice() {
@@ -29,7 +28,7 @@ void UIManager::updateRevivePrice() {
 }
 
 void UIManager::SaveMeWithCoin() {
-    clearPause();
+    PauseGame::resume();
     // A second tap before the run resumes would pay again for the same revive.
     if (IsInvoking(&UIManager::ResumeGame)) return;
     const int price = revivePrice();
@@ -51,8 +50,8 @@ void UIManager::ResumeGame() {
     if (GameManager* gm = GameManager::Instance()) {
         gm->StartFromSaveme();  // Playing: ShowGameUI through the state handler
         if (PlayerController* pc = gm->playerController.get()) {
-            runcalls::setShield(pc, true);
-            runcalls::activeCar(pc);
+            pc->IssheieldActive = true;
+            pc->ActiveCar();
         }
     }
     hide(SaveMEUI);  // stops the countdown
@@ -63,7 +62,7 @@ void UIManager::ResumeGame() {
 
 void UIManager::DisableShield() {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->playerController) runcalls::setShield(gm->playerController.get(), false);
+    if (gm && gm->playerController) gm->playerController->IssheieldActive = false;
 }
 
 }  // namespace zantiro

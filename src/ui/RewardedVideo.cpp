@@ -1,17 +1,18 @@
 // Showing a rewarded video: the primary service when it is ready, otherwise the secondary one
 // through AdsController. A finished primary video is routed by the visible panel.
-#include "ui/UIManager.h"
-
 #include "core/Platform.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Time.h"
 #include "ui/AdsController.h"
+#include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
 namespace zantiro {
 
-void UIManager::ShowVideoAds() { ShowRewardedVideo(); }
+void UIManager::ShowVideoAds() {
+    ShowRewardedVideo();
+}
 
 void UIManager::ShowRewardedVideo() {
     AdService* primary = engine().services().ads[0];

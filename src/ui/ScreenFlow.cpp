@@ -1,6 +1,4 @@
 // The interface manager's start-up, state handler, run choice, frame tick and home screen.
-#include "ui/UIManager.h"
-
 #include <cmath>
 
 #include "core/CoinManager.h"
@@ -9,11 +7,13 @@
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/services/AnalyticsService.h"
+#include "player/CameraController.h"
 #include "ui/DailyRewards.h"
 #include "ui/RadialProgress.h"
-#include "ui/RunControllerCalls.h"
+#include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
 namespace zantiro {
@@ -28,6 +28,13 @@ PlayerController* runController() {
 int wallet() {
     CoinManager* c = CoinManager::Instance();
     return c ? c->Coins : 0;
+}
+
+// The screens as they change, for the event log (tests and tools follow a run by them).
+void logScreen(const char* name, int level = -1) {
+    nlohmann::json e{{"event", "screen"}, {"screen", name}};
+    if (level >= 0) e["level"] = level;
+    Log::event(std::move(e));
 }
 
 void logEvent(const std::string& name) {
@@ -62,8 +69,8 @@ std::string UIManager::songName(int levelNumber) const {
 // ---- creation, enabling, start
 
 void UIManager::OnEnable() {
-    GameManager::GameStateChanged.subscribe([this](GameState n, GameState o) { GameManager_GameStateChanged(n, o); },
-                                            this);
+    GameManager::GameStateChanged.subscribe(
+        [this](GameState n, GameState o) { GameManager_GameStateChanged(n, o); }, this);
     ScoreManager::ScoreUpdated().subscribe([this](int s) { OnScoreUpdated(s); }, this);
     DailyRewards::onClaimPrize.subscribe([this](int day) { OnClaimPrizeDailyRewards(day); }, this);
     // The run controller announces the hand-over instead of calling us: the core knows no screens.
@@ -93,6 +100,7 @@ void UIManager::Start() {
     hide(characterSelectionUI, header, score, newBestScore, playBtn, MainButtons, BottomPanel, SettingScreen);
     ShowAfterLoad();
     dayCheck();
+    logScreen("home");
 }
 
 void UIManager::ShowAfterLoad() {
@@ -114,8 +122,10 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*old
             RadialProgress* r = Countdown();
             const bool reviveLeft = !r || r->VideoCount < RadialProgress::kRevivesPerKind ||
                                     r->CoinCount < RadialProgress::kRevivesPerKind;
-            if (reviveLeft) Invoke(&UIManager::ShowGameOverUI, 0.1f);
-            else Invoke(&UIManager::SaveMeSkip, 0.1f);
+            if (reviveLeft)
+                Invoke(&UIManager::ShowGameOverUI, 0.1f);
+            else
+                Invoke(&UIManager::SaveMeSkip, 0.1f);
             break;
         }
         case GameState::GameOver:
@@ -142,11 +152,13 @@ void UIManager::ShowGameUI() {
 void UIManager::StartGame(int no) {
     StoreLevel = no == 0 ? 1 : no;
     show(GameOptions);
+    logScreen("level_types", StoreLevel);
 }
 
 void UIManager::StartGameFromLastPlayed() {
     StoreLevel = Prefs().GetInt("LevelNumber", 0);
     show(GameOptions);
+    logScreen("level_types", StoreLevel);
 }
 
 void UIManager::WhichTypeGame(int no) {
@@ -187,11 +199,10 @@ void UIManager::StartGameAfterVideo() {
     startChosenRun();
 }
 
-// "LevelNumber" and the run controller take the chosen level; from Prepare the run starts in this
-// scene, after a run the scene reloads into it; during a run nothing more happens.
+// "LevelNumber" takes the chosen level (the run controller reads it there). From Prepare the run
+// starts in this scene, after a run the scene reloads into it, during a run nothing more happens.
 void UIManager::startChosenRun() {
     Prefs().SetInt("LevelNumber", StoreLevel);
-    if (PlayerController* pc = runController()) runcalls::setCurrentLevel(pc, StoreLevel);
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     if (gm->gameState() == GameState::Prepare) {
@@ -200,15 +211,18 @@ void UIManager::startChosenRun() {
         if (ScoreManager* sc = ScoreManager::Instance()) sc->Reset();
         gm->StartGame();
     }
-    if (gm->gameState() == GameState::GameOver || gm->gameState() == GameState::PreGameOver) gm->RestartGame(0);
+    if (gm->gameState() == GameState::GameOver || gm->gameState() == GameState::PreGameOver)
+        gm->RestartGame(0);
 }
 
-void UIManager::HideGameOptions() { hide(GameOptions); }
+void UIManager::HideGameOptions() {
+    hide(GameOptions);
+}
 
 void UIManager::HideLoading() {
     if (PlayerController* pc = runController()) {
-        runcalls::storePillars(pc);
-        runcalls::loadCars(pc);
+        pc->StorePillars();
+        pc->LoadCars();
     }
 }
 
@@ -271,6 +285,7 @@ void UIManager::ShowHomeUI() {
     setInteractable(BtnCar, true);
     setInteractable(BtnShop, true);
     setInteractable(BtnHome, false);
+    logScreen("home");
 }
 
 void UIManager::EndGame() {
@@ -291,10 +306,13 @@ void UIManager::hideHowToPlay() {
     if (video) video->gameObject().SetActive(false);
 }
 
-// The camera controller with the win effect is not part of the game yet.
-void UIManager::hideWinParticle() {}
+void UIManager::hideWinParticle() {
+    if (CameraController* cam = engine().FindObjectOfType<CameraController>()) cam->HideWinParticle();
+}
 
 // No platform service reports reachability here; the song download finds out for itself.
-bool UIManager::CheckInternetConnection() { return true; }
+bool UIManager::CheckInternetConnection() {
+    return true;
+}
 
 }  // namespace zantiro

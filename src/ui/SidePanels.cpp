@@ -1,7 +1,5 @@
 // The side panels the run flow relies on: the stored steering and vibration switches, the daily
 // reward, the unlocked play-my-song look and the game services' screens.
-#include "ui/UIManager.h"
-
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
@@ -9,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
 #include "ui/DailyRewards.h"
+#include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
 namespace zantiro {
@@ -77,8 +76,10 @@ void UIManager::ShowLeaderboardUI() {
 void UIManager::ShowAchievementsUI() {
     GameServices* g = engine().services().gameServices;
     if (!g) return;
-    if (g->isInitialized()) g->showAchievements();
-    else g->initialize();
+    if (g->isInitialized())
+        g->showAchievements();
+    else
+        g->initialize();
 }
 
 }  // namespace zantiro

@@ -60,9 +60,11 @@ void UIButtonAction::registerFields(ComponentRegistry& registry) {
     registry.add<UIButtonAction>("UIButtonAction")
         .setter("action",
                 [](UIButtonAction& a, const nlohmann::json& j, FieldContext& ctx) {
-                    if (!j.is_string()) ctx.fail("expected an operation name, got " + std::string(j.type_name()));
+                    if (!j.is_string())
+                        ctx.fail("expected an operation name, got " + std::string(j.type_name()));
                     std::string name = j.get<std::string>();
-                    if (!actions().count(name)) ctx.fail("the interface manager has no operation '" + name + "'");
+                    if (!actions().count(name))
+                        ctx.fail("the interface manager has no operation '" + name + "'");
                     a.action = std::move(name);
                 })
         .field("argument", &UIButtonAction::argument);

@@ -39,10 +39,10 @@ public:
     Ref<Label> score, bestScore, Overscore, OverbestScore, Lbl_LevelNo, coinText, SettingcoinText;
     Panel newBestScore, playBtn, restartBtn, MainButtons, BottomPanel;
     Panel CharacterScroll, RoadScroll, CharacterButtons, RoadButtons;
-    Panel SaveMEUI, GameOverUI, Title_over, Title_complete, NewRewardUI, GameOptions, Browser, PermissionPopup,
-        SettingScreen, LanguageUI;
-    Ref<Label> LblDistance, LblDistanceOver, GameOverCoins, GameViewCoins, SaveMeViewCoins, MainSongName, LbLMiss,
-        LbLGetScore;
+    Panel SaveMEUI, GameOverUI, Title_over, Title_complete, NewRewardUI, GameOptions, Browser,
+        PermissionPopup, SettingScreen, LanguageUI;
+    Ref<Label> LblDistance, LblDistanceOver, GameOverCoins, GameViewCoins, SaveMeViewCoins, MainSongName,
+        LbLMiss, LbLGetScore;
     Panel OverStar1, OverStar2, OverStar3, bestbadge;
     Panel ImgNormal, ImgExpert, ImgEndless, TextNormal, TextExpert, TextEndless;
     Ref<Label> GameCollect;
@@ -60,13 +60,13 @@ public:
     Panel SensitivityOnBtn, SensitivityOffBtn, VibrationOnBtn, VibrationOffBtn;
 
     // ---- state (one scene life)
-    int StoreLevel = 0;          // level chosen for the next run; 999 = an imported song
-    int SaveCountFromCoin = 1;   // the next coin revive costs SaveCountFromCoin × kRevivePrice
-    int SaveCount = 0;           // revives granted by a video (counted only)
-    int interval = 3;            // period in frames of the slower label refreshes
-    bool Isloading = false;      // the loading cover has been shown in this scene life
+    int StoreLevel = 0;         // level chosen for the next run; 999 = an imported song
+    int SaveCountFromCoin = 1;  // the next coin revive costs SaveCountFromCoin × kRevivePrice
+    int SaveCount = 0;          // revives granted by a video (counted only)
+    int interval = 3;           // period in frames of the slower label refreshes
+    bool Isloading = false;     // the loading cover has been shown in this scene life
     Ref<UIAnimator> scoreAnimator;
-    std::string placementId;     // the primary ad service's placement
+    std::string placementId;       // the primary ad service's placement
     std::string oldDate, newDate;  // daily-reward bookkeeping, in the stored text form
     // Game-over screen.
     int LevelNo = 1;
@@ -159,8 +159,6 @@ private:
     void SubmitScore(int levelno, int type);
     Routine CoinAnimation();
     std::string songName(int levelNumber) const;
-    // PauseGame.resume(): the paused flag cleared and the time scale back to 1.
-    static void clearPause();
     void hideWinParticle();  // the camera's win effect
 };
 

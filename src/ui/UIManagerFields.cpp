@@ -7,6 +7,7 @@ namespace zantiro {
 
 void UIManager::registerFields(ComponentRegistry& registry) {
     auto b = registry.add<UIManager>("UIManager");
+// clang-format off
 #define F(name) b.field(#name, &UIManager::name)
     F(mainCanvas); F(characterSelectionUI); F(header);
     F(score); F(bestScore); F(Overscore); F(OverbestScore); F(Lbl_LevelNo); F(coinText); F(SettingcoinText);
@@ -26,6 +27,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(interval);
 #undef F
+    // clang-format on
 }
 
 }  // namespace zantiro

@@ -10,7 +10,9 @@
 
 namespace zantiro {
 
-inline SceneObject* elementObject(const Ref<SceneObject>& r) { return r.get(); }
+inline SceneObject* elementObject(const Ref<SceneObject>& r) {
+    return r.get();
+}
 template <class T>
 SceneObject* elementObject(const Ref<T>& r) {
     T* c = r.get();

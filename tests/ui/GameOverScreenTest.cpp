@@ -1,0 +1,161 @@
+// The final game-over screen: star rule and storage, end-of-run coins, badges, leaderboard.
+#include "UiScene.h"
+#include "platform/ui/Image.h"
+
+namespace zantiro {
+namespace {
+
+using test::UiTest;
+
+TEST(StarRule, ThresholdsAreExclusive) {
+    const std::pair<float, int> cases[] = {{0, 0},     {0.4f, 0},   {0.41f, 1}, {0.7f, 1},
+                                           {0.71f, 2}, {0.966f, 2}, {0.97f, 3}, {1, 3}};
+    for (auto [fill, stars] : cases) EXPECT_EQ(UIManager::StarsFor(fill), stars) << fill;
+}
+
+class GameOverScreenTest : public UiTest {
+protected:
+    void runTo(float fill, int collected = 0, int total = 0) {
+        ui().Musicslider->fillAmount = fill;
+        run().TotalCollected = collected;
+        run().TotalCollectibles = total;
+    }
+    int storedStars(int level, int type) { return world.prefs().GetInt(UIManager::starKey(level, type), -1); }
+};
+
+TEST_F(GameOverScreenTest, StarsAreStoredOnceAndNeverLowered) {
+    load();
+    startRun(3, 2);
+    runTo(0.8f);
+    ui().CountStar(3, 0);  // the vehicle at the finish line
+    EXPECT_EQ(storedStars(3, 2), 2);
+    runTo(1.0f);
+    ui().SaveMeSkip();  // same run: already counted
+    EXPECT_EQ(storedStars(3, 2), 2);
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar3"));  // the screen still shows the bar's stars
+
+    world.prefs().SetInt(UIManager::starKey(1, 4), 3);
+    ui().StartGameFromShop();
+    frames(3);
+    ui().StartGame(1);
+    ui().WhichTypeGame(4);
+    runTo(0.5f);
+    crash();
+    ui().SaveMeSkip();
+    EXPECT_EQ(storedStars(1, 4), 3);
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar1"));
+    EXPECT_FALSE(visible("Canvas/GameOverUI/Card/OverStar2"));
+}
+
+TEST_F(GameOverScreenTest, ACrashStoresTheStarsOfTheDistanceReached) {
+    world.prefs().SetInt(UIManager::starKey(2, 5), 1);
+    load();
+    startRun(2, 5);
+    runTo(0.75f, 3, 12);
+    crash();
+    ui().SaveMeSkip();
+    EXPECT_EQ(storedStars(2, 5), 2);
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/Title_over"));
+    EXPECT_FALSE(visible("Canvas/GameOverUI/Card/Title_complete"));
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/ImgEndless"));
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/TextEndless"));
+    EXPECT_FALSE(visible("Canvas/GameOverUI/Card/ImgNormal"));
+    EXPECT_TRUE(visible("Canvas/RestartButton"));
+    EXPECT_EQ(text("Canvas/GameOverUI/Card/CollectedStat/Collected"), "3");
+    EXPECT_EQ(text("Canvas/GameOverUI/Card/LevelName"), "Second Wind");
+    EXPECT_TRUE(analyticsHas("Level_Over"));
+    EXPECT_EQ(state(), GameState::PreGameOver);  // the screen does not change the state
+}
+
+TEST_F(GameOverScreenTest, EndOfRunCoinsOnePerFrameAndAlwaysAtLeastOne) {
+    struct Case {
+        int collected, total, coins;
+    };
+    for (const Case& c : {Case{0, 10, 1}, Case{7, 10, 35}, Case{5, 0, 1}, Case{10, 10, 50}}) {
+        SCOPED_TRACE(std::to_string(c.collected) + " of " + std::to_string(c.total));
+        load();
+        setWallet(100);
+        startRun(1, 2);
+        runTo(0.5f, c.collected, c.total);
+        crash();
+        ui().SaveMeSkip();
+        EXPECT_EQ(wallet(), 100);
+        frames(3);
+        if (c.coins > 3) {
+            EXPECT_EQ(wallet(), 103);  // about one a frame
+        }
+        frames(70);
+        EXPECT_EQ(wallet(), 100 + c.coins);
+        frames(3);
+        EXPECT_EQ(text("Canvas/GameOverUI/Card/CoinStat/GameOverCoins"), std::to_string(100 + c.coins));
+    }
+}
+
+TEST_F(GameOverScreenTest, AFinishedRunWithANewBestIsSubmittedToItsBoard) {
+    struct Case {
+        int level, type;
+        const char* board;  // "" when nothing is submitted
+    };
+    const Case cases[] = {{3, 2, "zantiro_lb_normal_3"},
+                          {3, 5, "zantiro_lb_other_3"},
+                          {17, 4, "zantiro_lb_other_17"},
+                          {18, 2, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.type));
+        const size_t before = world.gameServices().reports().size();
+        load();
+        startRun(c.level, c.type);
+        score().HighScore = 0;  // levels past 10 keep no stored best
+        score().AddScore(40);
+        run().IsCompleted = true;
+        gm().setGameState(GameState::GameOver);
+        seconds(0.15f);
+        ASSERT_TRUE(visible("Canvas/GameOverUI"));
+        EXPECT_TRUE(visible("Canvas/GameOverUI/Card/Title_complete"));
+        EXPECT_TRUE(visible("Canvas/GameOverUI/Card/bestbadge"));
+        EXPECT_EQ(text("Canvas/GameOverUI/Card/ScoreStat/Overscore"), "40");
+        const auto& reports = world.gameServices().reports();
+        if (*c.board) {
+            ASSERT_EQ(reports.size(), before + 1);
+            EXPECT_EQ(reports.back(), (LeaderboardScore{c.board, 40}));
+        } else {
+            EXPECT_EQ(reports.size(), before);
+        }
+        EXPECT_EQ(score().Score, 0);  // reset for the next run
+        EXPECT_TRUE(ui().hasResult);
+        EXPECT_EQ(ui().lastResult.score, 40);
+    }
+    EXPECT_TRUE(analyticsHas("Level_Completed"));
+}
+
+TEST_F(GameOverScreenTest, NoNewBestSubmitsNothing) {
+    world.prefs().SetInt("HIGHSCORE12", 100);
+    load();
+    startRun(1, 2);
+    score().AddScore(40);
+    ui().SaveMeSkip();
+    EXPECT_TRUE(world.gameServices().reports().empty());
+    EXPECT_FALSE(visible("Canvas/GameOverUI/Card/bestbadge"));
+}
+
+TEST_F(GameOverScreenTest, AnImportedSongStoresNoStarsAndSubmitsNothing) {
+    load();
+    ui().StoreLevel = UIManager::kImportedLevel;
+    ui().WhichTypeGame(1);
+    frames(1);
+    EXPECT_TRUE(analyticsHas("Level_type_play_my_song"));
+    EXPECT_TRUE(analyticsHas("Level_No_", UIManager::kImportedLevel));
+    score().AddScore(40);
+    runTo(1.0f);
+    ui().SaveMeSkip();
+    EXPECT_FALSE(world.prefs().HasKey(UIManager::starKey(UIManager::kImportedLevel, 1)));
+    EXPECT_TRUE(world.gameServices().reports().empty());
+    EXPECT_EQ(text("Canvas/GameOverUI/Card/LevelName"), "");
+    for (const char* badge :
+         {"ImgNormal", "ImgExpert", "ImgEndless", "TextNormal", "TextExpert", "TextEndless"})
+        EXPECT_FALSE(visible(std::string("Canvas/GameOverUI/Card/") + badge)) << badge;
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar3"));  // shown, just not stored
+}
+
+}  // namespace
+}  // namespace zantiro

@@ -1,0 +1,242 @@
+// Start-up, run choice with the three lock states, the in-run read-outs and the home screen.
+#include "UiScene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace zantiro {
+namespace {
+
+using test::UiTest;
+
+TEST(UIManagerKeys, KeysAreDecimalConcatenations) {
+    EXPECT_EQ(UIManager::lockKey(12, 4), "TypeOfLevel114");
+    EXPECT_EQ(UIManager::priceKey(12, 4), "UnlockCoin114");
+    EXPECT_EQ(UIManager::starKey(12, 4), "LevelStar124");
+    EXPECT_EQ(UIManager::lockKey(18, 5), "TypeOfLevel175");
+}
+
+class ScreenFlowTest : public UiTest {};
+
+TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
+    world.prefs().SetInt("LevelNumber", 2);
+    world.prefs().SetInt("Sensitivity", 1);
+    load(120);
+    EXPECT_EQ(state(), GameState::Prepare);
+    EXPECT_TRUE(visible("Canvas/Header"));
+    EXPECT_FALSE(visible("Canvas/Header/Score"));
+    EXPECT_FALSE(visible("Canvas/Hud"));  // the in-run read-outs follow the score
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons/PlayButton"));
+    EXPECT_TRUE(visible("Canvas/BottomPanel"));
+    EXPECT_FALSE(visible("Canvas/RestartButton"));
+    EXPECT_FALSE(ui().BtnHome->interactable);
+    EXPECT_TRUE(visible("Canvas/NewRewardUI"));
+    EXPECT_EQ(text("Canvas/Home/MainButtons/MainSongName"), "Second Wind");
+    EXPECT_EQ(text("Canvas/Header/CoinBox/GameViewCoins"), "120");
+    EXPECT_EQ(ui().LbLMiss->color.a, 0);
+    EXPECT_EQ(ui().LbLGetScore->color.a, 0);
+    EXPECT_EQ(gm().swipeForce, 5000);
+    EXPECT_EQ(ui().placementId, world.settings().getString("adPrimaryPlacementId"));
+}
+
+TEST_F(ScreenFlowTest, AnImportedSongHasNoNameOnTheHomeScreen) {
+    world.prefs().SetInt("LevelNumber", UIManager::kImportedLevel);
+    load();
+    EXPECT_EQ(text("Canvas/Home/MainButtons/MainSongName"), "");
+}
+
+TEST_F(ScreenFlowTest, AfterARestartTheInRunLayoutIsTheLastOne) {
+    GameManager::isRestart = true;
+    load();
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_TRUE(visible("Canvas/Header/Score"));
+    EXPECT_FALSE(visible("Canvas/Home/MainButtons"));
+    EXPECT_TRUE(visible("Canvas/LoadingScreen"));
+}
+
+TEST_F(ScreenFlowTest, PlayControlOpensTheLevelTypesAndASlotStartsTheRun) {
+    world.prefs().SetInt("LevelNumber", 2);
+    load();
+    world.engine()
+        .FindIncludingInactive("Canvas/Home/MainButtons/PlayButton")
+        ->GetComponent<Button>()
+        ->Click();
+    EXPECT_TRUE(visible("Canvas/GameOptions"));
+    EXPECT_EQ(ui().StoreLevel, 2);
+    world.engine().FindIncludingInactive("Canvas/GameOptions/Window/Slot2")->GetComponent<Button>()->Click();
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_EQ(score().TypeOfLevel, 2);
+    EXPECT_TRUE(visible("Canvas/LoadingScreen"));
+    EXPECT_TRUE(analyticsHas("Level_No_", 2));
+    EXPECT_TRUE(analyticsHas("Level_type_Normal"));
+    ui().HideGameOptions();
+    EXPECT_FALSE(visible("Canvas/GameOptions"));
+}
+
+TEST_F(ScreenFlowTest, LevelZeroCountsAsOne) {
+    load();
+    ui().StartGame(0);
+    EXPECT_EQ(ui().StoreLevel, 1);
+}
+
+TEST_F(ScreenFlowTest, CoinLockOpensOnlyForTheFullPriceAndForGood) {
+    world.prefs().SetInt(UIManager::lockKey(1, 4), 2);
+    world.prefs().SetInt(UIManager::priceKey(1, 4), 150);
+    load(149);
+    ui().StartGame(1);
+    ui().WhichTypeGame(4);
+    EXPECT_EQ(wallet(), 149);
+    EXPECT_EQ(world.prefs().GetInt(UIManager::lockKey(1, 4)), 2);
+    EXPECT_EQ(state(), GameState::Prepare);
+    EXPECT_FALSE(analyticsHas("Level_type_Endless"));
+
+    setWallet(150);
+    ui().WhichTypeGame(4);
+    EXPECT_EQ(wallet(), 0);
+    EXPECT_EQ(world.prefs().GetInt("KESTO_COINS"), 0);
+    EXPECT_EQ(world.prefs().GetInt(UIManager::lockKey(1, 4)), 0);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_TRUE(visible("Canvas/LoadingScreen"));
+    EXPECT_TRUE(analyticsHas("Level_type_Endless"));  // named after the lock state, not the type
+    EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 1);
+}
+
+TEST_F(ScreenFlowTest, AnOpenTypeChosenDuringARunOnlyChangesTheChoice) {
+    load();
+    startRun(1, 2);
+    GameManager* before = &gm();
+    ui().StartGame(3);
+    ui().WhichTypeGame(4);
+    frames(5);
+    EXPECT_EQ(GameManager::Instance(), before);  // no reload
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 3);
+    EXPECT_EQ(score().TypeOfLevel, 4);
+}
+
+TEST_F(ScreenFlowTest, ARunChosenAfterGameOverReloadsTheSceneIntoIt) {
+    load();
+    startRun(1, 2);
+    crash();
+    ui().SaveMeSkip();
+    ui().ShowHomeUI();
+    EXPECT_FALSE(visible("Canvas/GameOverUI"));
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons"));
+    EXPECT_EQ(state(), GameState::PreGameOver);  // home does not change the state
+    GameManager* before = &gm();
+    ui().StartGame(2);
+    ui().WhichTypeGame(2);
+    frames(3);
+    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 2);
+}
+
+TEST_F(ScreenFlowTest, StartingFromHomeReadsTheChosenLevelsBestScore) {
+    world.prefs().SetInt("LevelNumber", 3);
+    world.prefs().SetInt("HIGHSCORE12", 500);
+    load();
+    startRun(1, 2);
+    EXPECT_EQ(score().HighScore, 500);
+    score().AddScore(100);
+    EXPECT_EQ(world.prefs().GetInt("HIGHSCORE12"), 500);
+    EXPECT_FALSE(score().HasNewHighScore);
+}
+
+TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
+    load();
+    startRun(2, 2);
+    run().FinalPos = 200;
+    struct Case {
+        float z;
+        const char* label;
+        float fill;
+    };
+    const Case cases[] = {{0, "-66M", 0},         {66, "0M", 0.33f},      {100, "34M", 0.5f},
+                          {66.5f, "0M", 0.3325f}, {67.5f, "2M", 0.3375f}, {300, "234M", 1}};
+    for (const Case& c : cases) {
+        run().transform().setPosition({0, 0, c.z});
+        frames(1);
+        EXPECT_EQ(text("Canvas/Hud/LblDistance"), c.label) << c.z;
+        EXPECT_EQ(ui().LblDistanceOver->text, c.label) << c.z;
+        EXPECT_NEAR(ui().Musicslider->fillAmount, c.fill, 1e-4) << c.z;
+    }
+    frames(3);
+    EXPECT_EQ(text("Canvas/Hud/Lbl_LevelNo"), "Second Wind");
+
+    run().FinalPos = 0;  // no road: the bar stays empty instead of dividing by zero
+    frames(1);
+    EXPECT_EQ(ui().Musicslider->fillAmount, 0);
+
+    run().IsCompleted = true;  // read-outs freeze at the finish
+    run().transform().setPosition({0, 0, 500});
+    frames(1);
+    EXPECT_EQ(text("Canvas/Hud/LblDistance"), "234M");
+}
+
+TEST_F(ScreenFlowTest, TheLoadingCoverComesOncePerSceneLife) {
+    load(1000);
+    startRun(1, 2);
+    EXPECT_TRUE(visible("Canvas/LoadingScreen"));
+    ui().loadingScreen->SetActive(false);  // the run controller closes it when ready
+    crash();
+    seconds(0.2f);
+    ui().SaveMeWithCoin();
+    seconds(0.3f);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_FALSE(visible("Canvas/LoadingScreen"));
+    EXPECT_TRUE(visible("Canvas/SwipeToBegin"));
+}
+
+TEST_F(ScreenFlowTest, ScoreLabelsFollowTheScoreService) {
+    load();
+    startRun(1, 2);
+    const int pops = ui().scoreAnimator->playCount;
+    score().AddScore(7);
+    EXPECT_EQ(text("Canvas/Header/Score"), "7");
+    // The score service announces the score before it raises its best.
+    EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), "0");
+    score().AddScore(3);
+    EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), "7");
+    EXPECT_EQ(ui().scoreAnimator->playCount, pops + 2);
+    EXPECT_EQ(ui().scoreAnimator->current, "NewScore");
+}
+
+TEST_F(ScreenFlowTest, HomeMenuShowsTheWalletAndTheUnlockedPlayMySong) {
+    load(42);
+    frames(1);
+    EXPECT_EQ(text("Canvas/Home/MainButtons/WalletBox/CoinText"), "42");
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons/PlayMySong"));
+    EXPECT_FALSE(visible("Canvas/Home/MainButtons/BtnPlayMySong"));
+    SoundManager::Instance()->WatchVideo = true;
+    frames(1);
+    EXPECT_FALSE(visible("Canvas/Home/MainButtons/PlayMySong"));
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons/BtnPlayMySong"));
+}
+
+TEST_F(ScreenFlowTest, EndGameAndRestart) {
+    load();
+    startRun(1, 2);
+    ui().EndGame();
+    EXPECT_EQ(state(), GameState::GameOver);
+    seconds(0.15f);
+    EXPECT_TRUE(visible("Canvas/GameOverUI"));
+    GameManager* before = &gm();
+    world.engine().FindIncludingInactive("Canvas/RestartButton")->GetComponent<Button>()->Click();
+    seconds(0.1f);
+    EXPECT_EQ(GameManager::Instance(), before);  // waits 0.2 s of game time
+    seconds(0.2f);
+    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_EQ(state(), GameState::Playing);
+}
+
+TEST_F(ScreenFlowTest, HowToPlayHidesWithItsVideo) {
+    load();
+    ui().HowToPlay->SetActive(true);
+    ui().hideHowToPlay();
+    EXPECT_FALSE(ui().HowToPlay->activeSelf());
+    EXPECT_FALSE(ui().video->gameObject().activeSelf());
+    EXPECT_TRUE(ui().CheckInternetConnection());
+}
+
+}  // namespace
+}  // namespace zantiro

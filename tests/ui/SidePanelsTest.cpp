@@ -1,0 +1,91 @@
+// The daily-reward record and claim, the stored switches applied at start, the game-services
+// screens.
+#include "UiScene.h"
+#include "ui/DailyRewards.h"
+
+namespace zantiro {
+namespace {
+
+using test::UiTest;
+
+long long at(const std::string& text) {
+    long long t = 0;
+    EXPECT_TRUE(DailyRewards::parseDate(text, t)) << text;
+    return t;
+}
+
+class SidePanelsTest : public UiTest {};
+
+TEST_F(SidePanelsTest, PlayDateMovesOnOnlyAfterAWholeDay) {
+    struct Case {
+        const char* stored;
+        const char* now;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "2024-03-01 23:50:00", "2024-03-01 23:50:00"},
+        {"2024-03-01 23:50:00", "2024-03-02 00:10:00", "2024-03-01 23:50:00"},
+        {"2024-03-01 23:50:00", "2024-03-02 23:50:00", "2024-03-02 23:50:00"},
+        {"not a date", "2024-03-02 08:00:00", "2024-03-02 08:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        world.prefs().SetString("PlayDate", c.stored);
+        const long long now = at(c.now);
+        DailyRewards::clock = [now] { return now; };
+        load();
+        EXPECT_EQ(world.prefs().GetString("PlayDate"), c.after);
+        EXPECT_TRUE(visible("Canvas/NewRewardUI"));  // shown on every start
+    }
+}
+
+TEST_F(SidePanelsTest, ADailyRewardIsClaimedOncePerDay) {
+    long long now = at("2024-03-01 10:00:00");
+    DailyRewards::clock = [&now] { return now; };
+    load(10);
+    auto* rewards = ui().NewRewardUI->GetComponent<DailyRewards>();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_TRUE(rewards->claimButton->interactable);
+    rewards->claimButton->Click();
+    EXPECT_EQ(wallet(), 10 + rewards->rewardCoins(1));
+    EXPECT_EQ(world.notifications().scheduled().size(), 1u);  // the reminder for tomorrow
+    EXPECT_FALSE(rewards->claimButton->interactable);
+    rewards->ClaimPrize();
+    EXPECT_EQ(wallet(), 10 + rewards->rewardCoins(1));
+
+    now = at("2024-03-02 09:00:00");
+    ui().NewRewardUI->SetActive(false);
+    ui().NewRewardUI->SetActive(true);
+    rewards->ClaimPrize();
+    EXPECT_EQ(wallet(), 10 + rewards->rewardCoins(1) + rewards->rewardCoins(2));
+    rewards->closeButton->Click();
+    EXPECT_FALSE(visible("Canvas/NewRewardUI"));
+}
+
+TEST_F(SidePanelsTest, WithoutAClockNothingIsRecordedOrOffered) {
+    load();
+    EXPECT_FALSE(world.prefs().HasKey("PlayDate"));
+    EXPECT_FALSE(ui().NewRewardUI->GetComponent<DailyRewards>()->canClaim());
+}
+
+TEST_F(SidePanelsTest, SensitivitySetsTheSwipeForceOfEverySceneLife) {
+    for (auto [stored, force] : {std::pair{0, 3700.0f}, {1, 5000.0f}, {2, 3700.0f}}) {
+        world.prefs().SetInt("Sensitivity", stored);
+        load();
+        EXPECT_EQ(gm().swipeForce, force) << stored;
+    }
+}
+
+TEST_F(SidePanelsTest, AchievementsFirstSignInThenShow) {
+    load();
+    ui().ShowAchievementsUI();
+    EXPECT_TRUE(world.gameServices().isInitialized());
+    EXPECT_EQ(world.gameServices().achievementShows(), 0);
+    ui().ShowAchievementsUI();
+    EXPECT_EQ(world.gameServices().achievementShows(), 1);
+    ui().ShowLeaderboardUI();
+    EXPECT_EQ(world.gameServices().leaderboardShows(), 1);
+}
+
+}  // namespace
+}  // namespace zantiro

@@ -1,0 +1,86 @@
+#include "UiScene.h"
+
+#include <fstream>
+
+#include "platform/ui/Label.h"
+#include "ui/DailyRewards.h"
+
+namespace zantiro::test {
+
+using nlohmann::json;
+
+json uiScene(int coins) {
+    std::ifstream in(ZANTIRO_SOURCE_DIR "/assets/scenes/Main.json");
+    const json main = json::parse(in);
+    json scene = json::parse(R"({
+      "scene": "Main",
+      "objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager",
+          "playerController": "RunController", "radial": "Canvas/SaveMEUI"}]},
+        {"name": "Services", "components": [
+          {"type": "ScoreManager", "executionOrder": -20},
+          {"type": "CoinManager", "executionOrder": -20},
+          {"type": "SoundManager", "executionOrder": -20, "tick": {"clip": "synth:tick"},
+           "rewarded": {"clip": "synth:rewarded"}, "gameOver": {"clip": "synth:gameOver"},
+           "LevelSongname": ["First Light", "Second Wind", "Third Rail"],
+           "bgmSource": "Services/Music", "sfxSource": "Services/Effects"}],
+         "children": [
+          {"name": "Music", "components": [{"type": "AudioSource", "channel": "music"}]},
+          {"name": "Effects", "components": [{"type": "AudioSource", "channel": "sfx"}]}]},
+        {"name": "RunController", "position": [0, 0, 66],
+         "components": [{"type": "PlayerController", "enabled": false}]}
+      ]})");
+    scene["objects"][1]["components"][1]["initialCoins"] = coins;
+    for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "AdsController"}) {
+        bool found = false;
+        for (const json& o : main["objects"])
+            if (o["name"] == name) {
+                scene["objects"].push_back(o);
+                found = true;
+            }
+        EXPECT_TRUE(found) << name << " missing from Main.json";
+    }
+    return scene;
+}
+
+void UiTest::SetUp() {
+    DailyRewards::clock = nullptr;
+    GameManager::isRestart = false;
+}
+
+void UiTest::TearDown() {
+    DailyRewards::clock = nullptr;
+}
+
+void UiTest::load(int coins) {
+    world.loadSceneJson(uiScene(coins));
+    frames(1);
+}
+
+void UiTest::startRun(int level, int type) {
+    ui().StartGame(level);
+    ui().WhichTypeGame(type);
+    ui().HideGameOptions();  // the run controller does it once the song is ready
+    frames(1);
+}
+
+bool UiTest::visible(const std::string& path) {
+    SceneObject* o = world.engine().FindIncludingInactive(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o && o->activeInHierarchy();
+}
+
+std::string UiTest::text(const std::string& path) {
+    SceneObject* o = world.engine().FindIncludingInactive(path);
+    Label* l = o ? o->GetComponent<Label>() : nullptr;
+    EXPECT_NE(l, nullptr) << path;
+    return l ? l->text : std::string();
+}
+
+bool UiTest::analyticsHas(const std::string& name, int value) {
+    for (const auto& e : world.analytics().events())
+        if (e.name == name && (value < 0 || e.value == value)) return true;
+    return false;
+}
+
+}  // namespace zantiro::test
