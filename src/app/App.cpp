@@ -26,6 +26,7 @@
 #include "platform/prefs/sqlite/SqlitePreferenceStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/sdl/SdlWindow.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
 #include "player/PlayerBallController.h"
@@ -91,6 +92,7 @@ struct App::Backends {
     std::unique_ptr<SdlWindow> window;  // null when headless
     std::unique_ptr<SdlInput> sdlInput;
     std::unique_ptr<ScriptedInput> scriptedInput;  // headless, and the autopilot's finger
+    std::unique_ptr<UiSystem> ui;
     std::unique_ptr<RenderSystem> render;
     std::mt19937 jitterRng;
 };
@@ -101,6 +103,7 @@ App::~App() {
     // Systems unregister from the engine; then components release services before the backends go.
     b_->physics.reset();
     b_->render.reset();
+    b_->ui.reset();
     engine_.reset();
     b_.reset();
 }
@@ -174,8 +177,12 @@ bool App::createServices() {
     engine_->addSystem(b_->http.get());
     b_->physics = std::make_unique<PhysicsWorld>(*engine_);
     engine_->addSystem(b_->physics.get());
+    // The interface lays out and takes clicks in headless runs too, so the autopilot's taps land.
+    b_->ui = std::make_unique<UiSystem>(*engine_, nullptr, b_->window != nullptr);
+    engine_->addSystem(b_->ui.get());
     // Visibility drives road recycling, so headless runs get the render system too (no drawing).
     b_->render = std::make_unique<RenderSystem>(*engine_, b_->window ? &b_->window->renderer() : nullptr);
+    b_->render->addOverlay(b_->ui.get());
     if (b_->window) {
         SdlWindow* w = b_->window.get();
         b_->render->setPresent([w] { w->present(); });
