@@ -159,12 +159,12 @@ Routine PlayerController::probeAndDownload(std::string url, std::string path) {
         html = probe.result();
     }
     if (html.empty()) {
-        if (UIManager* ui = UIManager::Instance()) {
+        UIManager* ui = UIManager::Instance();
+        if (ui) {
             show(ui->loadingScreen);
             show(ui->Internet);
         }
         setProgressText(percent(0));
-        UIManager* ui = UIManager::Instance();
         Log::event({{"event", "no_internet"},
                     {"probe", probeUrl},
                     {"progress", ui && ui->Progress ? ui->Progress->text : std::string()}});
