@@ -10,7 +10,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
-#include "platform/physics/Bounds.h"
+#include "platform/engine/Bounds.h"
 
 namespace zantiro {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/engine/Math.h"
-#include "platform/render/Bounds.h"
+#include "platform/engine/Bounds.h"
 
 namespace zantiro {
 

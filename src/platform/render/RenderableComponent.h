@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/render/Bounds.h"
+#include "platform/engine/Bounds.h"
 
 namespace zantiro {
 
