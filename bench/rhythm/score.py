@@ -151,12 +151,12 @@ def uncovered_quiet_passages(onsets, beats, tempo_bpm, threshold):
     return gaps, bad
 
 
-def fmt(v, spec="{:.3f}"):
+def fmt(v, pattern="{:.3f}"):
     if v is None:
         return "-"
     if isinstance(v, bool):
         return "ok" if v else "x"
-    return spec.format(v)
+    return pattern.format(v)
 
 
 def main():
@@ -231,8 +231,8 @@ def report(rows, best):
             vals = []
             for _, k in cols:
                 v = s.get(k)
-                spec = "{:.1f}" if k == "tempo" else ("{:d}" if k.startswith("n_") else "{:.3f}")
-                vals.append(f"{fmt(v, spec):>7s}")
+                pattern = "{:.1f}" if k == "tempo" else ("{:d}" if k.startswith("n_") else "{:.3f}")
+                vals.append(f"{fmt(v, pattern):>7s}")
             cells.append(" ".join(vals))
         print(f"{t['id']:24s} {fmt(t.get('tempo'), '{:.1f}'):>7s} " + " | ".join(cells))
 

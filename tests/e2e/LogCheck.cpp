@@ -1,6 +1,6 @@
-// zantiro-log-check LOG [--expect SPEC]... [--forbid SPEC]... [--sequence SPEC]...
+// zantiro-log-check LOG [--expect RULE]... [--forbid RULE]... [--sequence RULE]...
 // Checks the event lines of `zantiro --log-json` (one JSON object per line; other lines are
-// ignored). A SPEC is comma-separated conditions on one line's fields:
+// ignored). A RULE is comma-separated conditions on one line's fields:
 //   event=progress,text=18%     equal (strings as written, other values as JSON: level=3, ok=true)
 //   url^=http://127.0.0.1:      starts with        url$=/song03.mp3   ends with
 // --expect: some line matches. --forbid: no line matches. --sequence: lines match these specs in

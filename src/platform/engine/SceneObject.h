@@ -41,7 +41,7 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    // Survives scene loads (the spec's "marked to survive").
+    // Survives scene loads (kept across LoadScene, children included).
     void DontDestroyOnLoad();
     bool survivesLoad() const;
 

@@ -36,10 +36,10 @@ std::vector<double> autocorrelation(const float* x, long long n, long long maxLa
     plans.ensure(nfft);
     std::vector<float> buf(nfft, 0.0f);
     std::copy(x, x + n, buf.begin());
-    std::vector<kiss_fft_cpx> spec(nfft / 2 + 1);
-    kiss_fftr(plans.forward, buf.data(), spec.data());
-    for (kiss_fft_cpx& c : spec) c = {c.r * c.r + c.i * c.i, 0.0f};
-    kiss_fftri(plans.inverse, spec.data(), buf.data());
+    std::vector<kiss_fft_cpx> spectrum(nfft / 2 + 1);
+    kiss_fftr(plans.forward, buf.data(), spectrum.data());
+    for (kiss_fft_cpx& c : spectrum) c = {c.r * c.r + c.i * c.i, 0.0f};
+    kiss_fftri(plans.inverse, spectrum.data(), buf.data());
     std::vector<double> a(static_cast<size_t>(maxLag + 1), 0.0);
     for (long long lag = 0; lag <= maxLag && lag < n; ++lag)
         a[lag] = buf[lag] / static_cast<double>(nfft) / static_cast<double>(n - lag);
