@@ -3,7 +3,7 @@
 // ignored). A RULE is comma-separated conditions on one line's fields:
 //   event=progress,text=18%     equal (strings as written, other values as JSON: level=3, ok=true)
 //   url^=http://127.0.0.1:      starts with        url$=/song03.mp3   ends with
-// --expect: some line matches. --forbid: no line matches. --sequence: lines match these specs in
+// --expect: some line matches. --forbid: no line matches. --sequence: lines match these rules in
 // the given order (others may come between). Prints every failed check; exit 1 on any.
 #include <CLI/CLI.hpp>
 #include <fstream>
@@ -18,15 +18,15 @@ struct Condition {
     std::string key, op, value;
 };
 
-std::vector<Condition> parseSpec(const std::string& spec) {
+std::vector<Condition> parseRule(const std::string& rule) {
     std::vector<Condition> out;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(',', start);
-        if (end == std::string::npos) end = spec.size();
-        const std::string part = spec.substr(start, end - start);
+    while (start <= rule.size()) {
+        size_t end = rule.find(',', start);
+        if (end == std::string::npos) end = rule.size();
+        const std::string part = rule.substr(start, end - start);
         const size_t eq = part.find('=');
-        if (eq == std::string::npos || eq == 0) throw std::runtime_error("bad condition \"" + part + "\" in " + spec);
+        if (eq == std::string::npos || eq == 0) throw std::runtime_error("bad condition \"" + part + "\" in " + rule);
         Condition c{part.substr(0, eq), "=", part.substr(eq + 1)};
         if (c.key.back() == '^' || c.key.back() == '$') {
             c.op = std::string(1, c.key.back()) + "=";
@@ -38,8 +38,8 @@ std::vector<Condition> parseSpec(const std::string& spec) {
     return out;
 }
 
-bool matches(const nlohmann::json& line, const std::vector<Condition>& spec) {
-    for (const Condition& c : spec) {
+bool matches(const nlohmann::json& line, const std::vector<Condition>& rule) {
+    for (const Condition& c : rule) {
         auto it = line.find(c.key);
         if (it == line.end()) return false;
         const std::string v = it->is_string() ? it->get<std::string>() : it->dump();
@@ -77,20 +77,20 @@ int main(int argc, char** argv) {
     };
     try {
         for (const std::string& s : expect) {
-            auto spec = parseSpec(s);
+            auto rule = parseRule(s);
             bool found = false;
-            for (const auto& l : lines) found = found || matches(l, spec);
+            for (const auto& l : lines) found = found || matches(l, rule);
             if (!found) fail("no line matches " + s);
         }
         for (const std::string& s : forbid) {
-            auto spec = parseSpec(s);
+            auto rule = parseRule(s);
             for (const auto& l : lines)
-                if (matches(l, spec)) fail("forbidden line " + l.dump() + " matches " + s);
+                if (matches(l, rule)) fail("forbidden line " + l.dump() + " matches " + s);
         }
         size_t at = 0;
         for (const std::string& s : sequence) {
-            auto spec = parseSpec(s);
-            while (at < lines.size() && !matches(lines[at], spec)) ++at;
+            auto rule = parseRule(s);
+            while (at < lines.size() && !matches(lines[at], rule)) ++at;
             if (at == lines.size()) {
                 fail("sequence broken: nothing matches " + s + " after the earlier steps");
                 break;
