@@ -27,9 +27,14 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/sdl/SdlWindow.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/services/desktop/DesktopAdService.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
+#include "platform/services/memory/MemoryAdService.h"
+#include "platform/services/sqlite/SqliteGameServices.h"
 #include "player/PlayerBallController.h"
+#include "ui/DailyRewards.h"
+#include "ui/UIManager.h"
 
 namespace zantiro {
 
@@ -94,6 +99,8 @@ struct App::Backends {
     std::unique_ptr<ScriptedInput> scriptedInput;  // headless, and the autopilot's finger
     std::unique_ptr<UiSystem> ui;
     std::unique_ptr<RenderSystem> render;
+    std::unique_ptr<AdServiceBase> ads[2];  // primary, secondary rewarded videos
+    std::unique_ptr<SqliteGameServices> gameServices;
     std::mt19937 jitterRng;
 };
 
@@ -104,6 +111,12 @@ App::~App() {
     b_->physics.reset();
     b_->render.reset();
     b_->ui.reset();
+    // Out of the engine's services first, so the components going with the engine leave them be.
+    engine_->services().ads[0] = engine_->services().ads[1] = nullptr;
+    engine_->services().gameServices = nullptr;
+    b_->ads[0].reset();
+    b_->ads[1].reset();
+    b_->gameServices.reset();
     engine_.reset();
     b_.reset();
 }
@@ -154,6 +167,23 @@ bool App::createServices() {
     s.notifications = b_->notifications.get();
     s.analytics = b_->analytics.get();
     s.storage = b_->storage.get();
+    // Rewarded videos play as the settings say; with a window they show an overlay.
+    for (int i = 0; i < 2; ++i) {
+        const auto o =
+            AdServiceBase::optionsFromSettings(settings_, i == 0 ? "adPrimaryBehaviour" : "adSecondaryBehaviour", i == 1);
+        if (b_->window)
+            b_->ads[i] = std::make_unique<DesktopAdService>(*engine_, o, i == 0 ? "REWARDED VIDEO" : "SPONSORED VIDEO");
+        else
+            b_->ads[i] = std::make_unique<MemoryAdService>(*engine_, o);
+        s.ads[i] = b_->ads[i].get();
+    }
+    b_->gameServices =
+        std::make_unique<SqliteGameServices>(data / "leaderboards.db", b_->window ? engine_.get() : nullptr);
+    s.gameServices = b_->gameServices.get();
+    DailyRewards::clock = [] {
+        using namespace std::chrono;
+        return static_cast<long long>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    };
 
     Random::seed(opt_.seed);
     b_->jitterRng.seed(static_cast<unsigned>(opt_.seed));
@@ -206,16 +236,14 @@ void App::frameHooks() {
         Log::event({{"event", "scene_loaded"}, {"scene", lastScene_}});
         if (lastScene_ == "Main") mainSceneFrame_ = engine_->frameCount();
     }
-    // --level/--type start that run once the main scene's managers have started.
-    if (!launched_ && opt_.level > 0 && mainSceneFrame_ >= 0 && engine_->frameCount() > mainSceneFrame_) {
+    // --level/--type start that run once the main scene's managers have started, through the
+    // home screen's level choice (the autopilot makes its own).
+    if (!launched_ && !autopilot_ && opt_.level > 0 && mainSceneFrame_ >= 0 &&
+        engine_->frameCount() > mainSceneFrame_) {
         launched_ = true;
-        GameManager* gm = GameManager::Instance();
-        ScoreManager* sm = ScoreManager::Instance();
-        if (gm && sm) {
-            engine_->services().prefs->SetInt("LevelNumber", opt_.level);
-            sm->TypeOfLevel = opt_.type > 0 ? opt_.type : 2;
-            sm->Reset();
-            gm->StartGame();
+        if (UIManager* ui = UIManager::Instance()) {
+            ui->StartGame(opt_.level);
+            ui->WhichTypeGame(opt_.type > 0 ? opt_.type : 2);
         }
     }
     if (!opt_.screenshot.empty() && !screenshotRequested_ && engine_->time() >= opt_.screenshotAt) {
@@ -243,6 +271,9 @@ int App::run() {
         ac.pauses = opt_.autoplayPauses;
         ac.miss = opt_.autoplayMiss;
         ac.seed = opt_.seed;
+        ac.level = opt_.level;
+        ac.type = opt_.type > 0 ? opt_.type : 2;
+        ac.revive = !opt_.autoplayNoRevive;
         autopilot_ = std::make_unique<Autopilot>(*engine_, *b_->scriptedInput, ac);
     }
     try {

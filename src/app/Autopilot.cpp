@@ -20,6 +20,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "player/PlayerBallController.h"
 #include "player/SongSync.h"
+#include "platform/ui/Button.h"
+#include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 
 namespace zantiro {
@@ -102,14 +104,29 @@ void Autopilot::afterFrame() {
         if (engine_.time() > config_.giveUpSeconds) finish(nullptr, "no run controller");
         return;
     }
+    if (ui && chooseStep_ < 2) {
+        choose(*ui, *gm);
+        return;
+    }
     const GameState state = gm->gameState();
     if (state == GameState::PreGameOver) sawPreGameOver_ = true;
     else if (sawPreGameOver_ && state == GameState::Playing) {
         sawPreGameOver_ = false;
         ++revives_;
+        offerAnswered_ = false;
     }
     if (started_ && (state == GameState::GameOver || state == GameState::PreGameOver)) {
-        finish(pc, nullptr);
+        if (!ui) {
+            finish(pc, nullptr);
+            return;
+        }
+        if (fingerDown_) lift();
+        // The summary waits for the game-over screen and its end-of-run coins.
+        if (ui->hasResult && shown(ui->GameOverUI)) {
+            if (ui->GivenCoin >= std::max(ui->GiveCoin, 1)) finish(pc, nullptr);
+            return;
+        }
+        if (state == GameState::PreGameOver) answerOffer(*ui);
         return;
     }
     if (!started_ && engine_.time() > config_.giveUpSeconds) {
@@ -147,6 +164,42 @@ void Autopilot::afterFrame() {
         return;
     }
     steer(*pc, *ball);
+}
+
+void Autopilot::choose(UIManager& ui, GameManager& gm) {
+    if (!ui.started) return;
+    if (gm.gameState() != GameState::Prepare) {  // a reloaded scene already runs the chosen level
+        chooseStep_ = 2;
+        return;
+    }
+    if (chooseStep_ == 0) {
+        ui.StartGame(config_.level);  // the level's play control: the level-type panel
+        chooseStep_ = 1;
+        return;
+    }
+    ui.WhichTypeGame(config_.type);  // the slot of the level type
+    chooseStep_ = 2;
+}
+
+// Taps one control of the revive offer, as a player would: coins when the wallet holds the
+// price, else the video. If that brings no revive, the countdown ends the offer.
+void Autopilot::answerOffer(UIManager& ui) {
+    if (!config_.revive || offerAnswered_ || !shown(ui.SaveMEUI)) return;
+    Button* coins = ui.BtnCoins.get();
+    CoinManager* wallet = CoinManager::Instance();
+    if (coins && coins->gameObject().activeInHierarchy() && wallet && wallet->Coins >= ui.revivePrice()) {
+        offerAnswered_ = true;
+        Log::event({{"event", "autopilot"}, {"action", "revive_coins"}, {"price", ui.revivePrice()}});
+        ui.SaveMeWithCoin();  // what the coin control does
+        return;
+    }
+    RadialProgress* countdown = UIManager::Countdown();
+    Button* video = countdown ? countdown->Video.get() : nullptr;
+    if (video && video->gameObject().activeInHierarchy()) {
+        offerAnswered_ = true;
+        Log::event({{"event", "autopilot"}, {"action", "revive_video"}});
+        ui.ShowVideoAds();  // what the video control does
+    }
 }
 
 void Autopilot::steer(PlayerController& pc, PlayerBallController& ball) {
@@ -290,21 +343,27 @@ void Autopilot::finish(PlayerController* pc, const char* why) {
     ScoreManager* score = ScoreManager::Instance();
     CoinManager* coins = CoinManager::Instance();
     GameManager* gm = GameManager::Instance();
+    UIManager* ui = UIManager::Instance();
+    // The game-over screen keeps what it showed: the score service is reset once it is built.
+    const UIManager::RunResult* shownResult = ui && ui->hasResult ? &ui->lastResult : nullptr;
     const int level = prefs ? prefs->GetInt("LevelNumber", 0) : 0;
     const int type = score ? score->TypeOfLevel : 0;
-    const int stars = prefs ? prefs->GetInt("LevelStar" + std::to_string(level) + std::to_string(type), 0) : 0;
+    const int storedStars = prefs ? prefs->GetInt(UIManager::starKey(level, type), 0) : 0;
     const Figures f = pc ? figures(*pc) : Figures{};
     nlohmann::json summary{{"event", "run_summary"},
                            {"level", level},
                            {"type", type},
-                           {"score", score ? score->Score : 0},
-                           {"best", score ? score->HighScore : 0},
-                           {"stars", stars},
+                           {"score", shownResult ? shownResult->score : score ? score->Score : 0},
+                           {"best", shownResult ? shownResult->best : score ? score->HighScore : 0},
+                           {"stars", shownResult ? shownResult->stars : storedStars},
+                           {"stars_stored", storedStars},
                            {"collected", pc ? pc->TotalCollected : 0},
                            {"total", pc ? pc->TotalCollectibles : 0},
                            {"coins", coins ? coins->Coins : 0},
+                           {"coins_earned", shownResult ? shownResult->coins : 0},
                            {"completed", pc && pc->IsCompleted},
-                           {"revives", revives_},
+                           {"revives", ui ? ui->revives() : revives_},
+                           {"game_over_screen", shownResult != nullptr},
                            {"state", gm ? gameStateName(gm->gameState()) : "none"},
                            {"items_reached", f.items},
                            {"arrival_median_ms", f.medianMs},

@@ -2,7 +2,9 @@
 // tags and lanes) and moves a scripted finger: down to start, sideways drags into the lane of
 // the next item of the vehicle's colour and around harmful ones, and, when asked, lifts at
 // seeded random moments (the run pauses) and touches again. Told to miss, it steers into the
-// first harmful item instead. When the run is over it logs the run summary with the timing
+// first harmful item instead. It picks its level and level type on the home screen and, after a
+// crash, takes the revive offered (coins when the wallet allows, else a video) unless told not
+// to. Once the game-over screen has counted its coins it logs the run summary with the timing
 // figures of the items it reached, and asks the engine to quit.
 #pragma once
 
@@ -15,8 +17,10 @@ namespace zantiro {
 
 class Engine;
 class PlayerBallController;
+class GameManager;
 class PlayerController;
 class ScriptedInput;
+class UIManager;
 
 class Autopilot {
 public:
@@ -25,6 +29,8 @@ public:
         bool miss = false;           // steer into harm
         unsigned long long seed = 1;
         float giveUpSeconds = 180;   // of game time without a run to play
+        int level = 1, type = 2;     // chosen on the home screen as a player would
+        bool revive = true;          // take a revive when offered: coins if affordable, else a video
     };
 
     Autopilot(Engine& engine, ScriptedInput& input, Config config);
@@ -53,6 +59,9 @@ private:
     float plan(PlayerController& pc, PlayerBallController& ball, float bpm);
     void schedulePauses(PlayerController& pc);
     void finish(PlayerController* pc, const char* why);
+    // The level choice and the revive offer, through the interface manager's operations.
+    void choose(UIManager& ui, GameManager& gm);
+    void answerOffer(UIManager& ui);
 
     Engine& engine_;
     ScriptedInput& input_;
@@ -69,6 +78,8 @@ private:
     double liftedUntil_ = -1;        // real time when the finger may go down again
     int revives_ = 0;
     bool sawPreGameOver_ = false;
+    int chooseStep_ = 0;             // 0: home, 1: level types shown, 2: type chosen
+    bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
     std::vector<Item> items_;        // scratch
 };
 

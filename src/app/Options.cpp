@@ -18,6 +18,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--autoplay", o.autoplay, "the autopilot plays the run, then the game quits");
     app.add_option("--autoplay-pauses", o.autoplayPauses, "lift the finger N times at random moments");
     app.add_flag("--autoplay-miss", o.autoplayMiss, "the autopilot steers into harm on purpose");
+    app.add_flag("--autoplay-no-revive", o.autoplayNoRevive, "the autopilot lets every revive offer run out");
     bool noAudioLock = false;
     app.add_flag("--no-audio-lock", noAudioLock, "drive at the tempo alone, without following the music clock");
     std::string jitter;

@@ -17,6 +17,7 @@ struct Options {
     bool autoplay = false;
     int autoplayPauses = 0;
     bool autoplayMiss = false;  // the autopilot steers into harm on purpose
+    bool autoplayNoRevive = false;  // the autopilot lets every revive offer run out
     bool audioLock = true;      // the vehicle is kept on the music clock (--no-audio-lock: tempo only)
     int jitterMinMs = 0, jitterMaxMs = 0;
     unsigned long long seed = 1;
