@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/GameManager.h"
 #include "core/Platform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -53,6 +54,12 @@ void DailyRewards::OnDestroy() {
 
 void DailyRewards::OnEnable() {
     refresh();
+}
+
+void DailyRewards::Update() {
+    GameManager* gm = GameManager::Instance();
+    const bool running = gm && gm->gameState() != GameState::Prepare;
+    if (running || !canClaim()) gameObject().SetActive(false);
 }
 
 int DailyRewards::rewardCoins(int day) const {

@@ -2,7 +2,8 @@
 // up with each claim (and starting over after the last). Claiming raises onClaimPrize(day),
 // which the interface manager answers with the coins, a sound and the reminder notification.
 // The date comes from `clock`, which the app sets (seconds since the epoch); without it the
-// panel offers nothing.
+// panel offers nothing. A panel with nothing to offer, or shown while a run is under way (a
+// restart goes straight into the run), closes itself; it comes back with the next start.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
     void OnDestroy() override;
 
     int rewardCoins(int day) const;  // 0 outside 1..rewards.size()

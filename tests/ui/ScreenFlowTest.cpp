@@ -2,6 +2,7 @@
 #include "UiScene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "ui/DailyRewards.h"
 
 namespace zantiro {
 namespace {
@@ -18,6 +19,7 @@ TEST(UIManagerKeys, KeysAreDecimalConcatenations) {
 class ScreenFlowTest : public UiTest {};
 
 TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
+    DailyRewards::clock = [] { return 1700000000LL; };
     world.prefs().SetInt("LevelNumber", 2);
     world.prefs().SetInt("Sensitivity", 1);
     load(120);

@@ -52,6 +52,8 @@ TEST_F(SidePanelsTest, ADailyRewardIsClaimedOncePerDay) {
     EXPECT_FALSE(rewards->claimButton->interactable);
     rewards->ClaimPrize();
     EXPECT_EQ(wallet(), 10 + rewards->rewardCoins(1));
+    frames(1);
+    EXPECT_FALSE(visible("Canvas/NewRewardUI"));  // nothing more to offer today
 
     now = at("2024-03-02 09:00:00");
     ui().NewRewardUI->SetActive(false);
@@ -66,6 +68,16 @@ TEST_F(SidePanelsTest, WithoutAClockNothingIsRecordedOrOffered) {
     load();
     EXPECT_FALSE(world.prefs().HasKey("PlayDate"));
     EXPECT_FALSE(ui().NewRewardUI->GetComponent<DailyRewards>()->canClaim());
+    frames(1);  // the panel shown at start looks at itself on its first tick
+    EXPECT_FALSE(visible("Canvas/NewRewardUI"));
+}
+
+TEST_F(SidePanelsTest, TheOfferClosesItselfWhenARestartGoesStraightIntoTheRun) {
+    DailyRewards::clock = [] { return 1700000000LL; };
+    GameManager::isRestart = true;
+    load();
+    frames(1);
+    EXPECT_FALSE(visible("Canvas/NewRewardUI"));
 }
 
 TEST_F(SidePanelsTest, SensitivitySetsTheSwipeForceOfEverySceneLife) {
