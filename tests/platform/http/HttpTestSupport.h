@@ -1,6 +1,8 @@
 // Helpers for the HTTP tests: temp folders, bounded waits, file contents, a WAV tone.
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <sndfile.h>
 #include <stdlib.h>
 
@@ -15,26 +17,6 @@
 #include <vector>
 
 namespace zantiro::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zantiro-http-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Polls `done` every few milliseconds, at most `seconds`; returns its last value.
 template <class Pred>
