@@ -34,6 +34,7 @@ constexpr float kClearance = 0.8f;          // kept between the vehicle and a ha
 constexpr float kRetouchSeconds = 0.25f;    // the overlay stayed up under the finger this long
 constexpr double kFirstPause = 2.0, kLastPauseBeforeEnd = 3.0;
 constexpr double kHoldMin = 0.15, kHoldMax = 0.8;
+constexpr double kResultSeconds = 1.5;      // real time spent on the game-over screen
 
 bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
 
@@ -123,7 +124,10 @@ void Autopilot::afterFrame() {
         if (fingerDown_) lift();
         // The summary waits for the game-over screen and its end-of-run coins.
         if (ui->hasResult && shown(ui->GameOverUI)) {
-            if (ui->GivenCoin >= std::max(ui->GiveCoin, 1)) finish(pc, nullptr);
+            // A moment on the screen once its coins are in, as a player would look at it.
+            if (ui->GivenCoin < std::max(ui->GiveCoin, 1)) return;
+            if (resultSeenAt_ < 0) resultSeenAt_ = real;
+            if (real - resultSeenAt_ >= kResultSeconds) finish(pc, nullptr);
             return;
         }
         if (state == GameState::PreGameOver) answerOffer(*ui);
@@ -321,7 +325,7 @@ Autopilot::Figures Autopilot::figures(PlayerController& pc) {
     Figures f;
     std::vector<double> errors;
     for (const SongSync::Arrival& a : SongSync::of(pc).arrivals())
-        if (a.result != "crash") errors.push_back(std::fabs(a.music - a.onset) * 1000.0);
+        if (a.result != "crash" && a.inSong) errors.push_back(std::fabs(a.music - a.onset) * 1000.0);
     f.items = static_cast<int>(errors.size());
     if (errors.empty()) return f;
     std::sort(errors.begin(), errors.end());

@@ -41,7 +41,7 @@ public:
     int exitCode() const { return exitCode_; }
 
     // Arrival error figures of a run, in milliseconds (|music - onset| of every item reached
-    // without a crash).
+    // without a crash whose onset lies within the song).
     struct Figures {
         int items = 0;
         double medianMs = 0, p99Ms = 0, maxMs = 0;
@@ -80,6 +80,7 @@ private:
     bool sawPreGameOver_ = false;
     int chooseStep_ = 0;             // 0: home, 1: level types shown, 2: type chosen
     bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
+    double resultSeenAt_ = -1;       // real time when the game-over screen had counted its coins
     std::vector<Item> items_;        // scratch
 };
 
