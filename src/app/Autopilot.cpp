@@ -34,6 +34,7 @@ constexpr float kClearance = 0.8f;          // kept between the vehicle and a ha
 constexpr float kRetouchSeconds = 0.25f;    // the overlay stayed up under the finger this long
 constexpr double kFirstPause = 2.0, kLastPauseBeforeEnd = 3.0;
 constexpr double kHoldMin = 0.15, kHoldMax = 0.8;
+constexpr double kNextLapSeconds = 3.0;     // of an endless level's second lap before the summary
 constexpr double kResultSeconds = 1.5;      // real time spent on the game-over screen
 
 bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
@@ -161,7 +162,13 @@ void Autopilot::afterFrame() {
         started_ = true;
         schedulePauses(*pc);
     }
-    if (nextPause_ < pauseAt_.size() && musicPosition() >= pauseAt_[nextPause_] && !pc->IsCompleted) {
+    // An endless level goes on past its finish: one lap and the start of the next are the run.
+    const int laps = lapsOf(*pc);
+    if (laps > 0 && musicPosition() >= kNextLapSeconds) {
+        finish(pc, nullptr);
+        return;
+    }
+    if (nextPause_ < pauseAt_.size() && musicPosition() >= pauseAt_[nextPause_] && !pc->IsCompleted && laps == 0) {
         lift();
         liftedUntil_ = real + holdFor_[nextPause_];
         ++nextPause_;
@@ -321,6 +328,13 @@ float Autopilot::plan(PlayerController& pc, PlayerBallController& ball, float bp
     return std::clamp(preferred, best->first, best->second);
 }
 
+int Autopilot::lapsOf(PlayerController& pc) {
+    int laps = 0;
+    for (const SongSync::Arrival& a : SongSync::of(pc).arrivals())
+        if (a.result == "finish") ++laps;
+    return laps;
+}
+
 Autopilot::Figures Autopilot::figures(PlayerController& pc) {
     Figures f;
     std::vector<double> errors;
@@ -365,7 +379,8 @@ void Autopilot::finish(PlayerController* pc, const char* why) {
                            {"total", pc ? pc->TotalCollectibles : 0},
                            {"coins", coins ? coins->Coins : 0},
                            {"coins_earned", shownResult ? shownResult->coins : 0},
-                           {"completed", pc && pc->IsCompleted},
+                           {"completed", pc && (pc->IsCompleted || lapsOf(*pc) > 0)},
+                           {"laps", pc ? lapsOf(*pc) : 0},
                            {"revives", ui ? ui->revives() : revives_},
                            {"game_over_screen", shownResult != nullptr},
                            {"state", gm ? gameStateName(gm->gameState()) : "none"},

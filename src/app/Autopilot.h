@@ -47,6 +47,7 @@ public:
         double medianMs = 0, p99Ms = 0, maxMs = 0;
     };
     static Figures figures(PlayerController& pc);
+    static int lapsOf(PlayerController& pc);  // finishes reached (an endless level goes on past them)
 
 private:
     struct Item {

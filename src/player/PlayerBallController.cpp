@@ -11,6 +11,7 @@
 #include "core/RoadLifecycle.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
@@ -212,6 +213,7 @@ void PlayerBallController::FixedUpdate() {
         if (start && input) readPointer(*input, edges);
     } else if (rb) {
         rb->velocity = Vec3{};
+        if (clock && audioLock && overlayShown()) finishOnMusic(*clock);
     }
 
     // 3. forward push
@@ -226,14 +228,36 @@ void PlayerBallController::FixedUpdate() {
     if (clock && audioLock) keepOnMusic(*clock);
 }
 
+// The music has been heard up to the position it paused at, which the frame's samples took past
+// the step where the lift was seen: a held vehicle still travels that far, and no further.
+void PlayerBallController::finishOnMusic(SongSync& clock) {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = controller();
+    Rigidbody* rb = rigiBody.get();
+    SoundManager* sound = SoundManager::Instance();
+    AudioSource* music = sound ? sound->bgmSource.get() : nullptr;
+    if (!rb || !pc || !pc->isPlay || !playing(gm) || !music || !music->isPaused()) return;
+    const float bpm = pc->BmpForBEat, step = Time::fixedDeltaTime();
+    if (!(bpm > 0)) return;
+    const double target = pc->songOriginZ + double(bpm) * clock.musicAt(Time::fixedTime() + step);
+    const double vz = (target - double(transform().position().z)) / step;
+    rb->velocity.z = static_cast<float>(std::clamp(vz, 0.0, 6.0 * double(bpm)));
+}
+
 void PlayerBallController::readPointer(const Input& input, const Edges& edges) {
     const int touches = input.touchCount();
+    struct Remember {
+        int& to;
+        int value;
+        ~Remember() { to = value; }
+    } remember{touchesBefore_, touches};
     if (touches == 0) {
         if (edges.pressed) HandleTouch(input.mousePosition(), TouchPhase::Began);
         if (input.GetMouseButton(0)) HandleTouch(input.mousePosition(), TouchPhase::Moved);
     } else if (touches == 1) {
         const Touch t = input.GetTouch(0);
-        HandleTouch(t.fingerId, t.position, t.phase);
+        // Back to one finger after several: its drag starts here, not at the other finger.
+        HandleTouch(t.fingerId, t.position, touchesBefore_ > 1 ? TouchPhase::Began : t.phase);
     } else {
         prevPoint = newPoint = input.GetTouch(1).position;
     }
@@ -416,18 +440,22 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     PlayerController* pc = controller();
     UIManager* ui = UIManager::Instance();
     ScoreManager* score = ScoreManager::Instance();
-    if (SongSync* s = sync()) s->contact(other, "finish");
+    SongSync* s = sync();
     const int n = Prefs().GetInt("LevelNumber", 0);
     const int t = score ? score->TypeOfLevel : 0;
+    if (s && t == kEndlessType && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
+    else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
     if (t == kEndlessType) {
         const Vec3 away{0, 10000, 0};
-        if (ui && ui->Musicslider) ui->Musicslider->transform().setPosition(away);
+        // The background first: the bar may sit inside it.
         if (ui && ui->MusicsliderBg) ui->MusicsliderBg->transform().setPosition(away);
+        if (ui && ui->Musicslider) ui->Musicslider->transform().setPosition(away);
         if (pc) {
             // The next lap is laid from the finish on, and its song starts there.
             pc->songOriginZ = pc->PositionZ;
             pc->StartAgain();
+            if (s) s->restart();
         }
         return;
     }

@@ -82,6 +82,7 @@ private:
     void readPointer(const Input& input, const Edges& edges);
     void laneClamp();
     void keepOnMusic(SongSync& sync);
+    void finishOnMusic(SongSync& sync);
     void takeCollectible(SceneObject& other);
     void takeCoin(SceneObject& other);
     void reachFinish(SceneObject& other);
@@ -110,6 +111,7 @@ private:
     // ran none, the next one (a frame shorter than the step would otherwise lose it).
     long long edgeFrame_ = -1;
     int latched_[2] = {0, 0};  // 1 press, 2 release, in the order they came; 0 empty
+    int touchesBefore_ = 0;    // fingers on the screen at the last steering step
 };
 
 }  // namespace zantiro

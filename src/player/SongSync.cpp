@@ -49,23 +49,28 @@ void SongSync::observeMusic() {
     const bool playing = src && src->isPlaying();
     const double now = Time::time();
     if (pos != raw_ || playing != playing_) rawChangedAt_ = now;
-    // The music sounds on from where it last started: this frame's samples follow that point.
-    if (!playing) floor_ = pos;
-    else if (pos < raw_) floor_ = 0;     // played again from the start
-    else if (!playing_) floor_ = raw_;   // resumed where it was paused
+    if (!playing) {
+        // A pause takes effect where the frame that asked for it ends, whose samples were heard:
+        // as much later than the last look as the music moved on since.
+        if (playing_) pausedAt_ = observedAt_ + std::max(0.0, pos - raw_);
+    } else if (pos < raw_) {
+        startedFrom_ = 0;  // played again from the start
+    } else if (!playing_) {
+        startedFrom_ = raw_;  // resumed where it was paused: this frame's samples follow that point
+    }
     raw_ = pos;
     playing_ = playing;
+    observedAt_ = now;
 }
 
 double SongSync::musicAt(double physicsTime) {
     observeMusic();
-    if (!playing_) return raw_;
+    if (!playing_) return std::max(startedFrom_, raw_ - std::max(0.0, pausedAt_ - physicsTime));
     const double now = Time::time();
     double pos = raw_;
     Mixer* mixer = engine().services().mixer;
     if (mixer && !mixer->isHeadless()) pos += std::min(kDeviceBufferSeconds, std::max(0.0, now - rawChangedAt_));
-    const double ahead = std::max(0.0, now - physicsTime);
-    return std::max(floor_, pos - ahead);
+    return std::max(startedFrom_, pos - std::max(0.0, now - physicsTime));
 }
 
 bool SongSync::describe(SceneObject& obj, Item& out) {
@@ -112,6 +117,13 @@ void SongSync::crashed(SceneObject& item) {
     report(it, "crash", musicAt(Time::fixedTime() + Time::fixedDeltaTime()));
 }
 
+void SongSync::lapFinished(SceneObject& finish, float vehicleZ, float bpm) {
+    Item it;
+    if (!describe(finish, it) || reported_.count(it.serial)) return;
+    const double ahead = bpm > 0 ? std::max(0.0, double(it.z - vehicleZ) / bpm) : 0;
+    report(it, "finish", musicAt(Time::fixedTime() + Time::fixedDeltaTime()) + ahead);
+}
+
 void SongSync::sample(float z) {
     const double m = musicAt(Time::fixedTime());
     if (hasSample_ && z > lastZ_) {
@@ -149,13 +161,14 @@ void SongSync::report(const Item& item, const std::string& result, double musicS
     a.onset = item.onset;
     a.music = musicSeconds;
     a.result = result;
-    if (Log::eventsEnabled())
-        Log::event({{"event", "item_reached"},
-                    {"entry", a.entry},
-                    {"kind", a.kind},
-                    {"onset", a.onset},
-                    {"music", a.music},
-                    {"result", a.result}});
+    AudioSource* src = music();
+    a.inSong = src && src->clip && a.onset < src->clip->lengthSeconds();
+    if (Log::eventsEnabled()) {
+        nlohmann::json line{{"event", "item_reached"}, {"entry", a.entry}, {"kind", a.kind},
+                            {"onset", a.onset},        {"music", a.music}, {"result", a.result}};
+        if (!a.inSong) line["in_song"] = false;  // nothing sounds there to be on time with
+        Log::event(std::move(line));
+    }
     arrivals_.push_back(std::move(a));
 }
 

@@ -5,7 +5,8 @@
 // less what the steps have not covered yet. musicAt() maps a physics time to the position the
 // music had then: the position now, less the game time still ahead of that physics time, and
 // never before the position the music last started from (a song resumed in this frame starts
-// sounding with the next frame's samples).
+// sounding with the next frame's samples). A pause asked for in a physics step takes effect at
+// the end of that frame, whose samples were already heard.
 //
 // It also notes when the active vehicle reaches each road item: every physics step the vehicle
 // reports its z, and an item whose z lies between the last two reports is reached at the music
@@ -35,6 +36,7 @@ public:
         double onset = 0;  // song time the item stands for
         double music = 0;  // music position when the vehicle reached the item's z
         std::string result;
+        bool inSong = true;  // the onset lies within the song (a finish may come after its end)
     };
 
     // The run's clock on the controller's object, created on first use.
@@ -50,8 +52,15 @@ public:
     void contact(SceneObject& item, const char* result);
     // A crash ends the motion before the item's z: logged at the contact.
     void crashed(SceneObject& item);
-    // Starts afresh (a new song or lap): the next sample has no predecessor.
-    void restart() { hasSample_ = false; }
+    // The finish of an endless lap starts the song again at once, before the vehicle is at the
+    // finish's z: it is reached at the old song's position plus the way left at the tempo.
+    void lapFinished(SceneObject& finish, float vehicleZ, float bpm);
+    // Starts afresh (a new song or lap): the clock is read again and the next sample has no
+    // predecessor.
+    void restart() {
+        hasSample_ = false;
+        observedFrame_ = -1;
+    }
 
     const std::vector<Arrival>& arrivals() const { return arrivals_; }
 
@@ -73,7 +82,9 @@ private:
 
     // Music clock.
     long long observedFrame_ = -1;
-    double raw_ = 0, floor_ = 0, rawChangedAt_ = 0;
+    double raw_ = 0, rawChangedAt_ = 0;
+    double startedFrom_ = 0;                // where the music last started or resumed
+    double observedAt_ = 0, pausedAt_ = 0;  // game times of the last look and of the last pause
     bool playing_ = false;
     // Arrivals.
     bool hasSample_ = false;

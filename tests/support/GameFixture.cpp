@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
 #include "platform/http/curl/CurlHttpClient.h"
+#include "platform/input/scripted/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 
@@ -33,6 +34,7 @@ GameWorld::~GameWorld() {
     if (render_) engine_->removeSystem(render_.get());
     render_.reset();
     if (http_) engine_->removeSystem(http_.get());
+    if (input_) engine_->removeSystem(input_.get());
     engine_.reset();  // requests still in flight go with their owners, before the client
 }
 
@@ -47,6 +49,15 @@ RenderSystem& GameWorld::render() {
         engine_->addSystem(render_.get());
     }
     return *render_;
+}
+
+ScriptedInput& GameWorld::input() {
+    if (!input_) {
+        input_ = std::make_unique<ScriptedInput>();
+        engine_->addSystem(input_.get());
+        engine_->services().input = input_.get();
+    }
+    return *input_;
 }
 
 CurlHttpClient& GameWorld::http() {

@@ -22,6 +22,7 @@ class CurlHttpClient;
 class DesktopStoragePaths;
 class PhysicsWorld;
 class RenderSystem;
+class ScriptedInput;
 }  // namespace zantiro
 
 namespace zantiro::test {
@@ -44,6 +45,8 @@ public:
     // declared: the physics and render headers do not mix in one file.)
     PhysicsWorld& physics();
     RenderSystem& render();  // visibility events, no renderer (headless)
+    // A scripted finger and keys as services().input, polled first in the frame.
+    ScriptedInput& input();
     // The curl HTTP client as services().http, pumped by the frame loop; gone after the engine.
     CurlHttpClient& http();
     // services().storage with this data folder (the song cache).
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<MemoryAdService> ads_[2];
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<ScriptedInput> input_;
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<DesktopStoragePaths> storage_;
 };

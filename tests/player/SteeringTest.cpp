@@ -1,0 +1,193 @@
+// Steering by drags, the lane's edges, and the hold-to-play pause.
+#include <gtest/gtest.h>
+
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/RunScene.h"
+
+namespace zantiro::test {
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kMass = 5;  // of the scene's vehicles
+
+// One step's sideways move per pixel of drag: swipeForce x step^2 / mass (the sensitivity
+// setting chooses the force).
+float unitsPerPixel(RunWorld& w) { return w.gm->swipeForce * kStep * kStep / kMass; }
+
+// A rolling run, stepped one physics step per frame, the vehicle put at `x`.
+void rollAt(RunWorld& w, float x) {
+    w.roll();
+    ASSERT_TRUE(w.ball().landed());
+    ASSERT_TRUE(w.ball().steering());
+    w.gm->swipeForce = 2000;  // whatever the sensitivity setting chose
+    Vec3 p = w.car().transform().position();
+    w.car().transform().setPosition({x, p.y, p.z});
+    w.step(2, kStep);  // the lane clamp sees the new place
+}
+
+float xOf(RunWorld& w) { return w.car().transform().position().x; }
+
+struct DragCase {
+    const char* name;
+    float fromX;
+    float dragPixels;
+    float expectPixels;  // the drag that counts
+};
+
+class Drag : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(Drag, MovesTheVehicleByTheStepsForce) {
+    const DragCase& c = GetParam();
+    RunWorld w;
+    rollAt(w, c.fromX);
+    const Vec2 at = w.ball().latestPoint();
+    const float before = xOf(w);
+    w.input().pointerMove({at.x + c.dragPixels, at.y + 40});  // up and down moves steer nothing
+    w.step(1, kStep);
+    const float expectMove = c.expectPixels * unitsPerPixel(w);
+    EXPECT_NEAR(xOf(w) - before, expectMove, 1e-3f);
+    w.step(1, kStep);
+    EXPECT_NEAR(xOf(w) - before, expectMove, 1e-3f) << "it stops when the finger stops";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, Drag,
+    ::testing::Values(DragCase{"right", 0, 20, 20}, DragCase{"left", 0, -20, -20},
+                      DragCase{"longDragCountsAs150", -20, 400, 150}, DragCase{"upOnly", 0, 0, 0},
+                      DragCase{"rightEdgeRefusesRight", 20, 50, 0}, DragCase{"rightEdgeAllowsLeft", 20, -20, -20},
+                      DragCase{"leftEdgeRefusesLeft", -20, -50, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Steering, TheLaneHoldsTheVehicleBetweenItsBounds) {
+    RunWorld w;
+    rollAt(w, 0);
+    const Vec2 at = w.ball().latestPoint();
+    w.input().pointerMove({at.x + 149, at.y});
+    w.step(1, kStep);
+    w.input().pointerMove({at.x + 298, at.y});
+    w.step(1, kStep);
+    w.input().pointerMove({at.x + 447, at.y});
+    w.step(3, kStep);
+    EXPECT_FLOAT_EQ(xOf(w), 20) << "the right bound is half the width less 5";
+    EXPECT_FALSE(w.ball().canTurnRight());
+    EXPECT_TRUE(w.ball().canTurnLeft());
+}
+
+TEST(Steering, TwoFingersSteerNothing) {
+    RunWorld w;
+    w.loadCars();
+    w.input().touchBegin(0, {600, 200});
+    w.step();
+    ASSERT_FALSE(w.overlay()) << "the first finger starts the run";
+    w.run(0.8f);
+    ASSERT_TRUE(w.ball().steering());
+    w.input().touchBegin(1, {900, 300});
+    w.step(1, kStep);
+    const float before = xOf(w);
+    w.input().touchMove(1, {1000, 300});
+    w.input().touchMove(0, {700, 200});
+    w.step(1, kStep);
+    EXPECT_FLOAT_EQ(xOf(w), before);
+    EXPECT_EQ(w.ball().previousPoint(), (Vec2{1000, 300}));
+    EXPECT_EQ(w.ball().latestPoint(), (Vec2{1000, 300}));
+    // One finger again: it steers from where that finger is, not from where the second was.
+    w.input().touchEnd(1);
+    w.step(2, kStep);  // the lifted finger counts for its last frame
+    EXPECT_FLOAT_EQ(xOf(w), before);
+    w.input().touchMove(0, {720, 200});
+    w.step(1, kStep);
+    EXPECT_NEAR(xOf(w) - before, 20 * unitsPerPixel(w), 1e-3f);
+}
+
+TEST(Steering, ACopyThatTakesOverUnderAHeldFingerDoesNotJump) {
+    RunWorld w;
+    w.roll();
+    const Vec2 at = w.ball().latestPoint();
+    w.input().pointerMove({at.x + 300, at.y});  // the green copy steered off to the right
+    w.step(2, kStep);
+    w.input().pointerMove({at.x - 200, at.y});
+    w.step(1, kStep);
+    // The blue copy takes over where the gate was met, while the finger is held.
+    SceneObject& gate = w.place("Gate2", -2.1f, w.car().transform().position().z + 500);
+    w.ball().OnTriggerEnter(*gate.GetComponent<Collider>());
+    ASSERT_EQ(w.pc->ColorNo, 2);
+    const float x0 = xOf(w);
+    w.run(0.6f, kStep);
+    EXPECT_TRUE(w.ball().steering());
+    EXPECT_NEAR(xOf(w), x0, 1e-3f) << "no drag since it took over";
+}
+
+TEST(HoldToPlay, LiftingPausesAndTouchingResumes) {
+    RunWorld w;
+    w.roll();
+    w.lift();
+    EXPECT_TRUE(w.overlay());
+    EXPECT_FALSE(w.sound->bgmSource->isPlaying());
+    const float z = w.car().transform().position().z;
+    const double held = w.music();
+    w.run(0.5f);
+    EXPECT_FLOAT_EQ(w.car().transform().position().z, z) << "held while the finger is up";
+    EXPECT_DOUBLE_EQ(w.music(), held);
+    Time::setTimeScale(0.5f);
+    w.touch();
+    EXPECT_FALSE(w.overlay());
+    EXPECT_TRUE(w.sound->bgmSource->isPlaying());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    w.run(0.5f);
+    EXPECT_GT(w.car().transform().position().z, z + 40);
+}
+
+struct NoPauseCase {
+    const char* name;
+    bool completed;
+    bool howToPlay;
+};
+
+class LiftWithoutPause : public ::testing::TestWithParam<NoPauseCase> {};
+
+TEST_P(LiftWithoutPause, KeepsTheRunGoing) {
+    RunWorld w;
+    w.roll();
+    w.pc->IsCompleted = GetParam().completed;
+    w.ui->HowToPlay->SetActive(GetParam().howToPlay);
+    w.lift();
+    EXPECT_FALSE(w.overlay());
+    EXPECT_TRUE(w.sound->bgmSource->isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiftWithoutPause,
+                         ::testing::Values(NoPauseCase{"completed", true, false}, NoPauseCase{"howToPlay", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HoldToPlay, TouchingUnderTheHowToPlayPanelDoesNotResume) {
+    RunWorld w({.howToPlaySeen = false});
+    w.loadCars();
+    ASSERT_TRUE(w.ui->HowToPlay->activeSelf()) << "the first ready run shows it";
+    w.touch();
+    EXPECT_TRUE(w.overlay());
+    EXPECT_FALSE(w.sound->bgmSource->isPlaying());
+    w.lift();
+    w.ui->HowToPlay->SetActive(false);
+    w.touch();
+    EXPECT_FALSE(w.overlay());
+}
+
+TEST(HoldToPlay, ATouchInAFrameShorterThanAStepIsNotLost) {
+    RunWorld w;
+    w.loadCars();
+    w.step(1, kStep);  // step-aligned: the next short frame runs no physics step
+    w.input().pointerDown({640, 200});
+    w.step(1, 0.005f);
+    EXPECT_TRUE(w.overlay());
+    w.step(4, 0.005f);
+    EXPECT_FALSE(w.overlay()) << "the next step takes the touch";
+    w.input().pointerUp();
+    w.step(1, 0.005f);
+    w.step(4, 0.005f);
+    EXPECT_TRUE(w.overlay()) << "and the lift";
+}
+
+}  // namespace
+}  // namespace zantiro::test
