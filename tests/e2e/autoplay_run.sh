@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A whole run without a person: the autopilot plays level 1 (Normal) to its finish through 20
+# pauses on frames of 8 to 50 ms, every item is reached on its onset (median under 5 ms, 99th
+# percentile within one 20 ms physics step); told to miss and not to take revives, it crashes
+# into PreGameOver and the run ends uncompleted.
+#   autoplay_run.sh ZANTIRO LOG_CHECK RUN_TIMING
+set -euo pipefail
+game=$1
+check=$2
+timing=$3
+if [ ! -d "$(dirname "$game")/songs" ]; then
+  echo "no generated songs beside $game (build the songs target)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() {  # run NAME ARGS...: the game's event lines go to $work/NAME.log
+  local name=$1
+  shift
+  if ! "$game" --headless --log-json --autoplay --level 1 --type 2 --data-dir "$work/data" "$@" \
+      >"$work/$name.log" 2>"$work/$name.err"; then
+    echo "$name: the game failed"; cat "$work/$name.err"; exit 1
+  fi
+}
+
+echo "== to the finish through pauses and uneven frames"
+run whole --autoplay-pauses 20 --jitter-frames 8,50 --seed 3
+"$check" "$work/whole.log" \
+  --sequence event=state,new=Playing \
+  --sequence event=song_ready,level=1,type=2 \
+  --sequence event=item_reached,entry=0 \
+  --sequence event=item_reached,kind=finish,result=finish \
+  --sequence event=state,new=GameOver \
+  --sequence event=run_summary,level=1,type=2,completed=true \
+  --forbid event=state,new=PreGameOver --forbid event=item_reached,result=crash
+"$timing" "$work/whole.log" --max-median-ms 5 --max-p99-ms 20 --min-items 100 --all-reached
+summary=$(grep '"event":"run_summary"' "$work/whole.log")
+for field in score collected total; do
+  echo "$summary" | grep -Eq "\"$field\":[1-9]" || { echo "whole: run summary without a $field"; exit 1; }
+done
+
+echo "== told to miss"
+run miss --autoplay-miss --autoplay-no-revive --seed 4
+"$check" "$work/miss.log" \
+  --sequence event=item_reached,result=crash \
+  --sequence event=state,new=PreGameOver,old=Playing \
+  --sequence event=run_summary,completed=false \
+  --forbid event=state,new=Playing,old=PreGameOver
+echo "autoplay run: all checks passed"
