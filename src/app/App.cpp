@@ -264,6 +264,7 @@ int App::run() {
     Log::setVerbose(opt_.verbose);
     Log::setEventSink(opt_.logJson);
     if (!createServices()) return 2;
+    if (onEngineReady) onEngineReady(*engine_);
     PlayerBallController::audioLock = opt_.audioLock;
     if (opt_.autoplay) {
         if (opt_.level <= 0) opt_.level = 1;  // a demo run of the first level

@@ -2,6 +2,7 @@
 // or headless on a simulated clock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
     explicit App(Options options);
     ~App();
     int run();
+
+    // Called once the engine and its systems exist, before the first scene loads (benchmarks
+    // add their probes here).
+    std::function<void(Engine&)> onEngineReady;
 
 private:
     bool createServices();

@@ -235,38 +235,46 @@ void Autopilot::steer(PlayerController& pc, PlayerBallController& ball) {
     }
 }
 
+// The item window moves as items are taken; the list is read again when it has, and now and
+// then anyway.
+void Autopilot::readRoad(PlayerController& pc) {
+    const long long frame = engine_.frameCount();
+    if (pc.BeatCreated == roadBeat_ && pc.CreateStarting == roadStarting_ && frame - roadFrame_ < 30) return;
+    roadBeat_ = pc.BeatCreated;
+    roadStarting_ = pc.CreateStarting;
+    roadFrame_ = frame;
+    road_.clear();
+    for (SceneObject* o : engine_.objects()) {
+        if (o->destroyed()) continue;
+        auto* info = o->GetComponent<RoadItem>();
+        if (!info) continue;
+        RoadPiece r{};
+        r.object = o;
+        const Vec3 p = o->transform().position();
+        r.x = p.x;
+        r.z = p.z;
+        halfExtents(*o, r.hx, r.hz, 1.5f, 1.5f);
+        const std::string& tag = o->tag();
+        r.gate = colourOfTag(tag, "ChangeToColor");
+        r.road = r.gate != 0 || info->kind == RoadItem::Kind::Finish;
+        r.colour = colourOfTag(tag, "Color");
+        r.coin = tag == "Gold";
+        road_.push_back(std::move(r));
+    }
+    std::sort(road_.begin(), road_.end(), [](const RoadPiece& a, const RoadPiece& b) { return a.z < b.z; });
+}
+
 float Autopilot::plan(PlayerController& pc, PlayerBallController& ball, float bpm) {
     const Vec3 v = ball.transform().position();
     float vhx = 3, vhz = 6;
     if (SceneObject* b = ball.bodyObject()) halfExtents(*b, vhx, vhz, vhx, vhz);
-    (void)pc;
-
-    struct Seen {
-        float x, z, hx, hz;
-        int gate;      // colour of a gate, else 0
-        bool road;     // spans the road (gate, finish): no lane to keep
-        int colour;    // a collectible's colour, else 0
-        bool coin;
-    };
-    std::vector<Seen> seen;
-    for (SceneObject* o : engine_.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        auto* info = o->GetComponent<RoadItem>();
-        if (!info) continue;
-        Seen s{};
-        const Vec3 p = o->transform().position();
-        s.x = p.x;
-        s.z = p.z;
-        halfExtents(*o, s.hx, s.hz, 1.5f, 1.5f);
-        if (s.z + s.hz < v.z - vhz) continue;  // behind
-        const std::string& tag = o->tag();
-        s.gate = colourOfTag(tag, "ChangeToColor");
-        s.road = s.gate != 0 || info->kind == RoadItem::Kind::Finish;
-        s.colour = colourOfTag(tag, "Color");
-        s.coin = tag == "Gold";
-        seen.push_back(s);
+    readRoad(pc);
+    std::vector<const RoadPiece*> seen;
+    for (const RoadPiece& r : road_) {
+        SceneObject* o = r.object.get();
+        if (!o || o->destroyed() || !o->activeInHierarchy() || r.z + r.hz < v.z - vhz) continue;
+        seen.push_back(&r);
     }
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.z < b.z; });
 
     // Lanes that are allowed now: the items whose z-range the vehicle overlaps within the next
     // few steps bound them; a harmful one cuts its width out, a good one asks for its lane.
@@ -287,7 +295,8 @@ float Autopilot::plan(PlayerController& pc, PlayerBallController& ball, float bp
     float preferred = v.x;
     bool havePreferred = false;
     std::vector<std::pair<float, float>> wants;
-    for (const Seen& s : seen) {
+    for (const RoadPiece* piece : seen) {
+        const RoadPiece& s = *piece;
         if (s.gate) {
             colour = s.gate;
             continue;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneObject.h"
 
 namespace zantiro {
 
@@ -50,10 +52,16 @@ public:
     static int lapsOf(PlayerController& pc);  // finishes reached (an endless level goes on past them)
 
 private:
-    struct Item {
-        float x, z, halfX, halfZ;
-        bool good;
+    // A placed road item as the planner sees it (items do not move once placed).
+    struct RoadPiece {
+        Ref<SceneObject> object;
+        float x, z, hx, hz;
+        int gate;    // colour of a gate, else 0
+        bool road;   // spans the road (gate, finish): no lane to keep
+        int colour;  // a collectible's colour, else 0
+        bool coin;
     };
+    void readRoad(PlayerController& pc);
     void press();
     void lift();
     void steer(PlayerController& pc, PlayerBallController& ball);
@@ -82,7 +90,10 @@ private:
     int chooseStep_ = 0;             // 0: home, 1: level types shown, 2: type chosen
     bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
     double resultSeenAt_ = -1;       // real time when the game-over screen had counted its coins
-    std::vector<Item> items_;        // scratch
+    std::vector<RoadPiece> road_;    // the placed items, by z; read again as the window moves
+    int roadBeat_ = -1;
+    bool roadStarting_ = false;
+    long long roadFrame_ = -1000;
 };
 
 }  // namespace zantiro
