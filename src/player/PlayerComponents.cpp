@@ -1,6 +1,7 @@
 #include "player/PlayerComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "player/Animate.h"
 #include "player/BallController.h"
 #include "player/CameraController.h"
 #include "player/CameraShake.h"
@@ -40,6 +41,7 @@ void registerPlayerComponents(ComponentRegistry& r) {
         .field("startText", &StartGame::startText)
         .field("playerController", &StartGame::playerController);
     r.add<Mover>("Mover");
+    r.add<Animate>("Animate");
     r.add<PointAnimation>("PointAnimation")
         .field("animationCurveXYZ", &PointAnimation::animationCurveXYZ)
         .field("pathCurve", &PointAnimation::pathCurve);
