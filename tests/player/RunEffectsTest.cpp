@@ -28,7 +28,7 @@ class MissedCollectible : public ::testing::TestWithParam<MissCase> {};
 TEST_P(MissedCollectible, GoesOnceThePlayerIsTenUnitsPast) {
     const MissCase& c = GetParam();
     RunWorld w;  // no vehicles: the controller stays where the test puts it
-    SceneObject& item = w.place(c.item, 0, 500);
+    Ref<SceneObject> item = &w.place(c.item, 0, 500);
     w.gm->CountPerfect = 25;
     w.gm->IncreasePerfect = 2;
     w.pc->FireShield->SetActive(true);
@@ -36,7 +36,7 @@ TEST_P(MissedCollectible, GoesOnceThePlayerIsTenUnitsPast) {
     w.gm->setGameState(c.state);
     w.pc->transform().setPosition({0, 0, 500 + c.behind});
     w.step(2);
-    EXPECT_EQ(item.destroyed() || w.engine().Find(c.item) == nullptr, c.removed);
+    EXPECT_EQ(!item, c.removed);
     EXPECT_EQ(w.gm->CountPerfect, c.streakBroken ? 0 : 25);
     EXPECT_EQ(w.gm->IncreasePerfect, c.streakBroken ? 1 : 2);
     EXPECT_EQ(w.pc->FireShield->activeSelf(), !c.streakBroken);
