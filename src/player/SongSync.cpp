@@ -68,8 +68,10 @@ double SongSync::musicAt(double physicsTime) {
     if (!playing_) return std::max(startedFrom_, raw_ - std::max(0.0, pausedAt_ - physicsTime));
     const double now = Time::time();
     double pos = raw_;
-    Mixer* mixer = engine().services().mixer;
-    if (mixer && !mixer->isHeadless()) pos += std::min(kDeviceBufferSeconds, std::max(0.0, now - rawChangedAt_));
+    if (Mixer* mixer = engine().services().mixer; mixer && !mixer->isHeadless()) {
+        pos += std::min(kDeviceBufferSeconds, std::max(0.0, now - rawChangedAt_));
+        pos -= mixer->outputLatencySeconds();  // rendered is not yet heard
+    }
     return std::max(startedFrom_, pos - std::max(0.0, now - physicsTime));
 }
 

@@ -6,7 +6,8 @@
 // music had then: the position now, less the game time still ahead of that physics time, and
 // never before the position the music last started from (a song resumed in this frame starts
 // sounding with the next frame's samples). A pause asked for in a physics step takes effect at
-// the end of that frame, whose samples were already heard.
+// the end of that frame, whose samples were already heard. A sound card's position is carried
+// on between its buffer updates and taken back by its output latency.
 //
 // It also notes when the active vehicle reaches each road item: every physics step the vehicle
 // reports its z, and an item whose z lies between the last two reports is reached at the music
