@@ -304,8 +304,10 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
         }
         BackgroundWork::Scope busy;
         a->startAnalysis(clip, 5);
-        while (!a->done()) {
-            setProgressText(analysisProgressText(a->progress()));
+        for (;;) {
+            const float fraction = a->progress();  // read first: below 1 unless already done
+            if (a->done()) break;
+            setProgressText(analysisProgressText(fraction));
             co_await EndOfFrame{};
         }
         data = a->result();

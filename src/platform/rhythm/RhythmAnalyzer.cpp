@@ -1,5 +1,6 @@
 #include "platform/rhythm/RhythmAnalyzer.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -25,7 +26,9 @@ void RhythmAnalyzer::startAnalysis(ClipPtr clip, float initialLengthSeconds) {
         control.cancel = &job->cancel;
         control.chunkSeconds = chunk;
         control.progress = [&job](float f) {
-            // Rising only: a report never moves the bar back.
+            // Rising only: a report never moves the bar back. Below 1 until the result is in, so
+            // a reader never sees a full bar for an analysis that is not done.
+            f = std::min(f, 0.999f);
             if (f > job->progress.load(std::memory_order_relaxed)) job->progress.store(f, std::memory_order_relaxed);
         };
         std::shared_ptr<const RhythmData> data;
@@ -43,7 +46,6 @@ void RhythmAnalyzer::startAnalysis(ClipPtr clip, float initialLengthSeconds) {
         }
         if (data && !job->cancel.load()) {
             job->result = std::move(data);
-            job->progress.store(1.0f, std::memory_order_relaxed);
             job->done.store(true, std::memory_order_release);
         }
         job->finished.store(true, std::memory_order_release);
