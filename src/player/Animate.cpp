@@ -28,7 +28,12 @@ void Animate::MoveToPathDemo(Transform& subject, Vec3 target, Vec3 factor, float
     StartRoutine(AnimateProcessPath(subject.gameObject().ref(), target, factor, timeLength, curveXYZ));
 }
 
-Routine Animate::AnimateProcess(Ref<SceneObject> subject, Vec3 target, float timeLength, AnimationCurveXYZ curve) {
+namespace {
+
+// Moves `subject` from where it is to `target` over `timeLength` of game time; `at(from, u)` gives
+// the position at fraction u. The last frame lands exactly on the target.
+template <class At>
+Routine animateLocal(Ref<SceneObject> subject, Vec3 target, float timeLength, At at) {
     const float t0 = Time::time();
     SceneObject* s = subject.get();
     if (!s) co_return;
@@ -41,34 +46,27 @@ Routine Animate::AnimateProcess(Ref<SceneObject> subject, Vec3 target, float tim
             s->transform().setLocalPosition(target);
             co_return;
         }
-        const float u = e / timeLength;
-        s->transform().setLocalPosition({from.x + (target.x - from.x) * curve.x.Evaluate(u),
-                                         from.y + (target.y - from.y) * curve.y.Evaluate(u),
-                                         from.z + (target.z - from.z) * curve.z.Evaluate(u)});
+        s->transform().setLocalPosition(at(from, e / timeLength));
         co_await NextFrame{};
     }
 }
 
+}  // namespace
+
+Routine Animate::AnimateProcess(Ref<SceneObject> subject, Vec3 target, float timeLength, AnimationCurveXYZ curve) {
+    return animateLocal(std::move(subject), target, timeLength, [target, curve](Vec3 from, float u) {
+        return Vec3{from.x + (target.x - from.x) * curve.x.Evaluate(u), from.y + (target.y - from.y) * curve.y.Evaluate(u),
+                    from.z + (target.z - from.z) * curve.z.Evaluate(u)};
+    });
+}
+
 Routine Animate::AnimateProcessPath(Ref<SceneObject> subject, Vec3 target, Vec3 factor, float timeLength,
                                     AnimationCurveXYZ curve) {
-    const float t0 = Time::time();
-    SceneObject* s = subject.get();
-    if (!s) co_return;
-    const Vec3 from = s->transform().localPosition();
-    for (;;) {
-        s = subject.get();
-        if (!s) co_return;
-        const float e = Time::time() - t0;
-        if (!(timeLength > 0) || e > timeLength) {
-            s->transform().setLocalPosition(target);
-            co_return;
-        }
-        const float u = e / timeLength;
-        s->transform().setLocalPosition({from.x + u * (target.x - from.x) + curve.x.Evaluate(u) * factor.x,
-                                         from.y + u * (target.y - from.y) + curve.y.Evaluate(u) * factor.y,
-                                         from.z + u * (target.z - from.z) + curve.z.Evaluate(u) * factor.z});
-        co_await NextFrame{};
-    }
+    return animateLocal(std::move(subject), target, timeLength, [target, factor, curve](Vec3 from, float u) {
+        return Vec3{from.x + u * (target.x - from.x) + curve.x.Evaluate(u) * factor.x,
+                    from.y + u * (target.y - from.y) + curve.y.Evaluate(u) * factor.y,
+                    from.z + u * (target.z - from.z) + curve.z.Evaluate(u) * factor.z};
+    });
 }
 
 }  // namespace zantiro
