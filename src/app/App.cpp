@@ -112,8 +112,10 @@ App::~App() {
     b_->render.reset();
     b_->ui.reset();
     // Out of the engine's services first, so the components going with the engine leave them be.
-    engine_->services().ads[0] = engine_->services().ads[1] = nullptr;
-    engine_->services().gameServices = nullptr;
+    if (engine_) {
+        engine_->services().ads[0] = engine_->services().ads[1] = nullptr;
+        engine_->services().gameServices = nullptr;
+    }
     b_->ads[0].reset();
     b_->ads[1].reset();
     b_->gameServices.reset();
@@ -122,6 +124,10 @@ App::~App() {
 }
 
 bool App::createServices() {
+    if (!opt_.importFile.empty()) {
+        std::cerr << "zantiro: --import is not available in this version (own songs come with the file browser)\n";
+        return false;
+    }
     if (!opt_.settingsFile.empty()) {
         try {
             settings_.loadFile(opt_.settingsFile);
