@@ -8,19 +8,12 @@ set -euo pipefail
 game=$1
 check=$2
 timing=$3
-if [ ! -d "$(dirname "$game")/songs" ]; then
-  echo "no generated songs beside $game (build the songs target)"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
+e2e_start "$game"
 run() {  # run NAME ARGS...: the game's event lines go to $work/NAME.log
   local name=$1
   shift
-  if ! "$game" --headless --log-json --autoplay --level 1 --type 2 --data-dir "$work/data" "$@" \
-      >"$work/$name.log" 2>"$work/$name.err"; then
-    echo "$name: the game failed"; cat "$work/$name.err"; exit 1
-  fi
+  e2e_run "$name" "$game" --headless --log-json --autoplay --level 1 --type 2 --data-dir "$work/data" "$@"
 }
 
 echo "== to the finish through pauses and uneven frames"
