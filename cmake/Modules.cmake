@@ -5,13 +5,22 @@ if(ZANTIRO_SANITIZE)
   list(APPEND ZANTIRO_WARNINGS -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow)
 endif()
 
-# zantiro_module(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
+# The layers (checked by the check-layers test, tests/layers):
+#   platform kind  src/platform/<kind>/*.cpp     interfaces and the code its backends share; sees
+#                                                only other kinds' interfaces. Third-party
+#                                                libraries it uses inside go in PRIVATE_DEPS, so
+#                                                their include paths never reach the game.
+#   backend        src/platform/<kind>/<name>/   one target each (zantiro_backend); linked only
+#                                                into the program (src/app), tests and benchmarks.
+#   library        a subfolder that is our own code on a kind (services/tween, render/text):
+#                                                zantiro_module of its own, used like a kind.
+#   game           src/core, player, ...         links the kinds and libraries, never a backend.
+
+# zantiro_module(NAME DIR [DEPS ...] [PRIVATE_DEPS ...]): a static library of the .cpp files
+# directly in DIR (its subfolders are backends or libraries with targets of their own).
 function(zantiro_module NAME DIR)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
-  foreach(ex ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "${ex}")
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
   if(NOT sources)
     add_library(${NAME} INTERFACE)
     target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -21,7 +30,33 @@ function(zantiro_module NAME DIR)
   add_library(${NAME} STATIC ${sources})
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${NAME} PRIVATE ${ZANTIRO_WARNINGS})
-  target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zantiro_backend(NAME DIR [DEPS ...]): one backend, every .cpp under DIR, a folder below its
+# kind (src/platform/<kind>/<backend>). DEPS may be public: only the program and tests see them.
+# Registers the folder for the layer check and in ZANTIRO_BACKENDS_<kind> (what that kind's
+# tests and benchmarks link).
+function(zantiro_backend NAME DIR)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  if(sources)
+    add_library(${NAME} STATIC ${sources})
+    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${NAME} PRIVATE ${ZANTIRO_WARNINGS})
+    target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
+  endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${DIR})
+  if(NOT rel MATCHES "^platform/([a-z]+)/[a-z0-9_]+$")
+    message(FATAL_ERROR "zantiro_backend(${NAME}): ${DIR} is not a folder src/platform/<kind>/<backend>")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZANTIRO_BACKENDS_${CMAKE_MATCH_1} ${NAME})
+  set_property(GLOBAL APPEND PROPERTY ZANTIRO_BACKENDS ${NAME})
+  set_property(GLOBAL APPEND PROPERTY ZANTIRO_BACKEND_DIRS ${rel})
 endfunction()
 
 # zantiro_test_dir(DIR LIBS...): one GoogleTest executable per test folder.

@@ -18,7 +18,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
-#include "platform/http/StaticFileServer.h"
+#include "platform/http/server/StaticFileServer.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/input/scripted/ScriptedInput.h"
 #include "platform/input/sdl/SdlInput.h"

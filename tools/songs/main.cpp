@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/http/StaticFileServer.h"
+#include "platform/http/server/StaticFileServer.h"
 #include "songs/SongGenerator.h"
 #include "songs/compose/SongCatalog.h"
 

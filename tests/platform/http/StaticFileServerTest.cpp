@@ -1,4 +1,4 @@
-#include "platform/http/StaticFileServer.h"
+#include "platform/http/server/StaticFileServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

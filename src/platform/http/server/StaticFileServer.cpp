@@ -1,6 +1,6 @@
 // StaticFileServer on cpp-httplib: one catch-all GET handler that serves pages and the files of
 // one folder; httplib answers byte ranges once they are checked against the file's size here.
-#include "platform/http/StaticFileServer.h"
+#include "platform/http/server/StaticFileServer.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
