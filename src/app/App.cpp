@@ -8,6 +8,8 @@
 
 #include "app/Autopilot.h"
 #include "app/GameComponents.h"
+#include "app/InputScript.h"
+#include "app/Tapper.h"
 #include "core/BackgroundWork.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
@@ -128,6 +130,15 @@ bool App::createServices() {
         std::cerr << "zantiro: --import is not available in this version (own songs come with the file browser)\n";
         return false;
     }
+    if (!opt_.inputScript.empty()) {
+        std::string error;
+        auto script = InputScript::load(opt_.inputScript, error);
+        if (!script) {
+            std::cerr << "zantiro: input script: " << error << "\n";
+            return false;
+        }
+        script_ = std::make_unique<InputScript>(std::move(*script));
+    }
     if (!opt_.settingsFile.empty()) {
         try {
             settings_.loadFile(opt_.settingsFile);
@@ -199,7 +210,7 @@ bool App::createServices() {
     }
     // Input first in the frame: the autopilot and headless runs use the scripted finger; a window
     // without the autopilot reads SDL (which also pumps the window's events).
-    if (b_->window && !opt_.autoplay) {
+    if (b_->window && !opt_.autoplay && !script_) {
         b_->sdlInput = std::make_unique<SdlInput>(b_->window->sdlWindow());
         SdlWindow* w = b_->window.get();
         b_->sdlInput->addEventListener([w](const SDL_Event& e) { w->handleEvent(e); });
@@ -224,6 +235,7 @@ bool App::createServices() {
         b_->render->setPresent([w] { w->present(); });
     }
     engine_->addSystem(b_->render.get());
+    if (script_) scriptTapper_ = std::make_unique<Tapper>(*engine_, *b_->scriptedInput, *b_->ui, "script");
     return true;
 }
 
@@ -263,6 +275,12 @@ void App::frameHooks() {
             Log::error("screenshot: " + b_->render->lastScreenshotError());
     }
     if (autopilot_) autopilot_->afterFrame();
+    if (script_ && !script_->afterFrame(*engine_, *scriptTapper_, *b_->scriptedInput) && scriptExit_ == 0) {
+        std::cerr << "zantiro: input script: " << script_->error() << "\n";
+        Log::event({{"event", "input_script_error"}, {"error", script_->error()}});
+        scriptExit_ = 2;
+        engine_->Quit();
+    }
     if (opt_.quitAfter > 0 && engine_->time() >= opt_.quitAfter) engine_->Quit();
 }
 
@@ -308,6 +326,7 @@ int App::run() {
             std::this_thread::sleep_until(due);
         }
     }
+    if (scriptExit_) return scriptExit_;
     return autopilot_ ? autopilot_->exitCode() : 0;
 }
 
@@ -325,6 +344,7 @@ int App::windowLoop() {
         const int fps = engine_->targetFrameRate;
         if (fps > 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
     }
+    if (scriptExit_) return scriptExit_;
     return autopilot_ ? autopilot_->exitCode() : 0;
 }
 

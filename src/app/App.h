@@ -12,6 +12,8 @@
 namespace zantiro {
 
 class Autopilot;
+class InputScript;
+class Tapper;
 class Engine;
 class EngineSystem;
 
@@ -37,6 +39,9 @@ private:
     std::unique_ptr<Backends> b_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Autopilot> autopilot_;  // --autoplay
+    std::unique_ptr<InputScript> script_;   // --input-script
+    std::unique_ptr<Tapper> scriptTapper_;
+    int scriptExit_ = 0;
     std::string lastScene_;
     bool launched_ = false;
     long long mainSceneFrame_ = -1;

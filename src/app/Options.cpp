@@ -15,6 +15,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--level", o.level, "start this level at once");
     app.add_option("--type", o.type, "level type of that run (1..5)");
     app.add_option("--import", o.importFile, "import this audio file and play it");
+    app.add_option("--input-script", o.inputScript,
+                   "JSON lines of taps, pointer moves and keys to play, e.g. {\"at\": 2, \"tap\": \"PLAY\"}");
     app.add_flag("--autoplay", o.autoplay, "the autopilot plays the run, then the game quits");
     app.add_option("--autoplay-pauses", o.autoplayPauses, "lift the finger N times at random moments");
     app.add_flag("--autoplay-miss", o.autoplayMiss, "the autopilot steers into harm on purpose");

@@ -14,6 +14,7 @@ struct Options {
     int level = 0;  // 0: not given
     int type = 0;
     std::string importFile;
+    std::string inputScript;  // JSON lines of taps, pointer moves and keys (InputScript.h)
     bool autoplay = false;
     int autoplayPauses = 0;
     bool autoplayMiss = false;  // the autopilot steers into harm on purpose

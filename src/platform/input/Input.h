@@ -32,6 +32,8 @@ public:
     virtual bool GetKeyDown(Key k) const = 0;
     virtual bool GetKey(Key k) const = 0;
     virtual float GetAxis(const std::string& axis) const = 0;  // "Vertical", "Horizontal": -1..1
+    // Mouse-wheel notches this frame (positive: away from the player, as a page moves up).
+    virtual float mouseWheel() const = 0;
     virtual bool touchSupported() const = 0;
     virtual void Vibrate() = 0;  // no-op where the device has none
 };

@@ -37,6 +37,8 @@ void InputState::clear() {
 
 void InputState::beginFrame() {
     down_ = up_ = changed_ = {};
+    wheel_ = wheelQueued_;
+    wheelQueued_ = 0;
     keyDown_ = keyChanged_ = {};
     // Fingers that ended last frame are gone; the rest hold still until they move.
     std::erase_if(touches_, [](const Finger& f) {

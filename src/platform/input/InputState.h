@@ -33,6 +33,7 @@ public:
     void keyDown(Key k);
     void keyUp(Key k);
     void setAxis(const std::string& name, float value);  // held until set again
+    void wheel(float notches) { wheelQueued_ += notches; }  // summed into the next frame
 
     void beginFrame();
     void clear();  // drops everything held and queued (focus loss)
@@ -47,6 +48,7 @@ public:
     bool keyDownThisFrame(Key k) const { return keyDown_[idx(k)]; }
     bool keyHeld(Key k) const { return keyHeld_[idx(k)]; }
     float axis(const std::string& name) const;  // keys and set axes together, clamped to -1..1
+    float wheelThisFrame() const { return wheel_; }
     bool anyQueued() const { return !queue_.empty(); }
 
 private:
@@ -75,6 +77,7 @@ private:
     std::vector<Finger> touches_;
     int pointerFinger_ = -1;  // the finger driving button 0, or -1
     std::map<std::string, float> axes_;
+    float wheel_ = 0, wheelQueued_ = 0;
 };
 
 }  // namespace zantiro

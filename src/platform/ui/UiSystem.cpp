@@ -204,6 +204,78 @@ UiSystem::Hit UiSystem::hitTest(Vec2 p) const {
     return hit;
 }
 
+bool UiSystem::uncovered(int i) const {
+    const Node& n = nodes_[static_cast<size_t>(i)];
+    const Vec2 c{(n.rect.x0 + n.rect.x1) / 2, (n.rect.y0 + n.rect.y1) / 2};
+    for (int j = static_cast<int>(nodes_.size()) - 1; j > i; --j) {
+        const Node& m = nodes_[static_cast<size_t>(j)];
+        if (!m.target || !m.rect.contains(c)) continue;
+        if (m.clip >= 0 && !clips_[static_cast<size_t>(m.clip)].contains(c)) continue;
+        for (int k = j; k >= 0; k = nodes_[static_cast<size_t>(k)].parent)
+            if (k == i) return true;  // one of its own children
+        return false;
+    }
+    return true;
+}
+
+void UiSystem::relayout() { layout(engine_.screenWidth, engine_.screenHeight); }
+
+std::string UiSystem::pathOf(const SceneObject& o) {
+    std::string path = o.name();
+    for (const Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+std::vector<std::string> UiSystem::visibleTexts(const SceneObject& o) const {
+    std::vector<std::string> out;
+    const int first = nodeOf(&o);
+    if (first < 0) return out;
+    // Depth first: its subtree is the run of nodes after it whose parent chain reaches it.
+    for (size_t i = static_cast<size_t>(first); i < nodes_.size(); ++i) {
+        bool inside = false;
+        for (int k = static_cast<int>(i); k >= 0; k = nodes_[static_cast<size_t>(k)].parent)
+            if (k == first) {
+                inside = true;
+                break;
+            }
+        if (!inside) break;
+        const Node& n = nodes_[i];
+        const Label* l = n.obj->GetComponent<Label>();
+        if (on(l) && !l->text.empty() && l->color.a * n.alpha > 0) out.push_back(l->text);
+    }
+    return out;
+}
+
+std::vector<UiSystem::Control> UiSystem::controls() const {
+    std::vector<Control> out;
+    const UiRect screen{0, 0, static_cast<float>(engine_.screenWidth), static_cast<float>(engine_.screenHeight)};
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        Button* b = n.obj->GetComponent<Button>();
+        if (!on(b) || !b->interactable || n.alpha <= 0) continue;
+        const Vec2 c{(n.rect.x0 + n.rect.x1) / 2, (n.rect.y0 + n.rect.y1) / 2};
+        if (!screen.contains(c)) continue;
+        // The tap goes where the pointer handling sends it: this very button.
+        if (hitTest(c).button != b) continue;
+        Control ctl;
+        ctl.object = Ref<SceneObject>(n.obj);
+        ctl.path = pathOf(*n.obj);
+        ctl.texts = visibleTexts(*n.obj);
+        for (const std::string& t : ctl.texts) ctl.label += (ctl.label.empty() ? "" : " ") + t;
+        ctl.centre = c;
+        out.push_back(std::move(ctl));
+    }
+    return out;
+}
+
+UiSystem::Landing UiSystem::landingAt(Vec2 p) const {
+    Hit h = hitTest(p);
+    Landing l;
+    if (h.node >= 0) l.element = nodes_[static_cast<size_t>(h.node)].obj;
+    if (h.button) l.button = &h.button->gameObject();
+    return l;
+}
+
 void UiSystem::pollInput() {
     const int w = engine_.screenWidth, h = engine_.screenHeight;
     layout(w, h);
@@ -220,6 +292,13 @@ bool UiSystem::handlePointer(Input& in) {
     Vec2 p = in.mousePosition();
     Hit hit = hitTest(p);
     pointerOverUi_ = hit.node >= 0;
+    if (const float notches = in.mouseWheel(); notches != 0 && hit.scroll && !dragging_) {
+        // Wheel towards the player shows what lies further down (or right).
+        const Node& n = nodes_[static_cast<size_t>(nodeOf(&hit.scroll->gameObject()))];
+        const float px = wheelStep * n.canvasScale * notches;
+        hit.scroll->StopMovement();
+        scrollBy(*hit.scroll, {hit.scroll->horizontal && !hit.scroll->vertical ? px : 0, hit.scroll->vertical ? -px : 0});
+    }
     if (in.GetMouseButtonDown(0)) {
         pressed_ = hit.button && hit.button->interactable ? Ref<Button>(hit.button) : Ref<Button>();
         pressScroll_ = hit.scroll ? Ref<ScrollView>(hit.scroll) : Ref<ScrollView>();
@@ -293,7 +372,7 @@ bool UiSystem::handleKeys(Input& in) {
     int curNode = cur ? nodeOf(cur) : -1;
     auto selectable = [&](int i) {
         Button* b = nodes_[static_cast<size_t>(i)].obj->GetComponent<Button>();
-        return on(b) && b->interactable;
+        return on(b) && b->interactable && uncovered(i);  // not what a panel above hides
     };
     // Submit.
     if (curNode >= 0 && (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space))) {
@@ -341,7 +420,10 @@ bool UiSystem::handleKeys(Input& in) {
             }
         }
     }
-    if (best >= 0) Selection::SetSelected(nodes_[static_cast<size_t>(best)].obj);
+    if (best >= 0) {
+        Selection::SetSelected(nodes_[static_cast<size_t>(best)].obj);
+        scrollIntoView(best);
+    }
     return false;
 }
 
@@ -369,6 +451,43 @@ bool UiSystem::scrollGeometry(ScrollView& v, UiRect& content, UiRect& viewport, 
     float ox = parent.rect.x0 - parent.local.x0 * kx, oy = parent.rect.y0 - parent.local.y0 * ky;
     viewport = {(vr.x0 - ox) / kx, (vr.y0 - oy) / ky, (vr.x1 - ox) / kx, (vr.y1 - oy) / ky};
     return true;
+}
+
+void UiSystem::scrollBy(ScrollView& v, Vec2 pixels) {
+    UiRect content, view;
+    int cn;
+    Vec2 unitPx;
+    if (!scrollGeometry(v, content, view, cn, unitPx)) return;
+    auto* rt = nodes_[static_cast<size_t>(cn)].obj->GetComponent<RectTransform>();
+    // Content in the view's units: its low edge may go from view.lo - (extra length) to view.lo.
+    auto clampMove = [](float d, float lo, float hi, float vlo, float vhi) {
+        const float extra = (hi - lo) - (vhi - vlo);
+        if (extra <= 0) return 0.0f;
+        const float target = std::clamp(lo + d, vlo - extra, vlo);
+        return target - lo;
+    };
+    float dx = v.horizontal ? clampMove(pixels.x / unitPx.x, content.x0, content.x1, view.x0, view.x1) : 0;
+    float dy = v.vertical ? clampMove(pixels.y / unitPx.y, content.y0, content.y1, view.y0, view.y1) : 0;
+    rt->anchoredPosition = rt->anchoredPosition + Vec2{dx, dy};
+    if (dx != 0 || dy != 0) relayout();
+}
+
+void UiSystem::scrollIntoView(int i) {
+    for (int k = nodes_[static_cast<size_t>(i)].parent; k >= 0; k = nodes_[static_cast<size_t>(k)].parent) {
+        ScrollView* s = nodes_[static_cast<size_t>(k)].obj->GetComponent<ScrollView>();
+        if (!on(s)) continue;
+        const UiRect& r = nodes_[static_cast<size_t>(i)].rect;
+        const UiRect& v = nodes_[static_cast<size_t>(k)].rect;
+        Vec2 d;
+        // Content moves the other way to the item: an item below the view needs the content up.
+        if (r.y0 < v.y0) d.y = v.y0 - r.y0;
+        else if (r.y1 > v.y1) d.y = v.y1 - r.y1;
+        if (r.x0 < v.x0) d.x = v.x0 - r.x0;
+        else if (r.x1 > v.x1) d.x = v.x1 - r.x1;
+        s->StopMovement();
+        scrollBy(*s, d);
+        return;
+    }
 }
 
 void UiSystem::updateScrollViews(float dt) {

@@ -51,8 +51,32 @@ public:
     // Pixels, origin bottom left, as last laid out (animations applied); empty when not shown.
     UiRect screenRect(const SceneObject& obj) const;
     bool pointerOverUi() const { return pointerOverUi_; }
+
+    // What a tap can reach, as the pointer handling itself decides it (scripts, the autopilot and
+    // tests tap through these, never by calling a control's operation).
+    struct Control {
+        Ref<SceneObject> object;  // the object carrying the Button
+        std::string path;         // names from the scene root: "Canvas/Home/MainButtons/PlayButton"
+        std::string label;        // its visible texts, in drawing order, joined by spaces
+        std::vector<std::string> texts;
+        Vec2 centre;              // pixels, origin bottom left
+    };
+    // Lays the trees out afresh for the current screen (the frame's updates may have changed it).
+    void relayout();
+    // Visible, interactable buttons whose centre lies on the screen and is not covered by other
+    // interface: a tap there clicks them. Drawing order.
+    std::vector<Control> controls() const;
+    // The element a pointer at `p` lands on and the button it would click (either may be null).
+    struct Landing {
+        SceneObject* element = nullptr;
+        SceneObject* button = nullptr;
+    };
+    Landing landingAt(Vec2 p) const;
+    static std::string pathOf(const SceneObject& o);
+    std::vector<std::string> visibleTexts(const SceneObject& o) const;
     bool dragging() const { return dragging_; }
     float dragThreshold = 10;  // pixels
+    float wheelStep = 60;      // canvas units per wheel notch
 
 private:
     struct Node {
@@ -83,9 +107,16 @@ private:
                     float canvasScale, float alpha, int clip);
     int nodeOf(const SceneObject* o) const;
     Hit hitTest(Vec2 p) const;
+    // Whether node i is drawn where a tap on its centre reaches it (nothing later drawn over it
+    // but its own children). Clipping is not looked at: a scrolled-away item is not covered.
+    bool uncovered(int i) const;
     bool handlePointer(Input& in);  // true when a button was clicked
     bool handleKeys(Input& in);
     void updateScrollViews(float dt);
+    // Moves a scroll view's content by `pixels`, kept within its ends (wheel, keys).
+    void scrollBy(ScrollView& v, Vec2 pixels);
+    // Scrolls the view that holds node i so that the node is inside the viewport.
+    void scrollIntoView(int i);
     ScrollState& scrollState(ScrollView& v);
     // Content and viewport of a scroll view in the viewport's units; false when it cannot scroll.
     // `unitPx`: pixels per unit of that space.

@@ -28,6 +28,7 @@ public:
         state_.keyUp(k);
     }
     void axis(const std::string& name, float value) { state_.setAxis(name, value); }
+    void wheel(float notches) { state_.wheel(notches); }
     void setTouchSupported(bool on) { touchSupported_ = on; }
     int vibrations() const { return vibrations_; }
     bool pending() const { return state_.anyQueued(); }
@@ -45,6 +46,7 @@ public:
     bool GetKeyDown(Key k) const override { return state_.keyDownThisFrame(k); }
     bool GetKey(Key k) const override { return state_.keyHeld(k); }
     float GetAxis(const std::string& axis) const override { return state_.axis(axis); }
+    float mouseWheel() const override { return state_.wheelThisFrame(); }
     bool touchSupported() const override { return touchSupported_; }
     void Vibrate() override { ++vibrations_; }
 

@@ -130,6 +130,9 @@ void SdlInput::handleEvent(const SDL_Event& e) {
             else state_.buttonUp(b, p);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            state_.wheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+            break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             state_.pointerMove(toPixels(e.motion.windowID, float(e.motion.x), float(e.motion.y), false));

@@ -47,6 +47,7 @@ public:
     bool GetKeyDown(Key k) const override { return state_.keyDownThisFrame(k); }
     bool GetKey(Key k) const override { return state_.keyHeld(k); }
     float GetAxis(const std::string& axis) const override;
+    float mouseWheel() const override { return state_.wheelThisFrame(); }
     bool touchSupported() const override;
     void Vibrate() override;
 

@@ -1,0 +1,141 @@
+#include "app/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Tapper.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/scripted/ScriptedInput.h"
+
+namespace zantiro {
+
+namespace {
+
+std::optional<Key> keyNamed(const std::string& n) {
+    static const std::pair<const char*, Key> names[] = {
+        {"Escape", Key::Escape}, {"Space", Key::Space}, {"Return", Key::Return}, {"Enter", Key::Return},
+        {"Left", Key::Left},     {"Right", Key::Right}, {"Up", Key::Up},         {"Down", Key::Down},
+        {"Tab", Key::Tab}};
+    for (auto& [name, key] : names)
+        if (n == name) return key;
+    return std::nullopt;
+}
+
+bool point(const nlohmann::json& j, Vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), path, error);
+}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
+    InputScript script;
+    script.name_ = name;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    double at = 0;
+    auto fail = [&](const std::string& why) {
+        error = name + ":" + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(raw);
+        } catch (const nlohmann::json::parse_error& e) {
+            return fail(std::string("not a JSON line (") + e.what() + ")");
+        }
+        if (!j.is_object()) return fail("expected an object such as {\"at\": 2, \"tap\": \"PLAY\"}");
+        Step s;
+        s.line = lineNo;
+        if (j.contains("at")) {
+            if (!j["at"].is_number() || j["at"].get<double>() < 0) return fail("\"at\" must be seconds, 0 or more");
+            if (j["at"].get<double>() < at) return fail("\"at\" goes back in time (the lines run in order)");
+            at = j["at"].get<double>();
+        }
+        s.at = at;
+        if (j.contains("within")) {
+            if (!j["within"].is_number() || j["within"].get<double>() < 0) return fail("\"within\" must be seconds");
+            s.within = j["within"].get<double>();
+        }
+        int actions = 0;
+        for (const char* k : {"tap", "down", "move", "up", "key", "wheel"}) actions += j.contains(k) ? 1 : 0;
+        if (actions != 1) return fail("expected exactly one of tap, down, move, up, key, wheel");
+        if (j.contains("tap")) {
+            if (j["tap"].is_string() && !j["tap"].get<std::string>().empty()) {
+                s.kind = Step::Kind::TapControl;
+                s.control = j["tap"].get<std::string>();
+            } else if (point(j["tap"], s.point)) {
+                s.kind = Step::Kind::TapPoint;
+            } else {
+                return fail("\"tap\" takes a label, a path or [x, y] window pixels");
+            }
+        } else if (j.contains("down") || j.contains("move")) {
+            const bool down = j.contains("down");
+            s.kind = down ? Step::Kind::Down : Step::Kind::Move;
+            if (!point(j[down ? "down" : "move"], s.point)) return fail("expected [x, y] window pixels");
+        } else if (j.contains("up")) {
+            if (j["up"] != true) return fail("\"up\" takes true");
+            s.kind = Step::Kind::Up;
+        } else if (j.contains("key")) {
+            auto k = j["key"].is_string() ? keyNamed(j["key"].get<std::string>()) : std::nullopt;
+            if (!k) return fail("unknown key (Escape, Return, Space, Left, Right, Up, Down, Tab)");
+            s.kind = Step::Kind::KeyPress;
+            s.key = *k;
+        } else {
+            if (!j["wheel"].is_number()) return fail("\"wheel\" takes a number of notches");
+            s.kind = Step::Kind::Wheel;
+            s.wheel = j["wheel"].get<float>();
+        }
+        script.steps_.push_back(std::move(s));
+    }
+    return script;
+}
+
+bool InputScript::afterFrame(Engine& engine, Tapper& tapper, ScriptedInput& input) {
+    if (!error_.empty()) return false;
+    const double now = engine.unscaledTime();
+    // One step per frame at most, so a tap's press and release are their own frames.
+    if (next_ >= steps_.size() || tapper.busy()) return true;
+    const Step& s = steps_[next_];
+    if (now < s.at) return true;
+    switch (s.kind) {
+        case Step::Kind::TapControl: {
+            std::string why;
+            if (!tapper.tap(s.control, &why)) {
+                if (now < s.at + s.within) return true;  // allowed to wait for it
+                error_ = name_ + ":" + std::to_string(s.line) + ": at " + std::to_string(now) + " s: " + why;
+                return false;
+            }
+            break;
+        }
+        case Step::Kind::TapPoint: tapper.tapAt(tapper.fromWindow(s.point)); break;
+        case Step::Kind::Down: tapper.down(tapper.fromWindow(s.point)); break;
+        case Step::Kind::Move: tapper.move(tapper.fromWindow(s.point)); break;
+        case Step::Kind::Up: tapper.up(); break;
+        case Step::Kind::KeyPress: input.keyPress(s.key); break;
+        case Step::Kind::Wheel: input.wheel(s.wheel); break;
+    }
+    ++next_;
+    return true;
+}
+
+}  // namespace zantiro

@@ -1,0 +1,77 @@
+// The input script's lines: what each form becomes, and a bad line named by its number.
+#include <gtest/gtest.h>
+
+#include "app/InputScript.h"
+
+namespace zantiro {
+namespace {
+
+TEST(InputScript, ReadsEachFormInOrder) {
+    std::string error;
+    auto s = InputScript::parse(
+        "# a comment, then a blank line\n\n"
+        "{\"at\": 2.5, \"tap\": \"PLAY\", \"within\": 3}\n"
+        "{\"at\": 3, \"tap\": \"Canvas/Home/MainButtons/PlayButton\"}\n"
+        "{\"at\": 4, \"tap\": [640, 360]}\n"
+        "{\"at\": 5, \"down\": [10, 20]}\n"
+        "{\"move\": [30, 20]}\n"
+        "{\"up\": true}\n"
+        "{\"at\": 6, \"key\": \"Escape\"}\n"
+        "{\"at\": 7, \"wheel\": -2}\n",
+        "t.jsonl", error);
+    ASSERT_TRUE(s) << error;
+    using K = InputScript::Step::Kind;
+    const auto& st = s->steps();
+    ASSERT_EQ(st.size(), 8u);
+    EXPECT_EQ(st[0].kind, K::TapControl);
+    EXPECT_EQ(st[0].control, "PLAY");
+    EXPECT_EQ(st[0].line, 3);
+    EXPECT_DOUBLE_EQ(st[0].within, 3);
+    EXPECT_EQ(st[1].kind, K::TapControl);
+    EXPECT_EQ(st[2].kind, K::TapPoint);
+    EXPECT_EQ(st[2].point, (Vec2{640, 360}));
+    EXPECT_EQ(st[3].kind, K::Down);
+    EXPECT_EQ(st[4].kind, K::Move);
+    EXPECT_DOUBLE_EQ(st[4].at, 5);  // no "at": at once after the line before
+    EXPECT_EQ(st[5].kind, K::Up);
+    EXPECT_EQ(st[6].kind, K::KeyPress);
+    EXPECT_EQ(st[6].key, Key::Escape);
+    EXPECT_EQ(st[7].kind, K::Wheel);
+    EXPECT_FLOAT_EQ(st[7].wheel, -2);
+}
+
+TEST(InputScript, BadLineIsNamedByItsNumber) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"{\"at\": 1, \"tap\": \"PLAY\"", "not a JSON line"},
+        {"[1, 2]", "expected an object"},
+        {"{\"at\": 1}", "exactly one of"},
+        {"{\"at\": 1, \"tap\": \"A\", \"key\": \"Tab\"}", "exactly one of"},
+        {"{\"at\": -1, \"tap\": \"A\"}", "\"at\" must be seconds"},
+        {"{\"at\": 0.5, \"tap\": \"A\"}", "goes back in time"},
+        {"{\"tap\": [1]}", "\"tap\" takes"},
+        {"{\"tap\": \"\"}", "\"tap\" takes"},
+        {"{\"down\": \"here\"}", "[x, y]"},
+        {"{\"up\": 1}", "\"up\" takes true"},
+        {"{\"key\": \"F13\"}", "unknown key"},
+        {"{\"wheel\": \"down\"}", "\"wheel\" takes"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto s = InputScript::parse(std::string("{\"at\": 1, \"tap\": \"PLAY\"}\n") + c.line + "\n", "bug.jsonl", error);
+        EXPECT_FALSE(s) << c.line;
+        EXPECT_NE(error.find("bug.jsonl:2: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
+    }
+}
+
+TEST(InputScript, MissingFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(InputScript::load("/nonexistent/dir/script.jsonl", error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zantiro
