@@ -13,6 +13,7 @@ CPU time of its command-line tools (aubioonset + aubiotrack) on the same WAV.
 import argparse
 import glob
 import json
+import multiprocessing
 import os
 import resource
 import subprocess
@@ -60,11 +61,16 @@ def children_cpu():
 
 
 def run_ours(binary, wav):
-    out = subprocess.run([binary, wav, "--json"], check=True, capture_output=True, text=True).stdout
+    p = subprocess.Popen([binary, wav, "--json"], stdout=subprocess.PIPE, text=True)
+    out = p.stdout.read()
+    _, status, usage = os.wait4(p.pid, 0)
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode:
+        raise RuntimeError(f"{binary} {wav}: exit {p.returncode}")
     d = json.loads(out)
     onsets = [(o["time"], o["strength"]) for o in d["onsets"]]
     beats = [(b["time"], b["bpm"]) for b in d["beats"]]
-    return onsets, beats, d["timing"]["analysis_cpu_s"]
+    return onsets, beats, d["timing"]["analysis_cpu_s"], usage.ru_maxrss
 
 
 def aubio_onsets(x, method):
@@ -159,43 +165,65 @@ def fmt(v, pattern="{:.3f}"):
     return pattern.format(v)
 
 
+def analyse_clip(job):
+    """Decodes one clip, runs ours (and aubio's objects) on it; runs in a worker process."""
+    corpus, t, tmp, methods, with_aubio = job
+    wav = os.path.join(tmp, t["id"] + ".wav")
+    x, seconds = decode_to_wav(os.path.join(corpus, t["audio"]), wav)
+    onsets, beats, cpu, rss = run_ours(BINARY, wav)
+    row = {"truth": t, "seconds": seconds, "ours": score(t, [o for o, _ in onsets], beats),
+           "ours_onsets": onsets, "ours_beats": beats, "ours_cpu": cpu, "ours_rss_kb": rss, "wav": wav}
+    if with_aubio:
+        row["aubio_onsets"] = {m: score(t, aubio_onsets(x, m), []) for m in methods}
+        ab = aubio_beats(x)
+        row["aubio_beats"] = score(t, [], ab)
+        row["aubio_beat_list"] = ab
+    return row
+
+
+def time_aubio(job):
+    wav, method = job
+    x, _ = decode_to_wav(wav, wav + ".again.wav")
+    os.unlink(wav + ".again.wav")
+    cli = aubio_cli_cpu(wav, method)
+    mem = aubio_inprocess_cpu(x, method)
+    return cli + mem
+
+
+BINARY = None
+
+
 def main():
+    global BINARY
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--corpus", required=True, help="corpus folder (clips + ground-truth JSON)")
     ap.add_argument("--bin", required=True, help="the zantiro-rhythm executable")
     ap.add_argument("--no-aubio", action="store_true", help="score only our analyser")
     ap.add_argument("--aubio-methods", default=",".join(AUBIO_METHODS))
     ap.add_argument("--clips", default="", help="comma-separated ids to score (default: all)")
-    ap.add_argument("--detail", action="store_true", help="per-clip level densities and tempo checks")
+    ap.add_argument("--split", default="", help="only clips whose ground truth names this split (tuning, checking)")
+    ap.add_argument("--jobs", type=int, default=6, help="clips analysed at once (each analysis is timed on its own core)")
+    ap.add_argument("--worst", type=int, default=10, help="rows in the table of the worst clips by beat F")
+    ap.add_argument("--detail", action="store_true", help="per-clip table, level densities and tempo checks")
     args = ap.parse_args()
+    BINARY = os.path.abspath(args.bin)
 
     truths = []
     for path in sorted(glob.glob(os.path.join(args.corpus, "*.json"))):
         with open(path) as f:
             t = json.load(f)
         t.setdefault("id", os.path.splitext(os.path.basename(path))[0])
-        if "audio" in t and (not args.clips or t["id"] in args.clips.split(",")):
-            truths.append(t)
+        if "audio" not in t or (args.clips and t["id"] not in args.clips.split(",")):
+            continue
+        if args.split and t.get("split") != args.split:
+            continue
+        truths.append(t)
     if not truths:
         sys.exit("no clips found in " + args.corpus)
     methods = [m for m in args.aubio_methods.split(",") if m]
 
-    rows = []
-    with tempfile.TemporaryDirectory() as tmp:
-        for t in truths:
-            wav = os.path.join(tmp, t["id"] + ".wav")
-            x, seconds = decode_to_wav(os.path.join(args.corpus, t["audio"]), wav)
-            onsets, beats, cpu = run_ours(args.bin, wav)
-            row = {"truth": t, "seconds": seconds, "ours": score(t, [o for o, _ in onsets], beats),
-                   "ours_onsets": onsets, "ours_beats": beats, "ours_cpu": cpu}
-            if not args.no_aubio:
-                row["aubio_onsets"] = {m: score(t, aubio_onsets(x, m), []) for m in methods}
-                ab = aubio_beats(x)
-                row["aubio_beats"] = score(t, [], ab)
-                row["aubio_beat_list"] = ab
-                row["wav"] = wav
-                row["x"] = x
-            rows.append(row)
+    with tempfile.TemporaryDirectory() as tmp, multiprocessing.Pool(max(1, args.jobs)) as pool:
+        rows = pool.map(analyse_clip, [(args.corpus, t, tmp, methods, not args.no_aubio) for t in truths], chunksize=1)
         best = None
         if not args.no_aubio:
             music = [r for r in rows if not r["truth"].get("synthetic")]
@@ -203,18 +231,44 @@ def main():
             best = max(mean_f, key=mean_f.get)
             print("aubio onset methods, mean onset F on the music clips:")
             print("  " + "  ".join(f"{m} {mean_f[m]:.3f}" for m in methods) + f"   -> best: {best}")
-            for r in rows:
-                r["aubio_cpu_onset"], r["aubio_cpu_beat"] = aubio_cli_cpu(r["wav"], best)
-                r["aubio_mem_onset"], r["aubio_mem_beat"] = aubio_inprocess_cpu(r["x"], best)
+            timings = pool.map(time_aubio, [(r["wav"], best) for r in rows], chunksize=1)
+            for r, (c_on, c_tr, m_on, m_tr) in zip(rows, timings):
+                r["aubio_cpu_onset"], r["aubio_cpu_beat"], r["aubio_mem_onset"], r["aubio_mem_beat"] = c_on, c_tr, m_on, m_tr
                 a = dict(r["aubio_onsets"][best])
                 b = r["aubio_beats"]
                 a.update({k: b[k] for k in ("beat_f", "tempo", "acc1", "acc2", "n_beats") if k in b})
+                a["beat_class"] = beat_error_class(r["truth"], r["aubio_beat_list"], b)
                 r["aubio"] = a
+        for r in rows:
+            r["ours"]["beat_class"] = beat_error_class(r["truth"], r["ours_beats"], r["ours"])
 
-    report(rows, best)
+    report(rows, best, args.detail, args.worst)
 
 
-def report(rows, best):
+def beat_error_class(truth, beats, s):
+    """What went wrong with a clip's beats: ok, off-beat, half, double, 2/3, 3/2, tempo, drift, none."""
+    if "beat_f" not in s:
+        return "-"
+    if s["beat_f"] >= 0.8:
+        return "ok"
+    est, ref = s.get("tempo"), truth.get("tempo")
+    if not beats or est is None:
+        return "no beats"
+    r = est / ref
+    for name, k in (("half", 0.5), ("double", 2.0), ("2/3", 2 / 3), ("3/2", 1.5), ("1/3", 1 / 3), ("3x", 3.0)):
+        if abs(r - k) <= 0.04 * k:
+            return name
+    if abs(r - 1) > 0.04:
+        return "tempo"
+    # Right tempo: are the beats between the true ones?
+    ref_beats = np.array(truth["beats"], dtype=float)
+    times = np.array(sorted(t for t, _ in beats), dtype=float)
+    shifted = times + 30.0 / est
+    f_off = mir_eval.beat.f_measure(ref_beats, shifted, f_measure_threshold=0.07)
+    return "off-beat" if f_off > s["beat_f"] + 0.2 else "drift"
+
+
+def report(rows, best, detail=False, worst=10):
     cols = [("onset F", "onset_f"), ("P", "onset_p"), ("R", "onset_r"), ("beat F", "beat_f"),
             ("tempo", "tempo"), ("Acc1", "acc1"), ("Acc2", "acc2"), ("#on", "n_onsets"), ("#beat", "n_beats")]
     who = [("ours", "ours")] + ([("aubio", "aubio")] if best else [])
@@ -222,8 +276,7 @@ def report(rows, best):
         " ".join(f"{c:>7s}" for c, _ in cols) for _ in who)
     print()
     print(f"{'':33s}" + " | ".join(f"{name + (' (' + best + ')' if name == 'aubio' else ''):^71s}" for name, _ in who))
-    print(head)
-    for r in rows:
+    def line(r):
         t = r["truth"]
         cells = []
         for _, key in who:
@@ -233,8 +286,25 @@ def report(rows, best):
                 v = s.get(k)
                 pattern = "{:.1f}" if k == "tempo" else ("{:d}" if k.startswith("n_") else "{:.3f}")
                 vals.append(f"{fmt(v, pattern):>7s}")
-            cells.append(" ".join(vals))
-        print(f"{t['id']:24s} {fmt(t.get('tempo'), '{:.1f}'):>7s} " + " | ".join(cells))
+            cells.append(" ".join(vals) + f" {s.get('beat_class', '-'):>8s}")
+        return f"{t['id']:24s} {fmt(t.get('tempo'), '{:.1f}'):>7s} " + " | ".join(cells)
+
+    head = head.replace(" | ", f" {'class':>8s} | ") + f" {'class':>8s}"
+    if detail or len(rows) <= 30:
+        print(head)
+        for r in rows:
+            print(line(r))
+    scored = [r for r in rows if "beat_f" in r["ours"]]
+    if worst and len(scored) > worst:
+        print()
+        print(f"the {worst} clips with our lowest beat F:")
+        print(head)
+        for r in sorted(scored, key=lambda r: (r["ours"]["beat_f"], r["truth"]["id"]))[:worst]:
+            print(line(r))
+        classes = {}
+        for r in scored:
+            classes[r["ours"]["beat_class"]] = classes.get(r["ours"]["beat_class"], 0) + 1
+        print("our beat error classes: " + ", ".join(f"{k} {v}" for k, v in sorted(classes.items(), key=lambda kv: -kv[1])))
 
     music = [r for r in rows if not r["truth"].get("synthetic")]
     print()
@@ -253,7 +323,10 @@ def report(rows, best):
 
     secs = sum(r["seconds"] for r in rows)
     ours_x = secs / max(1e-9, sum(r["ours_cpu"] for r in rows))
+    print(f"clips: {len(rows)} ({len(music)} music), {secs:.0f} s of audio")
     print(f"speed, one core, onsets+beats, audio in memory: ours {ours_x:.0f} x realtime")
+    rss = [r["ours_rss_kb"] for r in rows]
+    print(f"memory: our tool's peak resident size {min(rss) / 1024:.1f}..{max(rss) / 1024:.1f} MB over the clips")
     if best:
         a_on = sum(r["aubio_cpu_onset"] for r in rows)
         a_tr = sum(r["aubio_cpu_beat"] for r in rows)
@@ -266,7 +339,8 @@ def report(rows, best):
         print(f"  ours / aubio: {ours_x / max(cli_x, mem_x):.2f} (against the faster aubio figure)")
 
     checks(rows)
-    densities(music, rows)
+    if detail:
+        densities(music, rows)
 
 
 def checks(rows):

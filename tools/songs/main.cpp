@@ -10,6 +10,7 @@
 #include "platform/http/server/StaticFileServer.h"
 #include "songs/SongGenerator.h"
 #include "songs/compose/SongCatalog.h"
+#include "songs/validation/ValidationSet.h"
 
 namespace {
 
@@ -54,6 +55,16 @@ int main(int argc, char** argv) {
     generate->add_flag("--wav", options.wav, "Also write each song as WAV, for listening checks");
     generate->add_option("--jobs", options.jobs, "Songs made at once (default: one per core, at most 8)")->check(CLI::Range(1, 64));
 
+    zantiro::songs::ValidationOptions validation;
+    std::string validationDir;
+    auto* validate = app.add_subcommand(
+        "validation", "Write a rhythm validation set into DIR: generated compositions rendered by our synthesis, as MIDI files, "
+                      "and their exact ground truth");
+    validate->add_option("dir", validationDir, "Output folder (created if missing)")->required();
+    validate->add_option("--count", validation.compositions, "Compositions (two clips each)")->check(CLI::Range(1, 1000));
+    validate->add_option("--seconds", validation.clipSeconds, "Clip length")->check(CLI::Range(5.0, 300.0));
+    validate->add_option("--jobs", validation.jobs, "Compositions made at once (default: one per core, at most 6)")->check(CLI::Range(1, 64));
+
     std::string serveDir, host = "127.0.0.1", marker = "zantiro-song-server";
     int port = 0;
     auto* serveCommand = app.add_subcommand("serve", std::string("Serve DIR at ") + kSongPath + " and a probe page at /probe");
@@ -66,6 +77,10 @@ int main(int argc, char** argv) {
     if (*generate) {
         options.dir = dir;
         return zantiro::songs::SongGenerator::generate(options, std::cout, std::cerr);
+    }
+    if (*validate) {
+        validation.dir = validationDir;
+        return zantiro::songs::ValidationSet::generate(validation, std::cout, std::cerr);
     }
     return serve(serveDir, host, port, marker);
 }
