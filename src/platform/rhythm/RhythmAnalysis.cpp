@@ -6,6 +6,7 @@
 
 #include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LogBandSpectrum.h"
+#include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/MonoFrames.h"
 #include "platform/rhythm/OnsetPeakPicker.h"
 #include "platform/rhythm/SpectralFluxEnvelope.h"
@@ -21,6 +22,9 @@ constexpr double kEnvelopeLeadSeconds = 0.005;
 // Registers' weights in the beat envelope: the bass counts half, since a walking bass line
 // marks off-beats as readily as beats.
 constexpr float kRegisterWeights[SpectralFluxEnvelope::kRegisters] = {0.5f, 1.0f, 1.0f, 1.0f};
+// For the metrical level the low registers count most: kick and snare body mark the beat and the
+// backbeat, while hats and shakers fill every subdivision alike.
+constexpr float kLevelWeights[SpectralFluxEnvelope::kRegisters] = {1.0f, 1.0f, 0.5f, 0.25f};
 
 // The largest power of two up to 65 ms (46 ms at 44.1 kHz): long enough for quarter-tone bands
 // from 30 Hz up, short enough to keep attacks apart.
@@ -101,6 +105,13 @@ std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const Mono
     return onsets;
 }
 
+double medianBpm(const std::vector<double>& beatFrames, double fps) {
+    std::vector<double> gaps;
+    for (size_t i = 1; i < beatFrames.size(); ++i) gaps.push_back(beatFrames[i] - beatFrames[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return 60.0 * fps / gaps[gaps.size() / 2];
+}
+
 // Each beat's tempo from the median of the intervals around it, so one uneven interval does
 // not show as a tempo jump.
 std::vector<Beat> withTempo(const std::vector<double>& times) {
@@ -177,17 +188,33 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     if (peaks.size() >= 4) {
         const int meanWindow = static_cast<int>(std::lround(0.4 * fps)) | 1;
         const std::vector<float> period = TempoTracker().periodFrames(BeatTracker::prepare(envelope, meanWindow), fps);
-        std::vector<float> beatEnv(static_cast<size_t>(count), 0.0f);
-        for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) {
-            double sum = 0, sumSq = 0;
-            for (float v : registers[r]) sum += v, sumSq += static_cast<double>(v) * v;
-            const double mean = sum / count, var = sumSq / count - mean * mean;
-            if (var <= 0) continue;
-            const float scale = kRegisterWeights[r] / static_cast<float>(std::sqrt(var));
-            for (long long i = 0; i < count; ++i) beatEnv[i] += registers[r][i] * scale;
+        // Registers weighted and normalised to unit deviation, then conditioned for the beat stage.
+        auto weighted = [&](const float* weights) {
+            std::vector<float> out(static_cast<size_t>(count), 0.0f);
+            for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) {
+                double sum = 0, sumSq = 0;
+                for (float v : registers[r]) sum += v, sumSq += static_cast<double>(v) * v;
+                const double mean = sum / count, var = sumSq / count - mean * mean;
+                if (var <= 0) continue;
+                const float scale = weights[r] / static_cast<float>(std::sqrt(var));
+                for (long long i = 0; i < count; ++i) out[i] += registers[r][i] * scale;
+            }
+            return BeatTracker::prepare(out, meanWindow);
+        };
+        const std::vector<float> beatEnv = weighted(kRegisterWeights);
+        std::vector<double> found = BeatTracker().beatFrames(beatEnv, period);
+        // The pulse found may be half or twice the beat: decide the level, and track again there.
+        if (found.size() >= 4) {
+            const MetricalLevel level;
+            const double k = level.factor(level.evidence(weighted(kLevelWeights), fps, found), medianBpm(found, fps));
+            if (k != 1) {
+                std::vector<float> scaled(period);
+                for (float& p : scaled) p = static_cast<float>(p / k);
+                found = BeatTracker().beatFrames(beatEnv, scaled);
+            }
         }
         size_t near = 0;
-        for (double f : BeatTracker().beatFrames(BeatTracker::prepare(beatEnv, meanWindow), period)) {
+        for (double f : found) {
             // A beat takes the refined time of an onset within 40 ms, else the frame's time.
             const double frameTime = f / fps + kEnvelopeLeadSeconds;
             while (near + 1 < peaks.size() && peaks[near + 1].timeSeconds <= frameTime) ++near;

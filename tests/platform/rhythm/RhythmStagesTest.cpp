@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/rhythm/BeatTracker.h"
+#include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/OnsetPeakPicker.h"
 #include "platform/rhythm/SpectralFluxEnvelope.h"
 #include "platform/rhythm/TempoTracker.h"
@@ -95,6 +96,48 @@ TEST(BeatTracker, BeatsLandOnThePulseAndBridgeAGap) {
     ASSERT_GT(beats.size(), 55u);
     for (size_t i = 1; i < beats.size(); ++i) EXPECT_NEAR(beats[i] - beats[i - 1], 50.0, 2.0);
     for (double b : beats) EXPECT_NEAR(std::remainder(b - 20.0, 50.0), 0.0, 2.0) << b;
+}
+
+TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
+    // Found beats every 48 frames; the accents between them say which level the beat is.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, float>> within;  // (fraction of the interval, height) in every interval
+        float oddBeat;                                 // height of every other found beat
+        double bpm;
+        double factor;
+    };
+    const std::vector<Case> cases{
+        {"eighth hats under the beat stay", {{0.5, 30}}, 100, 120, 1},
+        {"backbeat and eighths between the beats: every other beat was found", {{0.5, 90}, {0.25, 40}, {0.75, 40}}, 100, 90, 2},
+        {"doubling stops at the fastest tempo tapped", {{0.5, 90}, {0.25, 40}, {0.75, 40}}, 100, 110, 1},
+        {"nothing between alternating beats: beat and off-beat were found", {}, 50, 150, 0.5},
+        {"nothing between equal beats stays", {}, 100, 150, 1},
+        {"halving stops at the slowest tempo tapped", {}, 50, 100, 1},
+        {"a swung subdivision keeps the beat", {{2.0 / 3, 40}}, 50, 150, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> env(4800, 0.0f);
+        std::vector<double> beats;
+        for (long long i = 0; i * 48 + 48 < 4800; ++i) {
+            const long long f = i * 48;
+            beats.push_back(static_cast<double>(f));
+            env[f] = i % 2 ? c.oddBeat : 100;
+            for (const auto& [at, height] : c.within) env[f + std::llround(at * 48)] = height;
+        }
+        const MetricalLevel level;
+        EXPECT_EQ(level.factor(level.evidence(env, kFps, beats), c.bpm), c.factor) << c.name;
+    }
+    // Three beats found as two: accents at 2/3 of one interval and 1/3 of the next.
+    std::vector<float> env(4800, 0.0f);
+    std::vector<double> beats;
+    for (long long f = 0; f + 72 < 4800; f += 72) {
+        beats.push_back(static_cast<double>(f));
+        env[f] = 100;
+        env[f + ((f / 72) % 2 ? 24 : 48)] = 100;
+    }
+    const MetricalLevel level;
+    EXPECT_EQ(level.factor(level.evidence(env, kFps, beats), 100), 1.5);
 }
 
 }  // namespace
