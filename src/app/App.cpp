@@ -32,7 +32,10 @@
 #include "platform/services/desktop/DesktopAdService.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
+#include "platform/services/desktop/DesktopPermissionService.h"
 #include "platform/services/memory/MemoryAdService.h"
+#include "platform/services/memory/MemoryShareService.h"
+#include "platform/services/sdl/SdlShareService.h"
 #include "platform/services/sqlite/SqliteGameServices.h"
 #include "player/PlayerBallController.h"
 #include "ui/DailyRewards.h"
@@ -103,6 +106,8 @@ struct App::Backends {
     std::unique_ptr<RenderSystem> render;
     std::unique_ptr<AdServiceBase> ads[2];  // primary, secondary rewarded videos
     std::unique_ptr<SqliteGameServices> gameServices;
+    std::unique_ptr<PermissionService> permissions;
+    std::unique_ptr<ShareService> share;  // SDL with a window, memory headless
     std::mt19937 jitterRng;
 };
 
@@ -197,6 +202,14 @@ bool App::createServices() {
     b_->gameServices =
         std::make_unique<SqliteGameServices>(data / "leaderboards.db", b_->window ? engine_.get() : nullptr);
     s.gameServices = b_->gameServices.get();
+    b_->permissions = std::make_unique<DesktopPermissionService>(DesktopPermissionService::grantedBySettings(settings_));
+    s.permissions = b_->permissions.get();
+    // SDL's clipboard and browser hand-off need its video subsystem, which only a window starts.
+    if (b_->window)
+        b_->share = std::make_unique<SdlShareService>();
+    else
+        b_->share = std::make_unique<MemoryShareService>();
+    s.share = b_->share.get();
     DailyRewards::clock = [] {
         using namespace std::chrono;
         return static_cast<long long>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());

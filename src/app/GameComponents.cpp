@@ -57,6 +57,7 @@ void registerCore(ComponentRegistry& r) {
         .field("rewarded", &SoundManager::rewarded)
         .field("unlock", &SoundManager::unlock)
         .field("jump", &SoundManager::jump)
+        .field("button", &SoundManager::button)
         .field("LevelSongname", &SoundManager::LevelSongname)
         .setter("levels", &LevelCatalog::setSoundLevels)
         .field("bgmSource", &SoundManager::bgmSource)

@@ -23,7 +23,7 @@ public:
     std::vector<SoundPtr> background;  // per built-in level (index = level number - 1), types 2, 3, 5
     SoundPtr Easybackground;           // type 1 and imported songs
     std::vector<SoundPtr> Hardbackground;  // per built-in level, type 4
-    SoundPtr coin, gameOver, gameComplete, tick, rewarded, unlock, jump;
+    SoundPtr coin, gameOver, gameComplete, tick, rewarded, unlock, jump, button;
     std::vector<std::string> LevelSongname;
     bool WatchVideo = false;
     Ref<AudioSource> bgmSource;

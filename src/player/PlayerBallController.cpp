@@ -538,7 +538,7 @@ void PlayerBallController::CreateScoreEffect(Vec3 position) {
 
 void PlayerBallController::createCollisionEffect(Vec3 position, int no) {
     if (no < 1 || no > 3) return;
-    if (Prefs().GetInt("Vibration", 0) == 0)
+    if (Prefs().GetInt("Vibration", 0) != 1)  // 1 is the only "off"
         if (Input* input = engine().services().input) input->Vibrate();
     PlayerController* pc = controller();
     if (!pc || !pc->collisionEffect) return;

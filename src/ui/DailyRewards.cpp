@@ -22,16 +22,18 @@ std::string DailyRewards::dateText(long long secondsSinceEpoch) {
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
     return buf;
 }
 
 bool DailyRewards::parseDate(const std::string& text, long long& out) {
     std::tm tm{};
     int n = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &n) != 6 ||
-        static_cast<size_t>(n) != text.size())
+    char sep = 0;
+    // ISO 8601 has "T" between date and time; earlier builds stored a space.
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &sep,
+                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &n) != 7 ||
+        (sep != 'T' && sep != ' ') || static_cast<size_t>(n) != text.size())
         return false;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;

@@ -40,8 +40,8 @@ public:
     bool canClaim() const;
     void ClaimPrize();
 
-    // "YYYY-MM-DD HH:MM:SS" in local time (the stored text form of dates), and back; false
-    // when the text is not such a date.
+    // ISO 8601 local time, "YYYY-MM-DDTHH:MM:SS" (the stored text form of dates), and back
+    // (a space for the "T" is read too); false when the text is not such a date.
     static std::string dateText(long long secondsSinceEpoch);
     static bool parseDate(const std::string& text, long long& secondsSinceEpoch);
 

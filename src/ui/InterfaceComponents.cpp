@@ -2,8 +2,10 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/AdsController.h"
+#include "ui/AppInfo.h"
 #include "ui/DailyRewards.h"
 #include "ui/RadialProgress.h"
+#include "ui/Toast.h"
 #include "ui/UIButtonAction.h"
 #include "ui/UIManager.h"
 #include "ui/VisibilityLink.h"
@@ -25,6 +27,15 @@ void registerInterfaceComponents(ComponentRegistry& r) {
         .field("claimButton", &DailyRewards::claimButton)
         .field("closeButton", &DailyRewards::closeButton)
         .field("dayLabel", &DailyRewards::dayLabel);
+    r.add<Toast>("Toast").field("text", &Toast::text).field("seconds", &Toast::seconds);
+    r.add<AppInfo>("AppInfo")
+        .field("PLAYSTORE_LINK", &AppInfo::PLAYSTORE_LINK)
+        .field("APPSTORE_LINK", &AppInfo::APPSTORE_LINK)
+        .field("PLAYSTORE_HOMEPAGE", &AppInfo::PLAYSTORE_HOMEPAGE)
+        .field("APPSTORE_HOMEPAGE", &AppInfo::APPSTORE_HOMEPAGE)
+        .field("FACEBOOK_LINK", &AppInfo::FACEBOOK_LINK)
+        .field("TWITTER_LINK", &AppInfo::TWITTER_LINK)
+        .field("PRIVACY_POLICY_LINK", &AppInfo::PRIVACY_POLICY_LINK);
     r.add<VisibilityLink>("VisibilityLink")
         .field("source", &VisibilityLink::source)
         .field("followers", &VisibilityLink::followers);

@@ -9,6 +9,7 @@
 #include "core/SoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/services/AnalyticsService.h"
 #include "player/CameraController.h"
 #include "ui/DailyRewards.h"
@@ -75,6 +76,7 @@ void UIManager::OnEnable() {
     DailyRewards::onClaimPrize.subscribe([this](int day) { OnClaimPrizeDailyRewards(day); }, this);
     // The run controller announces the hand-over instead of calling us: the core knows no screens.
     PlayerController::LoadingHandOver.subscribe([this] { HideLoading(); }, this);
+    Button::anyClick.subscribe([this](Button&) { ButtonClickSound(); }, this);
 }
 
 void UIManager::OnDisable() {
@@ -82,6 +84,7 @@ void UIManager::OnDisable() {
     ScoreManager::ScoreUpdated().unsubscribeOwner(this);
     DailyRewards::onClaimPrize.unsubscribeOwner(this);
     PlayerController::LoadingHandOver.unsubscribeOwner(this);
+    Button::anyClick.unsubscribeOwner(this);
 }
 
 void UIManager::Start() {
@@ -247,11 +250,8 @@ void UIManager::Update() {
             if (level != kImportedLevel && Lbl_LevelNo) Lbl_LevelNo->setText(songName(level));
         }
     }
-    if (shown(SettingScreen)) {
-        SetSensitivity();
-        SetVibration();
-        if (SettingcoinText) SettingcoinText->setText(std::to_string(wallet()));
-    }
+    if (shown(SettingScreen)) refreshSettingScreen();
+    if (Input* in = engine().services().input; in && in->GetKeyDown(Key::Escape)) BackPressed();
     if (shown(SaveMEUI)) updateRevivePrice();
     if (shown(MainButtons)) {
         SoundManager* sm = SoundManager::Instance();

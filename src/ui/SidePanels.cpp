@@ -1,12 +1,18 @@
-// The side panels the run flow relies on: the stored steering and vibration switches, the daily
-// reward, the unlocked play-my-song look and the game services' screens.
+// The side panels: the settings screen and its switches, the language panel, the play-my-song
+// gate (unlock video, storage permission, browser), the daily reward, sharing and outside
+// links, the click sound and the game services' screens.
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/PermissionService.h"
+#include "platform/services/ShareService.h"
+#include "platform/ui/Label.h"
+#include "ui/AppInfo.h"
 #include "ui/DailyRewards.h"
+#include "ui/Toast.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
@@ -18,7 +24,63 @@ constexpr float kSwipeForceLow = 5000;   // "Sensitivity" 1
 constexpr float kSwipeForceHigh = 3700;  // any other value
 constexpr long long kDaySeconds = 86400;
 
+// The stored switches: 1 is the "off" side, anything else the "on" side; a flip stores 0 or 1.
+void flipStored(const char* key) {
+    Prefs().SetInt(key, Prefs().GetInt(key, 0) == 0 ? 1 : 0);
+}
+
+void logScreen(const char* name) {
+    Log::event({{"event", "screen"}, {"screen", name}});
+}
+
+StoreFamily storeFamily() {
+    ShareService* s = Engine::current().services().share;
+    return s ? s->storeFamily() : StoreFamily::None;
+}
+
 }  // namespace
+
+// ---- settings screen
+
+void UIManager::ShowSetting() {
+    // Out of the selection screen first, as its close control would.
+    show(mainCanvas);
+    hide(characterSelectionUI);
+    show(MainButtons);
+
+    hide(MainButtons);
+    setInteractable(BtnCar, true);
+    setInteractable(BtnHome, true);
+    setInteractable(BtnShop, false);
+    show(SettingScreen);
+    // Store pages only where the build has a store.
+    const StoreFamily store = storeFamily();
+    setShown(BtnRateApp, store != StoreFamily::None);
+    setShown(BtnMoreApp, store != StoreFamily::None);
+    setShown(BtnPrivacyPolicy, store != StoreFamily::None);
+    if (VersionText) VersionText->setText("VERSION " + GameSettings().getString("appVersion"));
+    refreshSettingScreen();
+    logScreen("settings");
+}
+
+void UIManager::HideSetting() {
+    hide(SettingScreen);
+}
+
+void UIManager::refreshSettingScreen() {
+    UpdateSoundButtons();
+    UpdateMusicButtons();
+    SetSensitivity();
+    SetVibration();
+    SetColourBlind();
+    if (SettingcoinText) SettingcoinText->setText(std::to_string(CoinManager::Instance() ? CoinManager::Instance()->Coins : 0));
+    if (AudioOffsetText) {
+        const int ms = Prefs().GetInt("AudioOffsetMs", 0);
+        std::string t = std::to_string(ms);
+        if (ms > 0) t.insert(t.begin(), '+');
+        AudioOffsetText->setText(t + " MS");
+    }
+}
 
 void UIManager::SetSensitivity() {
     const bool low = Prefs().GetInt("Sensitivity", 0) == 1;
@@ -33,24 +95,146 @@ void UIManager::SetVibration() {
     setShown(VibrationOffBtn, off);
 }
 
+void UIManager::SetColourBlind() {
+    const bool on = Prefs().GetInt("ColourBlind", 0) == 1;
+    setShown(ColourBlindOnBtn, on);
+    setShown(ColourBlindOffBtn, !on);
+}
+
+void UIManager::UpdateSensitivityButton() {
+    flipStored("Sensitivity");
+}
+
+void UIManager::UpdateVibrateButton() {
+    flipStored("Vibration");
+}
+
+void UIManager::UpdateColourBlindButton() {
+    flipStored("ColourBlind");
+}
+
+void UIManager::UpdateSoundButtons() {
+    SoundManager* sm = SoundManager::Instance();
+    const bool off = sm && sm->IsSoundOff();
+    setShown(soundOnBtn, !off);
+    setShown(soundOffBtn, off);
+}
+
+void UIManager::UpdateMusicButtons() {
+    SoundManager* sm = SoundManager::Instance();
+    const bool off = sm && sm->IsMusicOff();
+    setShown(musicOffBtn, off);
+    setShown(musicOnBtn, !off);
+}
+
+void UIManager::ToggleSound() {
+    Log::info("ToggleSound");
+    if (SoundManager* sm = SoundManager::Instance()) sm->ToggleSound();
+}
+
+void UIManager::ToggleMusic() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->ToggleMusic();
+}
+
+void UIManager::ShowLanguage() {
+    show(LanguageUI);
+}
+
+void UIManager::HideLanguage() {
+    hide(LanguageUI);
+}
+
+void UIManager::ShowCalibration() {
+    show(CalibrationUI);
+    logScreen("calibration");
+}
+
+void UIManager::HideCalibration() {
+    hide(CalibrationUI);
+}
+
+bool UIManager::BackPressed() {
+    if (shown(CalibrationUI)) {
+        HideCalibration();
+        return true;
+    }
+    if (shown(LanguageUI)) {
+        HideLanguage();
+        return true;
+    }
+    if (shown(PermissionPopup)) {
+        HidePermission();
+        return true;
+    }
+    if (shown(SettingScreen)) {
+        ShowHomeUI();
+        return true;
+    }
+    return false;
+}
+
+// ---- play my song
+
+void UIManager::ShowBrowser() {
+    SoundManager* sm = SoundManager::Instance();
+    if (sm && sm->WatchVideo) {
+        PermissionService* p = engine().services().permissions;
+        if (p && p->isGranted(PermissionService::kReadStorage))
+            OpenBrowser();
+        else
+            ShowPermission();
+        return;
+    }
+    // A video finished while the home buttons show unlocks the feature (RewardedVideo.cpp).
+    ShowRewardedVideo();
+}
+
+// TODO(issue-14): the file browser's own opening replaces this.
+void UIManager::OpenBrowser() {
+    show(Browser);
+    logScreen("browser");
+}
+
+void UIManager::ShowPermission() {
+    show(PermissionPopup);
+}
+
+void UIManager::HidePermission() {
+    hide(PermissionPopup);
+}
+
+// The answer is not waited for: the player taps play-my-song again.
+void UIManager::AskPermission() {
+    hide(PermissionPopup);
+    if (PermissionService* p = engine().services().permissions) p->request(PermissionService::kReadStorage);
+}
+
+void UIManager::ChangeButtonTexture() {
+    show(BtnPlayMySong);
+    hide(PlayMySong);
+}
+
+// ---- daily reward
+
 // The daily-reward panel comes with every start of the scene; "PlayDate" moves on once a whole
 // day has passed since it. The panel's component decides what it offers.
 void UIManager::dayCheck() {
-    const std::string stored = Prefs().GetString("PlayDate", "");
+    std::string stored = Prefs().GetString("PlayDate", "");
     Log::info("RewardDate=" + stored);
     show(NewRewardUI);
     if (!DailyRewards::clock) return;  // no date source: nothing to record
     const long long now = DailyRewards::clock();
     newDate = DailyRewards::dateText(now);
+    long long then = 0;
+    // A stored value that no longer reads as a date (another format, damage) counts as empty.
+    if (!stored.empty() && !DailyRewards::parseDate(stored, then)) stored.clear();
     if (stored.empty()) {
         Log::info("New Reward!");
         Prefs().SetString("PlayDate", newDate);
         return;
     }
     oldDate = stored;
-    long long then = 0;
-    // A stored date that no longer reads as one is replaced, as if a day had passed.
-    if (!DailyRewards::parseDate(stored, then) || (now - then) / kDaySeconds >= 1) {
+    if ((now - then) / kDaySeconds >= 1) {
         Log::info("New Reward!");
         Prefs().SetString("PlayDate", newDate);
     }
@@ -64,10 +248,60 @@ void UIManager::OnClaimPrizeDailyRewards(int day) {
     if (CoinManager* wallet = CoinManager::Instance()) wallet->AddCoins(coins);
 }
 
-void UIManager::ChangeButtonTexture() {
-    show(BtnPlayMySong);
-    hide(PlayMySong);
+// ---- sharing and links
+
+void UIManager::OpenShare() {
+    ShareService* s = engine().services().share;
+    if (!s) return;
+    const std::string text = GameSettings().getString("shareMessage") + GameSettings().getString("storeLink");
+    // A desktop has no share sheet: the text went to the clipboard, and the player should know.
+    if (s->shareText(text) == ShareOutcome::Copied)
+        if (Toast* t = toast.get()) t->Show("COPIED TO THE CLIPBOARD");
 }
+
+void UIManager::openLink(const std::string& url) {
+    if (url.empty()) return;
+    if (ShareService* s = engine().services().share) s->openUrl(url);
+}
+
+void UIManager::RateApp() {
+    AppInfo* info = engine().FindObjectOfType<AppInfo>();
+    if (!info) return;
+    switch (storeFamily()) {
+        case StoreFamily::Android: openLink(info->PLAYSTORE_LINK); break;
+        case StoreFamily::Ios: openLink(info->APPSTORE_LINK); break;
+        case StoreFamily::None: break;
+    }
+}
+
+void UIManager::MoreApp() {
+    AppInfo* info = engine().FindObjectOfType<AppInfo>();
+    if (!info) return;
+    switch (storeFamily()) {
+        case StoreFamily::Android: openLink(info->PLAYSTORE_HOMEPAGE); break;
+        case StoreFamily::Ios: openLink(info->APPSTORE_HOMEPAGE); break;
+        case StoreFamily::None: break;
+    }
+}
+
+void UIManager::OpenPrivacyPolicy() {
+    AppInfo* info = engine().FindObjectOfType<AppInfo>();
+    if (info && storeFamily() != StoreFamily::None) openLink(info->PRIVACY_POLICY_LINK);
+}
+
+void UIManager::OpenFacebookPage() {
+    if (AppInfo* info = engine().FindObjectOfType<AppInfo>()) openLink(info->FACEBOOK_LINK);
+}
+
+void UIManager::OpenTwitterPage() {
+    if (AppInfo* info = engine().FindObjectOfType<AppInfo>()) openLink(info->TWITTER_LINK);
+}
+
+void UIManager::ButtonClickSound() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->button);
+}
+
+// ---- game services
 
 void UIManager::ShowLeaderboardUI() {
     if (GameServices* g = engine().services().gameServices) g->showLeaderboards();

@@ -29,6 +29,7 @@ class ComponentRegistry;
 class GameManager;
 class PlayerController;
 class RadialProgress;
+class Toast;
 
 class UIManager : public Component, public NewestWins<UIManager> {
 public:
@@ -58,6 +59,13 @@ public:
     Panel MusicsliderBg;
     // Settings switches (optional: a scene without a settings screen leaves them unset).
     Panel SensitivityOnBtn, SensitivityOffBtn, VibrationOnBtn, VibrationOffBtn;
+    Panel soundOnBtn, soundOffBtn, musicOnBtn, musicOffBtn;
+    Panel ColourBlindOnBtn, ColourBlindOffBtn;
+    // Links that apply only where the build has a store page; hidden elsewhere.
+    Panel BtnRateApp, BtnMoreApp, BtnPrivacyPolicy;
+    Ref<Label> VersionText, AudioOffsetText;
+    Panel CalibrationUI;
+    Ref<Toast> toast;  // short messages ("copied")
 
     // ---- state (one scene life)
     int StoreLevel = 0;         // level chosen for the next run; 999 = an imported song
@@ -129,13 +137,41 @@ public:
     static int StarsFor(float fill);
 
     // ---- side panels (SidePanels.cpp)
+    void ShowSetting();
+    void HideSetting();
     void SetSensitivity();
     void SetVibration();
+    void UpdateSensitivityButton();
+    void UpdateVibrateButton();
+    void UpdateSoundButtons();
+    void UpdateMusicButtons();
+    void ToggleSound();
+    void ToggleMusic();
+    void UpdateColourBlindButton();  // flips "ColourBlind"
+    void SetColourBlind();           // the switch's look from the stored value
+    void ShowLanguage();
+    void HideLanguage();
+    void ShowBrowser();  // play my song: unlock by video, then the permission, then the browser
+    void OpenBrowser();  // the file browser itself
+    void ShowPermission();
+    void HidePermission();
+    void AskPermission();
+    void ChangeButtonTexture();
     void dayCheck();
     void OnClaimPrizeDailyRewards(int day);
-    void ChangeButtonTexture();
+    void OpenShare();
+    void RateApp();
+    void MoreApp();
+    void OpenPrivacyPolicy();
+    void OpenFacebookPage();
+    void OpenTwitterPage();
+    void ButtonClickSound();
     void ShowLeaderboardUI();
     void ShowAchievementsUI();
+    void ShowCalibration();
+    void HideCalibration();
+    // Escape / the back key: closes the topmost side panel. True when it closed one.
+    bool BackPressed();
 
     // Stored-key forms: plain decimal concatenation.
     static std::string lockKey(int levelNumber, int type);   // "TypeOfLevel" + index + type
@@ -160,6 +196,8 @@ private:
     Routine CoinAnimation();
     std::string songName(int levelNumber) const;
     void hideWinParticle();  // the camera's win effect
+    void refreshSettingScreen();  // the frame tick's work while the settings screen is shown
+    void openLink(const std::string& url);
 };
 
 }  // namespace zantiro

@@ -2,6 +2,7 @@
 #include "ui/UIManager.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/Toast.h"
 
 namespace zantiro {
 
@@ -25,6 +26,9 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(video); F(Progress); F(Musicslider); F(ShieldFill);
     F(MusicsliderBg);
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
+    F(soundOnBtn); F(soundOffBtn); F(musicOnBtn); F(musicOffBtn); F(ColourBlindOnBtn); F(ColourBlindOffBtn);
+    F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(VersionText); F(AudioOffsetText); F(CalibrationUI);
+    F(toast);
     F(interval);
 #undef F
     // clang-format on

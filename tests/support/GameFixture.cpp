@@ -19,6 +19,8 @@ GameWorld::GameWorld() {
     s.notifications = &notifications_;
     s.analytics = &analytics_;
     s.gameServices = &gameServices_;
+    s.permissions = &permissions_;
+    s.share = &share_;
     ads_[0] = std::make_unique<MemoryAdService>(*engine_, AdServiceBase::Options{AdBehaviour::Available, 3, false});
     ads_[1] = std::make_unique<MemoryAdService>(*engine_, AdServiceBase::Options{AdBehaviour::Available, 3, true});
     s.ads[0] = ads_[0].get();

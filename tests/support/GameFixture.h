@@ -16,6 +16,8 @@
 #include "platform/services/memory/MemoryAnalyticsService.h"
 #include "platform/services/memory/MemoryGameServices.h"
 #include "platform/services/memory/MemoryNotificationService.h"
+#include "platform/services/memory/MemoryPermissionService.h"
+#include "platform/services/memory/MemoryShareService.h"
 
 namespace zantiro {
 class CurlHttpClient;
@@ -41,6 +43,8 @@ public:
     // The two rewarded-video services (0 primary, 1 secondary: loads on demand), 3 s videos.
     MemoryAdService& ads(int i) { return *ads_[i]; }
     MemoryGameServices& gameServices() { return gameServices_; }
+    MemoryPermissionService& permissions() { return permissions_; }
+    MemoryShareService& share() { return share_; }
     // Platform systems a test opts into: made on first use, gone before the engine. (Forward
     // declared: the physics and render headers do not mix in one file.)
     PhysicsWorld& physics();
@@ -67,6 +71,8 @@ private:
     MemoryNotificationService notifications_;
     MemoryAnalyticsService analytics_;
     MemoryGameServices gameServices_;
+    MemoryPermissionService permissions_;
+    MemoryShareService share_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<MemoryAdService> ads_[2];
     std::unique_ptr<PhysicsWorld> physics_;

@@ -21,7 +21,7 @@ json uiScene(int coins) {
           {"type": "ScoreManager", "executionOrder": -20},
           {"type": "CoinManager", "executionOrder": -20},
           {"type": "SoundManager", "executionOrder": -20, "tick": {"clip": "synth:tick"},
-           "rewarded": {"clip": "synth:rewarded"}, "gameOver": {"clip": "synth:gameOver"},
+           "rewarded": {"clip": "synth:rewarded"}, "button": {"clip": "synth:button"}, "gameOver": {"clip": "synth:gameOver"},
            "LevelSongname": ["First Light", "Second Wind", "Third Rail"],
            "bgmSource": "Services/Music", "sfxSource": "Services/Effects"}],
          "children": [

@@ -51,6 +51,9 @@ ClipPtr render(const std::string& name, int rate, float totalSeconds, std::initi
 ClipPtr ClipLibrary::synthesize(const std::string& e, int rate) {
     if (e == "coin") return render(e, rate, 0.35f, {{0, 0.08f, 988, 988, 0.35f, 8}, {0.07f, 0.28f, 1319, 1319, 0.35f, 9}});
     if (e == "jump") return render(e, rate, 0.25f, {{0, 0.25f, 300, 700, 0.4f, 6}});
+    if (e == "button") return render(e, rate, 0.07f, {{0, 0.07f, 1200, 900, 0.25f, 45}});
+    // The calibration metronome: short and sharp, so its onset is unambiguous.
+    if (e == "click") return render(e, rate, 0.03f, {{0, 0.03f, 2500, 2500, 0.5f, 150}});
     if (e == "tick") return render(e, rate, 0.06f, {{0, 0.06f, 1800, 1500, 0.3f, 60}});
     if (e == "gameOver")
         return render(e, rate, 1.2f, {{0, 0.4f, 392, 380, 0.35f, 3}, {0.35f, 0.4f, 330, 320, 0.35f, 3},

@@ -17,7 +17,6 @@ class GameServices;
 class StoragePaths;
 class ShareService;
 class PermissionService;
-class Vibration;
 
 struct Services {
     PreferenceStore* prefs = nullptr;
@@ -31,9 +30,9 @@ struct Services {
     AdService* ads[2] = {nullptr, nullptr};  // the two rewarded-video services
     GameServices* gameServices = nullptr;
     StoragePaths* storage = nullptr;
-    ShareService* share = nullptr;
-    PermissionService* permissions = nullptr;
-    Vibration* vibration = nullptr;
+    ShareService* share = nullptr;              // sharing a text, outside pages
+    PermissionService* permissions = nullptr;   // runtime permissions
+    // Vibration is the input device's (Input::Vibrate): the controller that rumbles is the one held.
 };
 
 }  // namespace zantiro

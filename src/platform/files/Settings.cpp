@@ -81,6 +81,8 @@ nlohmann::json Settings::defaults() {
         {"shareMessage", "Check out this amazing music game ZANTIRO. "},
         // Where the file browser starts and stops going up; "" means the home folder.
         {"storageRoot", ""},
+        // Reading the player's audio files: "granted", or "denied" to walk the refused path.
+        {"storagePermission", "granted"},
     };
 }
 

@@ -14,10 +14,14 @@ public:
     Color normalColor = Color::white();
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
     Event<> onClick;
+    // Raised before a click's own handlers, by every button (the game plays its click sound).
+    static inline Event<Button&> anyClick;
 
     // What a tap, a mouse click or the submit key on the current selection does.
     void Click() {
-        if (interactable && isActiveAndEnabled()) onClick();
+        if (!interactable || !isActiveAndEnabled()) return;
+        anyClick(*this);
+        onClick();
     }
     bool pressed = false;  // held down this frame (drawing)
 };

@@ -1,0 +1,278 @@
+// The settings screen and the other side panels, driven through their controls: switches and
+// their stored values, tabs, play-my-song with the unlock video and the storage permission,
+// the daily reward's claim, sharing and links, the click sound, Escape.
+#include "UiScene.h"
+#include "platform/input/scripted/ScriptedInput.h"
+#include "platform/services/PermissionService.h"
+#include "platform/ui/Button.h"
+#include "ui/DailyRewards.h"
+
+namespace zantiro {
+namespace {
+
+using test::UiTest;
+
+const std::string kCard = "Canvas/SettingScreen/Card/";
+
+class SettingScreenTest : public UiTest {
+protected:
+    // A click on the control at `path`, as the pointer's release over it does.
+    void tap(const std::string& path) {
+        SceneObject* o = world.engine().FindIncludingInactive(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
+        Button* b = o->GetComponent<Button>();
+        ASSERT_NE(b, nullptr) << path;
+        ASSERT_TRUE(b->interactable) << path;
+        b->Click();
+    }
+    void openSettings() {
+        tap("Canvas/BottomPanel/BtnShop");
+        frames(1);
+    }
+    bool interactable(const Ref<Button>& b) { return b && b->interactable; }
+};
+
+TEST_F(SettingScreenTest, SettingsTabTakesTheHomeButtonsAwayAndHomeBringsThemBack) {
+    load();
+    openSettings();
+    EXPECT_TRUE(visible("Canvas/SettingScreen"));
+    EXPECT_FALSE(visible("Canvas/Home/MainButtons"));
+    EXPECT_FALSE(visible("CharacterSelectionUI"));
+    EXPECT_FALSE(interactable(ui().BtnShop));
+    EXPECT_TRUE(interactable(ui().BtnHome));
+    EXPECT_TRUE(interactable(ui().BtnCar));
+    EXPECT_EQ(text(kCard + "VersionText"), "VERSION " + world.settings().getString("appVersion"));
+    tap(kCard + "Close");
+    frames(1);
+    EXPECT_FALSE(visible("Canvas/SettingScreen"));
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons"));
+    EXPECT_TRUE(interactable(ui().BtnShop));
+}
+
+TEST_F(SettingScreenTest, SensitivityFlipShowsAndStiffensOnTheNextTick) {
+    struct Case {
+        int stored;  // -1: absent (first run)
+        float before;
+        int afterFlip;
+        float after;
+    };
+    for (const Case c : {Case{-1, 3700, 1, 5000}, Case{2, 3700, 0, 3700}, Case{1, 5000, 0, 3700}}) {
+        SCOPED_TRACE(c.stored);
+        world.prefs().DeleteAll();
+        if (c.stored >= 0) world.prefs().SetInt("Sensitivity", c.stored);
+        load();
+        openSettings();
+        EXPECT_EQ(gm().swipeForce, c.before);
+        const bool onLook = c.before == 3700;
+        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOnBtn"), onLook);
+        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), !onLook);
+        tap(kCard + (onLook ? "RowSteering/SensitivityOnBtn" : "RowSteering/SensitivityOffBtn"));
+        EXPECT_EQ(world.prefs().GetInt("Sensitivity"), c.afterFlip);
+        EXPECT_EQ(gm().swipeForce, c.before);  // applied by the frame tick, not the click
+        frames(1);
+        EXPECT_EQ(gm().swipeForce, c.after);
+        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), c.after == 5000);
+    }
+}
+
+TEST_F(SettingScreenTest, EachSwitchShowsItsStateAndFlipsIt) {
+    load();
+    openSettings();
+    struct Switch {
+        const char* row;
+        const char* on;
+        const char* off;
+        std::function<bool()> isOn;
+    };
+    SoundManager& sm = *SoundManager::Instance();
+    const Switch switches[] = {
+        {"RowSound/", "soundOnBtn", "soundOffBtn", [&] { return !sm.IsSoundOff(); }},
+        {"RowMusic/", "musicOnBtn", "musicOffBtn", [&] { return !sm.IsMusicOff(); }},
+        {"RowVibration/", "VibrationOnBtn", "VibrationOffBtn", [&] { return world.prefs().GetInt("Vibration") != 1; }},
+        {"RowColourBlind/", "ColourBlindOnBtn", "ColourBlindOffBtn",
+         [&] { return world.prefs().GetInt("ColourBlind") == 1; }},
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.row);
+        for (int flip = 0; flip < 2; ++flip) {
+            const bool on = s.isOn();
+            EXPECT_EQ(visible(kCard + s.row + s.on), on);
+            EXPECT_EQ(visible(kCard + s.row + s.off), !on);
+            tap(kCard + s.row + (on ? s.on : s.off));
+            frames(1);
+            EXPECT_EQ(s.isOn(), !on);
+        }
+    }
+}
+
+TEST_F(SettingScreenTest, CoinLabelFollowsTheWalletWhileShown) {
+    load(120);
+    openSettings();
+    EXPECT_EQ(text(kCard + "CoinBox/SettingcoinText"), "120");
+    CoinManager::Instance()->AddCoins(30);
+    frames(1);
+    EXPECT_EQ(text(kCard + "CoinBox/SettingcoinText"), "150");
+}
+
+TEST_F(SettingScreenTest, EscapeClosesTheTopmostPanel) {
+    ScriptedInput& keys = world.input();
+    load();
+    openSettings();
+    tap(kCard + "RowLanguage/BtnLanguage");
+    EXPECT_TRUE(visible("Canvas/LanguageUI"));
+    keys.keyPress(Key::Escape);
+    frames(2);
+    EXPECT_FALSE(visible("Canvas/LanguageUI"));
+    EXPECT_TRUE(visible("Canvas/SettingScreen"));
+    keys.keyPress(Key::Escape);
+    frames(2);
+    EXPECT_FALSE(visible("Canvas/SettingScreen"));
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons"));
+}
+
+// ---- play my song
+
+class PlayMySongTest : public SettingScreenTest {
+protected:
+    const std::string locked = "Canvas/Home/MainButtons/PlayMySong";
+    const std::string unlocked = "Canvas/Home/MainButtons/BtnPlayMySong";
+};
+
+TEST_F(PlayMySongTest, AVideoUnlocksItForTheAppRunThenThePermissionOpensTheBrowser) {
+    world.permissions().grant(PermissionService::kReadStorage);
+    load();
+    tap(locked);
+    EXPECT_TRUE(world.ads(0).isShowing());
+    seconds(3.2f);
+    EXPECT_TRUE(SoundManager::Instance()->WatchVideo);
+    EXPECT_TRUE(visible(unlocked));
+    EXPECT_FALSE(visible(locked));
+    tap(unlocked);
+    EXPECT_TRUE(visible("Canvas/Browser"));
+    EXPECT_FALSE(visible("Canvas/PermissionPopup"));
+}
+
+TEST_F(PlayMySongTest, WithTheUnlockAndThePermissionTheBrowserOpensWithoutAVideo) {
+    world.permissions().grant(PermissionService::kReadStorage);
+    load();
+    SoundManager::Instance()->WatchVideo = true;
+    frames(1);  // the frame tick keeps the unlocked look
+    tap(unlocked);
+    EXPECT_TRUE(visible("Canvas/Browser"));
+    EXPECT_FALSE(world.ads(0).isShowing());
+    EXPECT_EQ(world.ads(0).shownCount(), 0);
+}
+
+TEST_F(PlayMySongTest, ARefusedPermissionKeepsShowingThePopup) {
+    load();
+    SoundManager::Instance()->WatchVideo = true;
+    frames(1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tap(unlocked);
+        EXPECT_TRUE(visible("Canvas/PermissionPopup"));
+        EXPECT_FALSE(visible("Canvas/Browser"));
+        tap("Canvas/PermissionPopup/Card/BtnAllow");  // the player answers no
+        EXPECT_FALSE(visible("Canvas/PermissionPopup"));
+    }
+    EXPECT_EQ(world.permissions().requests(),
+              std::vector<std::string>(2, PermissionService::kReadStorage));
+    world.permissions().setAnswer(true);
+    tap(unlocked);
+    tap("Canvas/PermissionPopup/Card/BtnAllow");
+    tap(unlocked);  // nothing waited for the answer: the next tap finds it
+    EXPECT_TRUE(visible("Canvas/Browser"));
+}
+
+TEST_F(PlayMySongTest, NotNowClosesThePopupAndAsksNothing) {
+    load();
+    SoundManager::Instance()->WatchVideo = true;
+    frames(1);
+    tap(unlocked);
+    tap("Canvas/PermissionPopup/Card/BtnNotNow");
+    EXPECT_FALSE(visible("Canvas/PermissionPopup"));
+    EXPECT_TRUE(world.permissions().requests().empty());
+}
+
+// ---- daily reward, sharing, links, click sound
+
+TEST_F(SettingScreenTest, ADayThreeRewardAddsItsCoinsAndPlaysTheRewardSound) {
+    DailyRewards::clock = [] { return 1700000000LL; };
+    world.prefs().SetInt("DailyRewardDay", 2);  // days 1 and 2 claimed before
+    load(10);
+    auto* rewards = ui().NewRewardUI->GetComponent<DailyRewards>();
+    rewards->rewards = {10, 20, 50, 80};
+    SoundPtr rewarded = SoundManager::Instance()->rewarded;
+    ASSERT_TRUE(rewarded);
+    const int schedules = static_cast<int>(world.notifications().scheduled().size());
+    rewards->ClaimPrize();
+    EXPECT_EQ(wallet(), 60);
+    EXPECT_EQ(rewarded->simultaneousPlayCount, 1);  // its timed play routine is running
+    EXPECT_EQ(static_cast<int>(world.notifications().scheduled().size()), schedules + 1);
+}
+
+TEST_F(SettingScreenTest, ShareCopiesTheMessageWithTheStoreLinkAndSaysSo) {
+    load();
+    openSettings();
+    tap(kCard + "BtnShare");
+    ASSERT_EQ(world.share().shared().size(), 1u);
+    EXPECT_EQ(world.share().shared()[0],
+              "Check out this amazing music game ZANTIRO. " + world.settings().getString("storeLink"));
+    EXPECT_TRUE(visible("Canvas/Toast"));
+    EXPECT_FALSE(text("Canvas/Toast/Text").empty());
+    seconds(2.5f);
+    EXPECT_FALSE(visible("Canvas/Toast"));
+
+    world.share().setOutcome(ShareOutcome::Shown);  // a share sheet needs no word from us
+    tap(kCard + "BtnShare");
+    EXPECT_FALSE(visible("Canvas/Toast"));
+}
+
+TEST_F(SettingScreenTest, StorePagesOpenOnlyWhereTheBuildHasAStore) {
+    const Settings& s = world.settings();
+    struct Case {
+        StoreFamily store;
+        std::vector<std::string> opened;  // by RATE, MORE GAMES, PRIVACY, FACEBOOK, TWITTER
+    };
+    const Case cases[] = {
+        {StoreFamily::None, {s.getString("facebookLink"), s.getString("twitterLink")}},
+        {StoreFamily::Android,
+         {s.getString("playStoreLink"), s.getString("playStoreHomepage"), s.getString("privacyPolicyUrl"),
+          s.getString("facebookLink"), s.getString("twitterLink")}},
+        {StoreFamily::Ios,
+         {s.getString("appStoreLink"), s.getString("appStoreHomepage"), s.getString("privacyPolicyUrl"),
+          s.getString("facebookLink"), s.getString("twitterLink")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.store));
+        world.share() = MemoryShareService();
+        world.share().setStoreFamily(c.store);
+        load();
+        openSettings();
+        const bool store = c.store != StoreFamily::None;
+        for (const char* b : {"BtnRateApp", "BtnMoreApp", "BtnPrivacyPolicy"})
+            EXPECT_EQ(visible(kCard + b), store) << b;  // a shown control works
+        ui().RateApp();
+        ui().MoreApp();
+        ui().OpenPrivacyPolicy();
+        tap(kCard + "BtnFacebook");
+        tap(kCard + "BtnTwitter");
+        EXPECT_EQ(world.share().opened(), c.opened);
+    }
+}
+
+TEST_F(SettingScreenTest, EveryControlClicks) {
+    load();
+    SoundPtr click = SoundManager::Instance()->button;
+    ASSERT_TRUE(click) << "the scene's sound service has no button sound";
+    for (const std::string& path : {std::string("Canvas/BottomPanel/BtnShop"), kCard + "RowVibration/VibrationOnBtn",
+                                   kCard + "Close"}) {
+        tap(path);
+        EXPECT_EQ(click->simultaneousPlayCount, 1) << path;  // playing now
+        frames(2);
+        EXPECT_EQ(click->simultaneousPlayCount, 0) << path;
+    }
+}
+
+}  // namespace
+}  // namespace zantiro
