@@ -10,10 +10,13 @@
 #include "app/GameComponents.h"
 #include "app/InputScript.h"
 #include "app/Tapper.h"
+#include "app/LanguageFonts.h"
 #include "core/BackgroundWork.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
+#include "localisation/MultiLanguageText.h"
+#include "localisation/TextTable.h"
 #include "platform/audio/headless/HeadlessMixer.h"
 #include "platform/audio/sdl/SdlMixer.h"
 #include "platform/engine/Engine.h"
@@ -28,6 +31,7 @@
 #include "platform/prefs/sqlite/SqlitePreferenceStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/sdl/SdlWindow.h"
+#include "platform/render/text/TextRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/desktop/DesktopAdService.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
@@ -114,6 +118,7 @@ struct App::Backends {
 App::App(Options options) : opt_(std::move(options)), b_(std::make_unique<Backends>()) {}
 
 App::~App() {
+    if (languageSub_) MultiLanguageText::LanguageChanged().unsubscribe(languageSub_);
     // Systems unregister from the engine; then components release services before the backends go.
     b_->physics.reset();
     b_->render.reset();
@@ -240,6 +245,11 @@ bool App::createServices() {
     // The interface lays out and takes clicks in headless runs too, so the autopilot's taps land.
     b_->ui = std::make_unique<UiSystem>(*engine_, nullptr, b_->window != nullptr);
     engine_->addSystem(b_->ui.get());
+    // Han characters follow the interface language (the same code points differ per region).
+    UiSystem* ui = b_->ui.get();
+    languageSub_ = MultiLanguageText::LanguageChanged().subscribe([ui](int no) {
+        if (TextRenderer* text = ui->text()) text->setDefaultHanVariant(hanVariantForLanguage(no));
+    });
     // Visibility drives road recycling, so headless runs get the render system too (no drawing).
     b_->render = std::make_unique<RenderSystem>(*engine_, b_->window ? &b_->window->renderer() : nullptr);
     b_->render->addOverlay(b_->ui.get());
@@ -266,6 +276,12 @@ void App::frameHooks() {
         lastScene_ = engine_->activeSceneName();
         Log::event({{"event", "scene_loaded"}, {"scene", lastScene_}});
         if (lastScene_ == "Main") mainSceneFrame_ = engine_->frameCount();
+    }
+    // --language N: chosen as its language button would choose it, before the main scene exists
+    // (the loading screen's texts follow the change).
+    if (opt_.language > 0 && !languageApplied_ && lastScene_ == "Loading") {
+        languageApplied_ = true;
+        if (MultiLanguageText* store = MultiLanguageText::Instance()) store->SetLanguage(opt_.language);
     }
     // --level/--type start that run once the main scene's managers have started, through the
     // home screen's level choice (the autopilot makes its own).

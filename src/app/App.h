@@ -47,6 +47,8 @@ private:
     long long mainSceneFrame_ = -1;
     bool screenshotRequested_ = false;
     bool screenshotDone_ = false;
+    bool languageApplied_ = false;
+    int languageSub_ = 0;  // LanguageChanged -> the text renderer's Han face
 };
 
 }  // namespace zantiro

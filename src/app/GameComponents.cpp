@@ -9,6 +9,7 @@
 #include "core/ScoreManager.h"
 #include "core/SongComponents.h"
 #include "core/SoundManager.h"
+#include "localisation/LocalisationComponents.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -105,6 +106,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerRoadComponents(r);
     registerPlayerComponents(r);
     registerSongComponents(r);
+    registerLocalisationComponents(r);
 }
 
 ComponentRegistry& gameRegistry() {

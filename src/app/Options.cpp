@@ -32,6 +32,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--at", o.screenshotAt, "game time of the screenshot, seconds");
     app.add_option("--quit-after", o.quitAfter, "quit after this much game time, seconds");
     app.add_flag("--verbose", o.verbose, "print information messages");
+    app.add_option("--language", o.language, "interface language 1..20 (8 English), as if chosen on the language panel");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -57,6 +58,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     }
     if (o.type != 0 && (o.type < 1 || o.type > 5)) {
         std::cerr << "--type: the level type is 1..5\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (o.language != 0 && (o.language < 1 || o.language > 20)) {
+        std::cerr << "--language: the language number is 1..20\n";
         exitCode = 2;
         return std::nullopt;
     }

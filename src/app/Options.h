@@ -28,6 +28,7 @@ struct Options {
     double screenshotAt = 0;
     double quitAfter = 0;  // game seconds; 0: never
     bool verbose = false;
+    int language = 0;  // 1..20: chosen as by its language button before the first screen; 0: not given
 };
 
 // Parses argv; on a bad command line prints the reason and returns the exit code in `exitCode`.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/Platform.h"
+#include "localisation/MultiLanguageText.h"
+#include "localisation/TextTable.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
 
@@ -17,7 +19,7 @@ std::string key(const char* prefix, int levelIndex, int type) {
 // First level type of a level index: level 5 (index 4) keeps its video lock under type 3.
 int firstType(int levelIndex) { return levelIndex == 4 ? 3 : 2; }
 
-void writeLockDefaults(PreferenceStore& p, int fromIndex, int toIndex) {
+void writeLocks(PreferenceStore& p, int fromIndex, int toIndex) {
     for (int i = fromIndex; i <= toIndex; ++i) {
         const bool open = i <= 1;
         p.SetInt(key("TypeOfLevel", i, firstType(i)), open ? 0 : 1);
@@ -28,17 +30,22 @@ void writeLockDefaults(PreferenceStore& p, int fromIndex, int toIndex) {
 
 }  // namespace
 
-void ScreenLoader::writeDefaults() {
+void ScreenLoader::unlockLevels() {
     PreferenceStore& p = Prefs();
     PreferenceBatch batch(p);
     for (int n = 1; n <= 18; ++n) p.SetInt("Level" + std::to_string(n), 3);
+}
+
+void ScreenLoader::writeLockDefaults() {
+    PreferenceStore& p = Prefs();
+    PreferenceBatch batch(p);
     if (p.GetInt("ForFirstTime", 0) == 0) {
         p.SetInt("ForFirstTime", 1);
-        writeLockDefaults(p, 0, 14);
+        writeLocks(p, 0, 14);
     }
     if (p.GetInt("ForFirstTime1", 0) == 0) {
         p.SetInt("ForFirstTime1", 1);
-        writeLockDefaults(p, 15, 17);
+        writeLocks(p, 15, 17);
     }
     for (int i = 0; i <= 17; ++i) {
         const bool open = i <= 1;
@@ -48,12 +55,35 @@ void ScreenLoader::writeDefaults() {
     }
 }
 
+void ScreenLoader::writeDefaults() {
+    unlockLevels();
+    writeLockDefaults();
+}
+
 void ScreenLoader::Start() {
-    writeDefaults();
-    // The translation store is not part of the game yet; English texts until it is.
-    if (loading) loading->text = "LOADING...";
-    if (headphones) headphones->text = "USE HEADPHONES FOR BETTER EXPERIENCE";
+    unlockLevels();
+    const int stored = Prefs().GetInt("WhichLanguage", 0);
+    if (MultiLanguageText* store = MultiLanguageText::Instance())
+        store->SetLanguage(stored != 0 ? stored : TextTable::kEnglish);
+    else
+        Log::error("the loading scene has no translation store (MultiLanguageText)");
+    writeLockDefaults();
+    showTexts();
     StartRoutine(LoadScene());
+}
+
+void ScreenLoader::OnEnable() {
+    languageSub_ = MultiLanguageText::LanguageChanged().subscribe([this](int) { showTexts(); });
+}
+
+void ScreenLoader::OnDisable() {
+    if (languageSub_) MultiLanguageText::LanguageChanged().unsubscribe(languageSub_);
+    languageSub_ = 0;
+}
+
+void ScreenLoader::showTexts() {
+    if (loading) loading->setText(MultiLanguageText::GetStringForLabel("loading") + "...");
+    if (headphones) headphones->setText(MultiLanguageText::GetStringForLabel("headphones"));
 }
 
 Routine ScreenLoader::LoadScene() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 
 namespace zantiro {
@@ -19,13 +20,21 @@ public:
     std::string mainScene = "Main";
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     Routine LoadScene();
 
-    // The first-run defaults, split out so they can be checked without a scene.
-    static void writeDefaults();
+    // The stored defaults, split out so they can be checked without a scene: every launch
+    // unlocks levels 1..18; the lock defaults are one-off, the coin prices rewritten each time.
+    static void unlockLevels();
+    static void writeLockDefaults();
+    static void writeDefaults();  // both of the above
 
 private:
+    // The loading and headphones texts of the current language (again on a language change).
+    void showTexts();
     std::shared_ptr<SceneLoadOperation> op_;
+    Event<int>::Id languageSub_ = 0;
 };
 
 }  // namespace zantiro
