@@ -18,7 +18,7 @@
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
 #include "platform/audio/headless/HeadlessMixer.h"
-#include "platform/audio/sdl/SdlMixer.h"
+#include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -49,8 +49,8 @@ namespace zantiro {
 
 namespace {
 
-// Moves a headless mixer's sample clock with the frame's real time, so music "plays" on the
-// simulated clock exactly as it would on a sound card.
+// Moves the mixer's clock with the frame's real time, first in the frame: a headless output's
+// music "plays" on the simulated clock exactly as it would on a sound card.
 class MixerClock : public EngineSystem {
 public:
     MixerClock(Mixer& m, Engine& e) : mixer_(m), engine_(e) {}
@@ -166,12 +166,9 @@ bool App::createServices() {
     b_->http = std::make_unique<CurlHttpClient>();
 
     if (!opt_.headless) {
-        auto sdl = std::make_unique<SdlMixer>();
-        if (sdl->open()) {
-            b_->mixer = std::move(sdl);
-        } else {
-            Log::warning("no sound card (" + sdl->error() + "); playing silently on the headless mixer");
-        }
+        std::string error;
+        if (auto card = SdlAudioOutput::open(&error)) b_->mixer = std::make_unique<Mixer>(std::move(card));
+        else Log::warning("no sound card (" + error + "); playing silently on the headless mixer");
     }
     if (!b_->mixer) b_->mixer = std::make_unique<HeadlessMixer>();
 
@@ -222,10 +219,8 @@ bool App::createServices() {
 
     Random::seed(opt_.seed);
     b_->jitterRng.seed(static_cast<unsigned>(opt_.seed));
-    if (b_->mixer->isHeadless()) {
-        b_->mixerClock = std::make_unique<MixerClock>(*b_->mixer, *engine_);
-        engine_->addSystem(b_->mixerClock.get());
-    }
+    b_->mixerClock = std::make_unique<MixerClock>(*b_->mixer, *engine_);
+    engine_->addSystem(b_->mixerClock.get());
     // Input first in the frame: the autopilot and headless runs use the scripted finger; a window
     // without the autopilot reads SDL (which also pumps the window's events).
     if (b_->window && !opt_.autoplay && !script_) {

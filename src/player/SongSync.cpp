@@ -6,7 +6,6 @@
 #include "core/RoadItem.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -14,10 +13,6 @@
 namespace zantiro {
 
 namespace {
-
-// A sound card's position moves in whole buffers; between two moves it is carried on by the
-// game clock, never further than this.
-constexpr double kDeviceBufferSeconds = 0.1;
 
 // The item window moves as items are taken; the list of live items is read again when it has,
 // and now and then anyway.
@@ -40,39 +35,9 @@ bool SongSync::musicPlaying() const {
     return src && src->isPlaying();
 }
 
-void SongSync::observeMusic() {
-    const long long frame = Time::frameCount();
-    if (frame == observedFrame_) return;
-    observedFrame_ = frame;
-    AudioSource* src = music();
-    const double pos = src ? src->time() : 0;
-    const bool playing = src && src->isPlaying();
-    const double now = Time::time();
-    if (pos != raw_ || playing != playing_) rawChangedAt_ = now;
-    if (!playing) {
-        // A pause takes effect where the frame that asked for it ends, whose samples were heard:
-        // as much later than the last look as the music moved on since.
-        if (playing_) pausedAt_ = observedAt_ + std::max(0.0, pos - raw_);
-    } else if (pos < raw_) {
-        startedFrom_ = 0;  // played again from the start
-    } else if (!playing_) {
-        startedFrom_ = raw_;  // resumed where it was paused: this frame's samples follow that point
-    }
-    raw_ = pos;
-    playing_ = playing;
-    observedAt_ = now;
-}
-
 double SongSync::musicAt(double physicsTime) {
-    observeMusic();
-    if (!playing_) return std::max(startedFrom_, raw_ - std::max(0.0, pausedAt_ - physicsTime));
-    const double now = Time::time();
-    double pos = raw_;
-    if (Mixer* mixer = engine().services().mixer; mixer && !mixer->isHeadless()) {
-        pos += std::min(kDeviceBufferSeconds, std::max(0.0, now - rawChangedAt_));
-        pos -= mixer->outputLatencySeconds();  // rendered is not yet heard
-    }
-    return std::max(startedFrom_, pos - std::max(0.0, now - physicsTime));
+    AudioSource* src = music();
+    return src ? src->heardAt(physicsTime) : 0;
 }
 
 bool SongSync::describe(SceneObject& obj, Item& out) {

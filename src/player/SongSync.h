@@ -1,13 +1,8 @@
 // The song's clock as the vehicle sees it, one per run (on the run controller's object).
 //
-// The music output's position comes from the mixer's sample clock, which the frame loop moves
-// once per frame; the physics steps of that frame cover the game time up to the frame's time()
-// less what the steps have not covered yet. musicAt() maps a physics time to the position the
-// music had then: the position now, less the game time still ahead of that physics time, and
-// never before the position the music last started from (a song resumed in this frame starts
-// sounding with the next frame's samples). A pause asked for in a physics step takes effect at
-// the end of that frame, whose samples were already heard. A sound card's position is carried
-// on between its buffer updates and taken back by its output latency.
+// musicAt() is the position of the song the player hears at a physics time, as the audio
+// platform answers it (Mixer::heardSeconds: carry-over, output latency and the stored offset
+// are its business, not the run's).
 //
 // It also notes when the active vehicle reaches each road item: every physics step the vehicle
 // reports its z, and an item whose z lies between the last two reports is reached at the music
@@ -44,7 +39,7 @@ public:
     static SongSync& of(PlayerController& controller);
 
     bool musicPlaying() const;
-    // Music position (s) at a physics time (game seconds, as Engine::fixedTime()).
+    // Heard music position (s) at a physics time (game seconds, as Engine::fixedTime()).
     double musicAt(double physicsTime);
 
     // The active vehicle's z at the start of a physics step (at Engine::fixedTime()).
@@ -56,12 +51,9 @@ public:
     // The finish of an endless lap starts the song again at once, before the vehicle is at the
     // finish's z: it is reached at the old song's position plus the way left at the tempo.
     void lapFinished(SceneObject& finish, float vehicleZ, float bpm);
-    // Starts afresh (a new song or lap): the clock is read again and the next sample has no
-    // predecessor.
-    void restart() {
-        hasSample_ = false;
-        observedFrame_ = -1;
-    }
+    // Starts afresh (a new song or lap): the next sample has no predecessor. (The mixer reads
+    // its clock again by itself once the song is played anew.)
+    void restart() { hasSample_ = false; }
 
     const std::vector<Arrival>& arrivals() const { return arrivals_; }
 
@@ -76,17 +68,10 @@ private:
         std::string result;  // for contacts
     };
     AudioSource* music() const;
-    void observeMusic();
     void refreshItems();
     static bool describe(SceneObject& obj, Item& out);
     void report(const Item& item, const std::string& result, double musicSeconds);
 
-    // Music clock.
-    long long observedFrame_ = -1;
-    double raw_ = 0, rawChangedAt_ = 0;
-    double startedFrom_ = 0;                // where the music last started or resumed
-    double observedAt_ = 0, pausedAt_ = 0;  // game times of the last look and of the last pause
-    bool playing_ = false;
     // Arrivals.
     bool hasSample_ = false;
     float lastZ_ = 0;

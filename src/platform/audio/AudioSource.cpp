@@ -38,6 +38,10 @@ double AudioSource::time() const {
     Mixer* m = mixer();
     return m ? m->positionSeconds(id_) : 0;
 }
+double AudioSource::heardAt(double gameTime) const {
+    Mixer* m = mixer();
+    return m ? m->heardSeconds(id_, gameTime) : 0;
+}
 void AudioSource::setMute(bool mu) {
     if (Mixer* m = mixer()) m->setMuted(id_, mu);
 }

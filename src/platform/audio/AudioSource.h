@@ -25,6 +25,8 @@ public:
     bool isPlaying() const;
     bool isPaused() const;
     double time() const;  // playback position of the main clip, seconds (mixer sample clock)
+    // The position of the main clip the player hears at game time t (Mixer::heardSeconds).
+    double heardAt(double gameTime) const;
     void setMute(bool m);
     bool mute() const;
     ChannelId channelId() const { return id_; }

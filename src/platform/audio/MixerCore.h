@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/Mixer.h"
 
 namespace zantiro {
+
+using ChannelId = int;
 
 class MixerCore {
 public:

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl/SdlMixer.h"
+#include "platform/audio/sdl/SdlAudioOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include "platform/audio/Mixer.h"
 
 namespace zantiro {
 namespace {
@@ -31,52 +33,51 @@ class SdlMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a chosen driver (disk, a real card) is kept
-        if (!mixer.open()) GTEST_SKIP() << "no audio device opens here: " << mixer.error();
+        std::string error;
+        auto out = SdlAudioOutput::open(&error);
+        if (!out) GTEST_SKIP() << "no audio device opens here: " << error;
+        card = out.get();
+        mixer = std::make_unique<Mixer>(std::move(out));
     }
-    SdlMixer mixer;
+    SdlAudioOutput* card = nullptr;
+    std::unique_ptr<Mixer> mixer;
 };
 
 TEST_F(SdlMixerTest, PlaysFromTheRenderedSampleClock) {
-    EXPECT_FALSE(mixer.isHeadless());
-    EXPECT_GT(mixer.deviceSampleRate(), 0);
-    EXPECT_GT(mixer.outputLatencySeconds(), 0.0);
-    ChannelId music = mixer.openChannel("music");
-    mixer.play(music, clip(0.3, 22050, 1), false);  // a rate the device does not run at
-    ASSERT_TRUE(waitFor([&] { return mixer.positionSeconds(music) > 0.05; }));
-    EXPECT_TRUE(mixer.isPlaying(music));
+    EXPECT_GT(mixer->deviceSampleRate(), 0);
+    EXPECT_GT(mixer->outputLatencySeconds(), 0.0);
+    ChannelId music = mixer->openChannel("music");
+    mixer->play(music, clip(0.3, 22050, 1), false);  // a rate the device does not run at
+    ASSERT_TRUE(waitFor([&] { return mixer->positionSeconds(music) > 0.05; }));
+    EXPECT_TRUE(mixer->isPlaying(music));
 
-    mixer.pause(music);
-    double paused = mixer.positionSeconds(music);
-    long long rendered = mixer.renderedFrames();
-    ASSERT_TRUE(waitFor([&] { return mixer.renderedFrames() > rendered + mixer.deviceSampleRate() / 20; }));
-    EXPECT_EQ(mixer.positionSeconds(music), paused);
+    mixer->pause(music);
+    double paused = mixer->positionSeconds(music);
+    long long rendered = card->renderedFrames();
+    ASSERT_TRUE(waitFor([&] { return card->renderedFrames() > rendered + mixer->deviceSampleRate() / 20; }));
+    EXPECT_EQ(mixer->positionSeconds(music), paused);
 
-    mixer.resume(music);
-    ASSERT_TRUE(waitFor([&] { return !mixer.isPlaying(music); }));
-    EXPECT_NEAR(mixer.positionSeconds(music), 0.3, 1e-3);
+    mixer->resume(music);
+    ASSERT_TRUE(waitFor([&] { return !mixer->isPlaying(music); }));
+    EXPECT_NEAR(mixer->positionSeconds(music), 0.3, 1e-3);
 }
 
 TEST_F(SdlMixerTest, OneShotsEndOnTheDevice) {
-    ChannelId sfx = mixer.openChannel("sfx");
-    mixer.playOneShot(sfx, clip(0.05, 44100, 2), 1.0f);
-    mixer.playOneShot(sfx, clip(0.05, 48000, 1), 0.5f);
-    EXPECT_GE(mixer.activeOneShots(sfx), 1);
-    ASSERT_TRUE(waitFor([&] { return mixer.activeOneShots(sfx) == 0; }));
-    mixer.advance(0.0);  // frees what ended
+    ChannelId sfx = mixer->openChannel("sfx");
+    mixer->playOneShot(sfx, clip(0.05, 44100, 2), 1.0f);
+    mixer->playOneShot(sfx, clip(0.05, 48000, 1), 0.5f);
+    EXPECT_GE(mixer->activeOneShots(sfx), 1);
+    ASSERT_TRUE(waitFor([&] { return mixer->activeOneShots(sfx) == 0; }));
+    mixer->advance(0.0);  // frees what ended
 }
 
 TEST(SdlMixerOpen, FailsCleanlyWithoutADevice) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
     std::string saved = old ? old : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    {
-        SdlMixer mixer;
-        EXPECT_FALSE(mixer.open());
-        EXPECT_FALSE(mixer.error().empty());
-        // Still a mixer that answers, it just plays nothing.
-        ChannelId ch = mixer.openChannel("music");
-        EXPECT_FALSE(mixer.isPlaying(ch));
-    }
+    std::string error;
+    EXPECT_EQ(SdlAudioOutput::open(&error), nullptr);
+    EXPECT_FALSE(error.empty());
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
 }
