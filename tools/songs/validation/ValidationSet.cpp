@@ -122,7 +122,9 @@ nlohmann::json truthOf(const Clip& c, double latencySeconds) {
     if (!starts.empty()) {
         const double first = starts.front().first, last = starts.back().first;
         long long beat = 0;
+        // The beat that holds the first note, or the first beat of the clip when that lies before it.
         while (tempo.straightSeconds(static_cast<double>(beat + 1)) <= first + 1e-9) ++beat;
+        while (tempo.straightSeconds(static_cast<double>(beat)) < c.startSeconds - 1e-9) ++beat;
         for (; tempo.straightSeconds(static_cast<double>(beat)) <= last + 1e-9; ++beat)
             beats.push_back(std::round((tempo.straightSeconds(static_cast<double>(beat)) - c.startSeconds + latencySeconds) * 1e6) / 1e6);
     }
