@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Song loading end to end: a fresh data folder downloads level 3 from the embedded song server
-# and hands it over; a second start reads the cache and makes no download; with the song server
+# and hands it over; a second start reads the cache and makes no download; a relative data folder
+# given from another working folder keeps its download; with the song server
 # and the probe on a closed port and an empty cache the run shows the no-internet state.
 #   song_loading.sh ZANTIRO LOG_CHECK
 set -euo pipefail
@@ -34,6 +35,13 @@ run again --data-dir "$work/data"
 "$check" "$work/again.log" \
   --sequence event=song_cached,file=song03.mp3 --sequence event=song_ready,level=3,type=2 \
   --forbid event=download_start --forbid event=no_internet
+
+echo "== relative --data-dir, started from another folder: the download is kept and played"
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && run relative --data-dir reldir)
+"$check" "$work/relative.log" \
+  --sequence event=download_end,ok=true --sequence event=song_ready,level=3,type=2 --forbid event=song_error
+[ -f "$work/elsewhere/reldir/song03.mp3" ] || { echo "relative: song03.mp3 is not in the cache"; exit 1; }
 
 echo "== song server and probe on a closed port, empty cache: no internet"
 printf '{"songServer": "http://127.0.0.1:1", "probeUrl": "http://127.0.0.1:1/probe"}\n' >"$work/closed.json"

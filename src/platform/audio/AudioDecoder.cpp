@@ -4,12 +4,16 @@
 // Input is read incrementally through a byte source; the output grows in chunks under a cap.
 #include "platform/audio/AudioDecoder.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -101,13 +105,18 @@ public:
     }
 
     // Reserves for the frame count a header declares, as far as the input size makes it plausible.
-    void reserveFor(long long declaredFrames) {
+    // False (with error set) when the declared length alone is past the cap.
+    bool reserveFor(long long declaredFrames) {
         declaredFrames_ = declaredFrames;
-        if (declaredFrames <= 0) return;
+        if (declaredFrames <= 0) return true;
+        // Only a length the input could hold: a larger one is a file cut short, told at the end.
+        const bool plausible = declaredFrames / kMaxExpansion <= std::max<long long>(src_.size(), 4096) / channels_;
+        if (plausible && declaredFrames > options_.maxSamples / channels_) return failTooLong();
         long long bound = std::min(options_.maxSamples, std::max<long long>(src_.size(), 4096) * kMaxExpansion / 4);
         long long want = declaredFrames > bound / channels_ ? bound : declaredFrames * channels_;
         // Room for the last chunk's read too, so an exact declaration never reallocates.
         samples_.reserve(static_cast<size_t>(std::max<long long>(want, 0) + kChunkFrames * channels_));
+        return true;
     }
 
     // Frames that may still be decoded before the cap is passed (one more than fits, to detect it).
@@ -143,7 +152,6 @@ public:
         if (channels_ == 0) return {nullptr, name_ + ": no audio stream"};
         long long frames = static_cast<long long>(samples_.size()) / channels_;
         samples_.resize(static_cast<size_t>(frames * channels_));
-        if (frames == 0) return {nullptr, name_ + ": no audio frames"};
         // A download cut short still decodes; its declared length gives it away.
         if (declaredFrames_ > 0 && frames + std::max<long long>(declaredFrames_ / 100, 2304) < declaredFrames_) {
             char buf[96];
@@ -151,6 +159,13 @@ public:
                           static_cast<double>(declaredFrames_) / sampleRate_);
             return {nullptr, name_ + ": " + buf};
         }
+        if (unended_) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "truncated (%.1f s decoded, the stream has no end)",
+                          static_cast<double>(frames) / sampleRate_);
+            return {nullptr, name_ + ": " + buf};
+        }
+        if (frames == 0) return {nullptr, name_ + ": no audio frames"};
         // Float files may hold NaN or infinity, which would poison every mix they take part in.
         for (float& s : samples_)
             if (!std::isfinite(s)) s = 0.0f;
@@ -166,14 +181,18 @@ public:
 
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
+    // The container says the stream stops before its end (an Ogg stream without its last page).
+    void markUnended() { unended_ = true; }
 
 private:
+    bool failTooLong() {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "too long (over %lld samples, %lld minutes of 48 kHz stereo)",
+                      options_.maxSamples, options_.maxSamples / (60LL * 48000 * 2));
+        return fail(buf);
+    }
     bool checkLimits() {
-        if (static_cast<long long>(samples_.size()) > options_.maxSamples) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "too long (over %lld samples decoded)", options_.maxSamples);
-            return fail(buf);
-        }
+        if (static_cast<long long>(samples_.size()) > options_.maxSamples) return failTooLong();
         if (options_.progress && src_.size() > 0) {
             float share = std::clamp(static_cast<float>(src_.tell()) / static_cast<float>(src_.size()), 0.0f, 1.0f);
             if (!options_.progress(share)) return fail("cancelled");
@@ -190,7 +209,58 @@ private:
     int channels_ = 0;
     int sampleRate_ = 0;
     long long declaredFrames_ = 0;
+    bool unended_ = false;
 };
+
+// ---- container checks libsndfile leaves out --------------------------------------------------
+
+uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// Frames a RIFF/WAVE header declares in its data chunk; 0 when it declares none. libsndfile
+// silently shortens a data chunk to the bytes present, so without this a file cut short reads
+// as a short, complete clip. A size of 0 or 0xFFFFFFFF is a streaming writer's "unknown".
+long long wavDeclaredFrames(ByteSource& src) {
+    unsigned char head[12];
+    src.seek(0, SEEK_SET);
+    if (src.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return 0;
+    uint32_t blockAlign = 0;
+    long long pos = 12;
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        unsigned char ch[8];
+        if (src.seek(pos, SEEK_SET) < 0 || src.read(ch, 8) != 8) return 0;
+        const uint32_t size = le32(ch + 4);
+        if (std::memcmp(ch, "fmt ", 4) == 0) {
+            unsigned char fmt[16];  // format tag, channels, rate, byte rate, block align, bits
+            if (size < 16 || src.read(fmt, 16) != 16) return 0;
+            blockAlign = fmt[12] | fmt[13] << 8;
+        } else if (std::memcmp(ch, "data", 4) == 0) {
+            if (size == 0 || size == 0xFFFFFFFFu || blockAlign == 0) return 0;
+            return size / blockAlign;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
+// An Ogg stream ends with a page flagged end-of-stream; a cut-off file ends on a page without
+// the flag, or in the middle of one.
+bool oggEnded(ByteSource& src) {
+    const long long size = src.size();
+    const long long tailBytes = std::min<long long>(size, 128 * 1024);
+    std::vector<unsigned char> tail(static_cast<size_t>(tailBytes));
+    if (src.seek(size - tailBytes, SEEK_SET) < 0 || src.read(tail.data(), tailBytes) != tailBytes) return true;
+    for (long long i = tailBytes - 27; i >= 0; --i) {
+        const unsigned char* p = tail.data() + i;
+        if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) continue;
+        const long long segments = p[26];
+        if (i + 27 + segments > tailBytes) return false;
+        long long body = 0;
+        for (long long k = 0; k < segments; ++k) body += p[27 + k];
+        if (i + 27 + segments + body > tailBytes) return false;  // the last page is cut
+        return (p[5] & 0x04) != 0;
+    }
+    return true;  // no page found in the tail: nothing to judge by
+}
 
 // ---- libsndfile ----------------------------------------------------------------------------
 
@@ -216,6 +286,8 @@ struct SndfileCloser {
 
 // Returns false when the stream turns out to be MPEG audio, which mpg123 decodes instead.
 bool decodeSndfile(ByteSource& src, Output& out) {
+    const long long wavFrames = wavDeclaredFrames(src);
+    src.seek(0, SEEK_SET);
     SF_VIRTUAL_IO io{vioLength, vioSeek, vioRead, vioWrite, vioTell};
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> snd(sf_open_virtual(&io, SFM_READ, &info, &src));
@@ -225,13 +297,15 @@ bool decodeSndfile(ByteSource& src, Output& out) {
     }
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) return false;
     if (!out.setFormat(info.channels, info.samplerate)) return true;
-    out.reserveFor(info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0);
+    const long long declared = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
+    if (!out.reserveFor(std::max(declared, wavFrames))) return true;
     for (;;) {
         long long want = out.roomFrames();
         sf_count_t got = sf_readf_float(snd.get(), out.tail(want), want);
         if (!out.commit(got)) return true;
         if (got <= 0) break;
     }
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && !oggEnded(src)) out.markUnended();
     return true;
 }
 
@@ -286,7 +360,7 @@ void decodeMpg123(ByteSource& src, Output& out) {
             // Known only from a Xing/Info or VBRI header (feed mode cannot estimate from the size),
             // and then exact after gapless trimming.
             off_t length = mpg123_length(mh.get());
-            out.reserveFor(length > 0 ? static_cast<long long>(length) : 0);
+            if (!out.reserveFor(length > 0 ? static_cast<long long>(length) : 0)) return;
         } else if (r == MPG123_NEED_MORE) {
             long long n = src.read(in.data(), static_cast<long long>(in.size()));
             if (n <= 0) break;
@@ -337,19 +411,32 @@ DecodeResult decode(ByteSource& src, const std::string& name, const DecodeOption
 
 DecodeResult AudioDecoder::decodeFile(const std::filesystem::path& file, const DecodeOptions& options) {
     std::string name = file.filename().empty() ? file.string() : file.filename().string();
+    auto unreadable = [&name](const std::string& reason) { return DecodeResult{nullptr, name + ": " + reason, true}; };
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) return {nullptr, name + ": file not found"};
-    if (std::filesystem::is_directory(status)) return {nullptr, name + ": is a directory"};
+    if (ec || !std::filesystem::exists(status)) return unreadable("file not found");
+    if (std::filesystem::is_directory(status)) return unreadable("is a directory");
     // A pipe or device would block or never end.
-    if (!std::filesystem::is_regular_file(status)) return {nullptr, name + ": not a regular file"};
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return {nullptr, name + ": cannot open (" + std::strerror(errno) + ")"};
+    if (!std::filesystem::is_regular_file(status)) return unreadable("not a regular file");
+    // Opened without blocking and checked again: the name may have been swapped for a pipe since.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return unreadable(std::string("cannot open (") + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable("not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return unreadable(std::string("cannot open (") + std::strerror(errno) + ")");
+    }
     long long size = -1;
     if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
     if (size < 0 || fseeko(f, 0, SEEK_SET) != 0) {
         std::fclose(f);
-        return {nullptr, name + ": cannot read"};
+        return unreadable("cannot read");
     }
     FileSource src(f, size);
     return decode(src, name, options);

@@ -15,13 +15,18 @@ namespace zantiro {
 struct DecodeResult {
     ClipPtr clip;       // null on failure
     std::string error;  // "<name>: <reason>" on failure
+    // The file could not be opened or is not a regular file: nothing was read, so nothing is
+    // known about its contents (as opposed to a file that was read and does not decode).
+    bool unreadable = false;
     bool ok() const { return clip != nullptr; }
 };
 
 struct DecodeOptions {
-    // Longest decode accepted, in samples (frames × channels): 30 minutes of stereo at 192 kHz.
-    // Longer input fails instead of growing memory without bound.
-    long long maxSamples = 30LL * 60 * 192000 * 2;
+    static constexpr long long kMaxSongSamples = 15LL * 60 * 48000 * 2;
+    // Longest decode accepted, in samples (frames × channels): 15 minutes of stereo at 48 kHz,
+    // 330 MiB of float samples, which a phone can still hold beside the game. Longer input fails
+    // ("too long"), at once when its header declares the length, instead of growing memory.
+    long long maxSamples = kMaxSongSamples;
     // Called from the decoding thread with the share of the input read so far (0..1); returning
     // false abandons the decode (the result is an error "<name>: cancelled").
     std::function<bool(float)> progress;

@@ -1,7 +1,6 @@
 #include "platform/http/AudioRequest.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/audio/AudioDecoder.h"
@@ -25,56 +24,46 @@ AudioRequest::~AudioRequest() {
 }
 
 void AudioRequest::run(HttpClient& http) {
-    std::string bytes;
     if (startsWith(url_, "file://")) {
-        fetchFile(bytes);
+        decodeLocalFile();
     } else if (startsWith(url_, "http://") || startsWith(url_, "https://")) {
+        std::string bytes;
         fetchHttp(http, bytes);
+        if (error_.empty() && !abandoned_.load()) {
+            DecodeResult decoded = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), url_);
+            if (decoded.ok())
+                clip_ = std::move(decoded.clip);
+            else
+                error_ = decoded.error;
+        }
     } else {
         networkError_ = true;
         error_ = url_ + ": unsupported URL";
     }
-    if (error_.empty() && !abandoned_.load()) {
-        DecodeResult decoded = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), url_);
-        if (decoded.ok())
-            clip_ = std::move(decoded.clip);
-        else
-            error_ = decoded.error;
-    }
     done_.store(true, std::memory_order_release);
 }
 
-void AudioRequest::fetchFile(std::string& bytes) {
+void AudioRequest::decodeLocalFile() {
     // "file:///" + "/abs/path" gives several slashes; keep one.
     const size_t first = url_.find_first_not_of('/', std::strlen("file://"));
     std::string path(1, '/');
     if (first != std::string::npos) path.append(url_, first, std::string::npos);
-
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        networkError_ = true;
-        error_ = path + ": " + std::strerror(errno);
+    // The decoder reads the file in place (no copy of it in memory) and refuses what is not a
+    // regular file: a directory, a pipe or a device under the song's name.
+    DecodeOptions options;
+    options.progress = [this](float share) {
+        progress_.store(share);
+        return !abandoned_.load();
+    };
+    DecodeResult decoded = AudioDecoder::decodeFile(path, options);
+    if (decoded.ok()) {
+        clip_ = std::move(decoded.clip);
+        progress_.store(1);
         return;
     }
-    long long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::rewind(f);
-    if (size > 0) bytes.reserve(static_cast<size_t>(size));
-    char chunk[1 << 16];
-    while (!abandoned_.load()) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        bytes.append(chunk, n);
-        if (size > 0) progress_.store(std::min(1.0f, static_cast<float>(static_cast<double>(bytes.size()) / size)));
-        if (n < sizeof chunk) break;
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        networkError_ = true;
-        error_ = path + ": read error";
-        return;
-    }
-    progress_.store(1);
+    fileUnreadable_ = decoded.unreadable;
+    networkError_ = decoded.unreadable;
+    error_ = path + ": " + decoded.error.substr(decoded.error.find(": ") + 2);
 }
 
 void AudioRequest::fetchHttp(HttpClient& http, std::string& bytes) {

@@ -31,6 +31,9 @@ public:
     // Valid once isDone(). The clip is null whenever anything failed, so check it before playing:
     // a reply that arrived but is an error page or not audio is neither a network error nor a clip.
     bool isNetworkError() const { return networkError_; }  // no reply: connect, time-out, reset, file unreadable
+    // A file URL whose file could not be opened, or is no regular file: nothing was read, so
+    // nothing is known about the contents (a file that was read and does not decode is neither).
+    bool isFileUnreadable() const { return fileUnreadable_; }
     bool isHttpError() const { return httpError_; }        // a reply outside 2xx
     int status() const { return status_; }                 // HTTP status; 0 for files and when no reply came
     const std::string& error() const { return error_; }    // "" on success
@@ -38,7 +41,7 @@ public:
 
 private:
     void run(HttpClient& http);
-    void fetchFile(std::string& bytes);
+    void decodeLocalFile();
     void fetchHttp(HttpClient& http, std::string& bytes);
 
     std::string url_;
@@ -47,6 +50,7 @@ private:
     std::atomic<bool> abandoned_{false};
     bool networkError_ = false;
     bool httpError_ = false;
+    bool fileUnreadable_ = false;
     int status_ = 0;
     std::string error_;
     ClipPtr clip_;

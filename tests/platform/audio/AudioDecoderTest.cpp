@@ -130,13 +130,26 @@ struct BadCase {
 
 std::vector<BadCase> badCases() {
     auto mp3 = test::encodeMp3(chirp(44100 * 3, 2, 44100), 2, 44100);
+    auto flac = test::encodeSndfile(chirp(44100 * 3, 2, 44100), 2, 44100, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    auto fullWav = test::encodeSndfile(chirp(44100 * 3, 2, 44100), 2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    auto ogg = test::encodeSndfile(chirp(44100 * 3, 2, 44100), 2, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    auto opus = test::encodeSndfile(chirp(48000 * 3, 2, 48000), 2, 48000, SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    auto half = [](const std::vector<unsigned char>& b) {
+        return std::vector<unsigned char>(b.begin(), b.begin() + static_cast<long>(b.size() / 2));
+    };
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     png.resize(2000, 0x42);
     std::vector<unsigned char> noise(5000);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
     return {
         {"empty", "empty.mp3", {}, "empty"},
-        {"mp3 cut in half", "half.mp3", {mp3.begin(), mp3.begin() + static_cast<long>(mp3.size() / 2)}, "truncated"},
+        // Every format says "truncated" for a file cut short, whatever its container tells.
+        {"mp3 cut in half", "half.mp3", half(mp3), "truncated"},
+        {"flac cut in half", "half.flac", half(flac), "truncated"},
+        {"wav cut in half", "half.wav", half(fullWav), "truncated"},
+        {"wav claiming 4 GB in 4 KB", "claims.wav", wav(2, 44100, 0xFFFFFFF0u, 4000), "truncated"},
+        {"ogg cut in half", "half.ogg", half(ogg), "truncated"},
+        {"opus cut in half", "half.opus", half(opus), "truncated"},
         {"mp3 first bytes only", "stub.mp3", {mp3.begin(), mp3.begin() + 300}, "not a recognised audio format"},
         {"png renamed", "cover.mp3", png, "not a recognised audio format"},
         {"noise", "noise.flac", noise, "not a recognised audio format"},
@@ -162,12 +175,28 @@ TEST(AudioDecoder, BadInputGivesNamedError) {
     }
 }
 
-TEST(AudioDecoder, WavLengthBeyondItsDataDecodesWhatIsThere) {
-    // Streaming writers leave the size field at its maximum; the data present is the clip.
-    auto bytes = wav(2, 44100, 0xFFFFFFF0u, 4000);
+TEST(AudioDecoder, WavOfUnknownLengthDecodesWhatIsThere) {
+    // Streaming writers leave the size field at 0xFFFFFFFF ("unknown"); the data present is the
+    // clip. Any other size beyond the data is a file cut short (see the bad cases).
+    auto bytes = wav(2, 44100, 0xFFFFFFFFu, 4000);
     DecodeResult r = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), "stream.wav");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.clip->frames(), 1000);
+}
+
+TEST(AudioDecoder, ALengthPastTheCapIsRefusedBeforeDecoding) {
+    // A header that declares more than the cap (as a 2-hour song's does against the default
+    // one) is refused at once: nothing is decoded, no memory is taken.
+    auto bytes = test::encodeSndfile(chirp(48000, 2, 48000), 2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    DecodeOptions options;
+    options.maxSamples = 20000;
+    long calls = 0;
+    options.progress = [&calls](float) { return ++calls > 0; };
+    DecodeResult r = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), "long.flac", options);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("long.flac: too long"), std::string::npos) << r.error;
+    EXPECT_EQ(calls, 0);
+    EXPECT_LE(DecodeOptions{}.maxSamples * static_cast<long long>(sizeof(float)), 400LL << 20);
 }
 
 TEST(AudioDecoder, FileSystemErrors) {

@@ -9,9 +9,25 @@
 
 namespace zantiro {
 
+namespace {
+
+// Made absolute once, here: the song cache turns paths into file URLs, and a path relative to
+// the working folder would name another file there.
+std::filesystem::path absolutePath(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::path a = std::filesystem::absolute(p, ec);
+    return (ec ? p : a).lexically_normal();
+}
+
+}  // namespace
+
 DesktopStoragePaths::DesktopStoragePaths(std::filesystem::path dataDir, std::string storageRoot)
-    : dataDir_(dataDir.empty() ? defaultDataFolder() : std::move(dataDir)),
-      storageRoot_(normalise(storageRoot.empty() ? homeFolder() : storageRoot)) {}
+    : dataDir_(absolutePath(dataDir.empty() ? defaultDataFolder() : std::move(dataDir))),
+      storageRoot_(normalise(storageRoot.empty() ? homeFolder() : storageRoot)) {
+    // lexically_normal keeps a trailing separator as an empty last element.
+    if (!dataDir_.has_filename() && dataDir_.has_parent_path() && dataDir_ != dataDir_.root_path())
+        dataDir_ = dataDir_.parent_path();
+}
 
 std::filesystem::path DesktopStoragePaths::dataFolder() {
     std::error_code ec;

@@ -1,5 +1,6 @@
 // Storage paths on a desktop: the data folder under the XDG data home, the storage root in the
-// home folder, both overridable (--data-dir, the "storageRoot" setting).
+// home folder, both overridable (--data-dir, the "storageRoot" setting). The data folder is made
+// absolute once, at construction, whatever the working folder becomes later.
 #pragma once
 
 #include "platform/files/StoragePaths.h"
