@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <vector>
 
 #include "platform/files/FileOps.h"
 #include "platform/prefs/sqlite/SqlitePreferenceStore.h"
+#include "support/FaultVfs.h"
 #include "support/TempDir.h"
 
 namespace zantiro {
@@ -227,8 +229,6 @@ void otherLayout(const fs::path& p) {
     sqlite3_close(db);
 }
 
-void directoryInTheWay(const fs::path& p) { fs::create_directories(p / "inside"); }
-
 struct Damage {
     const char* name;
     void (*make)(const fs::path&);
@@ -260,8 +260,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithATimeStampAndAFreshStoreStarts) {
         << aside;
     EXPECT_NE(err.find(db.string()), std::string::npos) << err;
     EXPECT_NE(err.find(aside.string()), std::string::npos) << err;
-    if (wasFile) EXPECT_TRUE(readAll(aside) == before) << "the damaged file must be kept as it was";
-    else EXPECT_TRUE(fs::exists(aside / "inside"));
+    ASSERT_TRUE(wasFile);
+    EXPECT_TRUE(readAll(aside) == before) << "the damaged file must be kept as it was";
 
     SqlitePreferenceStore reopened(db);
     EXPECT_TRUE(reopened.movedAsideTo().empty());
@@ -271,9 +271,73 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithATimeStampAndAFreshStoreStarts) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
                          testing::Values(Damage{"NotADatabase", writeGarbage},
                                          Damage{"DamagedPages", damagePages},
-                                         Damage{"OtherLayout", otherLayout},
-                                         Damage{"Unreadable", directoryInTheWay}),
+                                         Damage{"OtherLayout", otherLayout}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a failing device or access: the file says nothing about its contents and is kept
+
+TEST(SqlitePreferenceStore, ADeviceFailureKeepsTheFileRunsInMemoryAndTheNextStartUsesItAgain) {
+    struct Case {
+        const char* what;
+        int readError, writeError;  // injected by the test VFS
+        bool directory;             // a folder where the file should be
+    };
+    for (const Case& c : {Case{"I/O error", SQLITE_IOERR_READ, 0, false}, Case{"full disk", 0, SQLITE_FULL, false},
+                          Case{"folder in the way", 0, 0, true}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const fs::path db = dir / "prefs.db";
+        if (c.directory) {
+            fs::create_directories(db / "inside");
+        } else {
+            SqlitePreferenceStore s(db);
+            s.SetInt("coins", 4321);
+        }
+        const std::string before = c.directory ? "" : readAll(db);
+        std::string err;
+        {
+            std::optional<test::FaultVfs> sick;
+            if (c.readError || c.writeError) sick.emplace(c.readError, c.writeError);
+            testing::internal::CaptureStderr();
+            SqlitePreferenceStore s(db);
+            err = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(s.persistent());
+            EXPECT_TRUE(s.movedAsideTo().empty());
+            s.SetInt("session", 7);  // the session still plays, in memory
+            EXPECT_EQ(s.GetInt("session"), 7);
+        }
+        EXPECT_NE(err.find(db.string()), std::string::npos) << err;
+        EXPECT_NE(err.find("kept as it is and tried again at the next start"), std::string::npos) << err;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+        if (c.directory) {
+            EXPECT_TRUE(fs::exists(db / "inside"));
+            continue;
+        }
+        EXPECT_TRUE(readAll(db) == before);
+        SqlitePreferenceStore healthy(db);  // space freed, device back
+        EXPECT_TRUE(healthy.persistent());
+        EXPECT_EQ(healthy.GetInt("coins"), 4321);
+    }
+}
+
+TEST(SqlitePreferenceStore, AReadOnlyFileSaysSoInWords) {
+    test::TempDir dir;
+    const fs::path db = dir / "prefs.db";
+    { SqlitePreferenceStore s(db); s.SetInt("coins", 5); }
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() == 0) {
+        fs::permissions(db, fs::perms::owner_all);
+        GTEST_SKIP() << "root writes read-only files";
+    }
+    testing::internal::CaptureStderr();
+    SqlitePreferenceStore s(db);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s.persistent());
+    EXPECT_EQ(err.find("not an error"), std::string::npos) << err;
+    EXPECT_NE(err.find("read-only"), std::string::npos) << err;
+    fs::permissions(db, fs::perms::owner_all);
+}
 
 TEST(SqlitePreferenceStore, WithNoUsableFolderItRunsInMemoryAndSaysSo) {
     test::TempDir dir;

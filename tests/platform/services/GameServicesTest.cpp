@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
@@ -55,6 +56,49 @@ TEST(GameServices, AnUnusableFileFallsBackToMemory) {
     EXPECT_FALSE(g.persistent());
     g.reportScore("lb_a", 5);
     EXPECT_EQ(g.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 5}}));
+}
+
+TEST(GameServices, ADamagedFileIsMovedAsideAndNewBestsAreKeptAgain) {
+    struct Case {
+        const char* what;
+        void (*damage)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::filesystem::path& p) { std::ofstream(p) << std::string(3000, 'x'); }},
+        {"damaged pages",
+         [](const std::filesystem::path& p) {
+             {
+                 SqliteGameServices g(p, nullptr);
+                 for (int i = 0; i < 400; ++i) g.reportScore("board_with_a_long_name_" + std::to_string(i), i);
+             }
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             for (long page = 4096; page < 5 * 4096; page += 4096) {
+                 f.seekp(page + 100);
+                 f << std::string(300, 'Z');
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const auto file = dir / "leaderboards.db";
+        c.damage(file);
+        testing::internal::CaptureStderr();
+        std::filesystem::path aside;
+        {
+            SqliteGameServices g(file, nullptr);
+            aside = g.movedAsideTo();
+            EXPECT_TRUE(g.persistent());
+            g.reportScore("lb_a", 321);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(aside.empty()) << err;
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        EXPECT_NE(err.find(aside.string()), std::string::npos) << err;
+        SqliteGameServices next(file, nullptr);  // the next start keeps the new best
+        EXPECT_TRUE(next.movedAsideTo().empty());
+        EXPECT_EQ(next.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 321}}));
+    }
 }
 
 TEST(GameServices, LeaderboardScreenListsTheBestScoresAndCloses) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
-#include "platform/files/FileOps.h"
+#include "platform/prefs/sqlite/SqliteFile.h"
 
 namespace zantiro {
 
@@ -23,21 +23,7 @@ const char* const kSql[] = {
     "ROLLBACK",
 };
 
-// Failures that say nothing about the file's contents: moving it aside would not help (and a
-// file the player made read-only is theirs to keep where it is).
-bool transient(int code) {
-    switch (code & 0xff) {
-        case SQLITE_READONLY:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
-}
+
 
 // Runs `sql` and returns its first column of the first row as text.
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -71,36 +57,26 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_
         return;
     }
     bool present = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
-    if (present && !transient(code)) {
-        std::string moveError;
-        movedAside_ = moveAside(file_, moveError);
+    const bool damaged = isSqliteCorruption(code);
+    if (present && damaged) {
+        const MovedDatabase moved = moveDatabaseAside(file_);
+        movedAside_ = moved.to;
         if (movedAside_.empty()) {
-            Log::error("preference store " + file_.string() + " is unusable (" + error +
-                       ") and cannot be moved aside (" + moveError + ")");
+            Log::error("preference store " + file_.string() + " is damaged (" + error +
+                       ") and cannot be moved aside (" + moved.error + ")");
         } else {
-            // Its journal belongs with it: keep the pair openable under the new name. A journal
-            // left behind would be replayed into the fresh store, so then there is none.
-            std::string journalError;
-            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-                std::filesystem::path side = file_, sideTarget = movedAside_;
-                side += suffix;
-                sideTarget += suffix;
-                if (std::filesystem::exists(std::filesystem::symlink_status(side, ec))) {
-                    std::filesystem::rename(side, sideTarget, ec);
-                    if (ec) journalError = "cannot move " + side.string() + ": " + ec.message();
-                }
-            }
-            Log::error("preference store " + file_.string() + " is unusable (" + error + "); moved it to " +
-                       movedAside_.string() + (journalError.empty() ? " and started a fresh store" : ""));
-            if (!journalError.empty()) error = journalError;
-            if (journalError.empty() && open(file_.string(), error, code)) {
+            Log::error("preference store " + file_.string() + " is damaged (" + error + "); moved it to " +
+                       movedAside_.string() + (moved.clear() ? " and started a fresh store" : ""));
+            if (!moved.clear()) error = moved.error;
+            if (moved.clear() && open(file_.string(), error, code)) {
                 persistent_ = true;
                 return;
             }
         }
     }
     Log::error("cannot use the preference store " + file_.string() + " (" + error +
-               "); settings and progress of this session will not be kept");
+               "); settings and progress of this session will not be kept" +
+               (present && !damaged ? "; the file is kept as it is and tried again at the next start" : ""));
     std::string memoryError;
     if (!open(":memory:", memoryError, code)) {
         Log::error("cannot open an in-memory preference store either: " + memoryError);
@@ -127,15 +103,15 @@ bool SqlitePreferenceStore::open(const std::string& name, std::string& error, in
     if (code != SQLITE_OK) return fail(code, "cannot open");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "cannot write");
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return fail(SQLITE_READONLY, "cannot write", "the file or its folder is read-only");
+    }
 
     // Everything up to the journal switch only reads, so a file that fails here is moved
     // aside exactly as it was found.
     std::string result;
-    if (int rc = queryText(db_, "PRAGMA quick_check(1)", result); rc != SQLITE_OK) return fail(rc, "cannot read");
-    if (result != "ok") {
-        std::replace(result.begin(), result.end(), '\n', ' ');
-        return fail(SQLITE_CORRUPT, "quick check", result.substr(0, 200));
+    if (int rc = sqliteQuickCheck(db_, result); rc != SQLITE_OK) {
+        return result.empty() ? fail(rc, "cannot read") : fail(rc, "quick check", result);
     }
     std::string tables, ours;
     if (int rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", tables); rc != SQLITE_OK) {
@@ -155,7 +131,8 @@ bool SqlitePreferenceStore::open(const std::string& name, std::string& error, in
         return SQLITE_OK;
     };
     if (!fresh) {
-        if (int rc = prepare(); rc != SQLITE_OK) return fail(rc, "unexpected layout");
+        // Our table with other columns: some other program's file, kept aside like a damaged one.
+        if (int rc = prepare(); rc != SQLITE_OK) return fail(SQLITE_NOTADB, "unexpected layout");
     }
 
     const bool inMemory = name == ":memory:";

@@ -4,11 +4,12 @@
 // outermost endBatch. Save() also checkpoints the journal, which makes everything so far survive
 // a power loss too.
 //
-// A file that is not a usable database (not SQLite, failing its quick check, unreadable, of
-// another layout) is renamed to `<file>.corrupt-<YYYYMMDD-HHMMSS>`, with a message on stderr
-// naming both files, and a fresh store is started. When no file can be used at all (the folder
-// cannot be written, the file is read-only, the database stays locked by another process) the
-// store runs in memory and says so on stderr. Nothing is ever deleted.
+// A file that SQLite reports as damaged (SQLITE_CORRUPT, SQLITE_NOTADB, a failed quick check) or
+// that holds another program's tables is renamed to `<file>.corrupt-<YYYYMMDD-HHMMSS>`, with a
+// message on stderr naming both files, and a fresh store is started. Any other failure (an I/O
+// error, a full disk, a read-only file or folder, a lock held by another process) says nothing
+// about the contents: the file stays where it is, untouched, the store runs in memory and says
+// so on stderr, and the next start tries the file again. Nothing is ever deleted.
 #pragma once
 
 #include <filesystem>

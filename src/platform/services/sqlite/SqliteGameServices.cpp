@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/engine/Log.h"
+#include "platform/prefs/sqlite/SqliteFile.h"
 #include "platform/services/GameServicesScreen.h"
 
 namespace zantiro {
@@ -24,10 +25,25 @@ const char* kReport =
 SqliteGameServices::SqliteGameServices(std::filesystem::path file, Engine* screensOn) : file_(std::move(file)) {
     if (screensOn) screen_ = std::make_unique<GameServicesScreen>(*screensOn);
     std::string error;
-    persistent_ = open(file_.string(), error);
+    int code = SQLITE_OK;
+    persistent_ = open(file_.string(), error, code);
+    std::error_code ec;
+    if (!persistent_ && isSqliteCorruption(code) && std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
+        // Kept in memory only, every later start would lose its new bests too.
+        const MovedDatabase moved = moveDatabaseAside(file_);
+        movedAside_ = moved.to;
+        if (moved.clear()) {
+            Log::error("leaderboards: " + file_.string() + " is damaged (" + error + "); moved it to " +
+                       moved.to.string() + " and started fresh boards");
+            persistent_ = open(file_.string(), error, code);
+        } else {
+            error = moved.error;
+        }
+    }
     if (!persistent_) {
-        Log::warning("leaderboards: cannot use " + file_.string() + " (" + error + "); keeping scores in memory");
-        if (!open(":memory:", error)) Log::error("leaderboards: " + error);
+        Log::warning("leaderboards: cannot use " + file_.string() + " (" + error + "); keeping scores in memory" +
+                     (isSqliteCorruption(code) ? "" : "; the file is kept and tried again at the next start"));
+        if (!open(":memory:", error, code)) Log::error("leaderboards: " + error);
     }
 }
 
@@ -36,19 +52,25 @@ SqliteGameServices::~SqliteGameServices() {
     if (db_) sqlite3_close(db_);
 }
 
-bool SqliteGameServices::open(const std::string& name, std::string& error) {
+bool SqliteGameServices::open(const std::string& name, std::string& error, int& code) {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string detail;
     if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
+        rc = sqliteQuickCheck(db, detail);
+    }
+    if (rc == SQLITE_OK) {
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        code = rc;
+        error = !detail.empty() ? "quick check: " + detail : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
         return false;
     }

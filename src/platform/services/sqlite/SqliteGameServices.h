@@ -1,7 +1,9 @@
 // Game services on this machine: the leaderboards in an SQLite file of their own in the data
 // folder (one row per board: its id and the best score reported), and, when an engine is given,
-// the leaderboard and achievements screens drawn by GameServicesScreen. A file that cannot be
-// opened or used is reported once and the boards are kept in memory for this run.
+// the leaderboard and achievements screens drawn by GameServicesScreen. A damaged file is moved
+// aside with its journal as the preference store does and fresh boards are started; a file that
+// cannot be used for another reason (full disk, read-only) stays as it is, and the boards are
+// kept in memory for this run.
 #pragma once
 
 #include <filesystem>
@@ -33,15 +35,18 @@ public:
     void showAchievements() override;
 
     bool persistent() const { return persistent_; }
+    // Where a damaged file found at opening was moved; empty when none was.
+    const std::filesystem::path& movedAsideTo() const { return movedAside_; }
     int leaderboardShows() const { return leaderboardShows_; }
     int achievementShows() const { return achievementShows_; }
     GameServicesScreen* screen() const { return screen_.get(); }
 
 private:
-    bool open(const std::string& name, std::string& error);
+    bool open(const std::string& name, std::string& error, int& code);
     void report(const std::string& what);
 
     std::filesystem::path file_;
+    std::filesystem::path movedAside_;
     sqlite3* db_ = nullptr;
     bool persistent_ = false;
     bool initialized_ = false;
