@@ -81,6 +81,7 @@ void registerCore(ComponentRegistry& r) {
         .field("analyzer", &PlayerController::analyzer)
         .field("player", &PlayerController::player)
         .field("songMessage", &PlayerController::songMessage)
+        .field("songActions", &PlayerController::songActions)
         .field("CarYpos", &PlayerController::CarYpos)
         .field("FireShield", &PlayerController::FireShield)
         .field("ShieldEffect", &PlayerController::ShieldEffect)

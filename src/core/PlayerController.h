@@ -126,7 +126,8 @@ public:
     std::vector<std::shared_ptr<const RhythmData>> SongsRhythmData;  // shipped; never released
     Ref<RhythmAnalyzer> analyzer;
     Ref<RhythmPlayer> player;
-    Ref<Label> songMessage;   // optional line under the progress text for a damaged song file
+    Ref<Label> songMessage;   // optional line under the progress text: why the song cannot play
+    Ref<SceneObject> songActions;  // optional RETRY / HOME controls shown with a failure
     std::string DownloadURL;  // cache path of the song being downloaded
     bool CreatedOnce = false;
     bool isPlay = false;
@@ -155,18 +156,45 @@ public:
     // A song file name is used as a path: no separators, no "..", not empty.
     static bool isSafeSongName(const std::string& name);
 
+    // Why the song of this run cannot be played. Each one leaves the loading screen up with the
+    // reason in words and the way out (retry, home); the run never starts.
+    enum class SongFailure {
+        NoInternet,           // the probe got no reply: the no-internet panel
+        UnexpectedProbePage,  // the probe page lacks the marker (a sign-in page, a filter)
+        NotFound,             // the server has no such song (HTTP 404 / 410)
+        ServerError,          // any other HTTP status
+        Redirects,            // a redirect loop
+        Interrupted,          // cut short, reset, no connection
+        Stalled,              // no data for the low-speed time
+        Secure,               // the secure connection failed
+        DiskFull,             // no space left for the song
+        CannotSave,           // the data folder cannot be written
+        Damaged,              // the file was read and does not decode: it is removed
+        Unreadable,           // the cache entry cannot be read (not a regular file): it is kept
+        NoRhythm,             // too few beats or onsets to lay a road
+        LevelDamaged,         // the level's own data (song name, rhythm data) is unusable
+    };
+    static const char* failureName(SongFailure failure);  // the song_error event's "reason"
+    static std::string failureText(SongFailure failure, int httpStatus = 0);  // what the player reads
+    bool songFailed() const { return songFailed_; }
+    // After a failure: hides the reason and loads the song again (probe, download, decode).
+    void RetrySong();
+
 private:
     void enableSong();
     void disableSong();
     void pauseSong(bool paused);
     void setProgressText(const std::string& text);
     void showSongMessage(const std::string& text);
+    void failSong(SongFailure failure, const std::string& detail, int httpStatus = 0);
+    void loadSong();
     void handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data);
     Routine probeAndDownload(std::string url, std::string path);
     Routine streamLevelSong(int no);
     std::shared_ptr<HttpDownload> download_;
     std::unique_ptr<BackgroundWork::Scope> downloadWork_;
     int stateSubscription_ = 0;
+    bool songFailed_ = false;
 
 public:
 

@@ -18,6 +18,7 @@
 #include "platform/files/StoragePaths.h"
 #include "platform/http/AudioRequest.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpDownload.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmAnalyzer.h"
@@ -42,6 +43,27 @@ HttpClient* httpClient() { return Engine::current().services().http; }
 
 void show(const Ref<SceneObject>& panel) {
     if (panel) panel->SetActive(true);
+}
+
+void hide(const Ref<SceneObject>& panel) {
+    if (panel) panel->SetActive(false);
+}
+
+PlayerController::SongFailure failureOf(const DownloadResult& r) {
+    using F = PlayerController::SongFailure;
+    switch (r.failure) {
+        case DownloadFailure::HttpStatus: return r.status == 404 || r.status == 410 ? F::NotFound : F::ServerError;
+        case DownloadFailure::TooManyRedirects: return F::Redirects;
+        case DownloadFailure::Stalled: return F::Stalled;
+        case DownloadFailure::Tls: return F::Secure;
+        case DownloadFailure::DiskFull: return F::DiskFull;
+        case DownloadFailure::CannotWrite: return F::CannotSave;
+        case DownloadFailure::CutShort:
+        case DownloadFailure::Network:
+        case DownloadFailure::None:
+        case DownloadFailure::Cancelled: break;
+    }
+    return F::Interrupted;
 }
 
 }  // namespace
@@ -82,6 +104,10 @@ void PlayerController::OnGameStateChanged(GameState newState, GameState /*oldSta
         for (const auto& d : SongsRhythmData) shipped = shipped || d == p->rhythmData;
         if (!shipped) p->release();
     }
+    loadSong();
+}
+
+void PlayerController::loadSong() {
     if (storedLevel() == kImportedSongLevel) StartAnalyzing();
     else DownloadSong();
 }
@@ -112,7 +138,7 @@ bool PlayerController::isSafeSongName(const std::string& name) {
 void PlayerController::DownloadSong() {
     const int level = storedLevel();
     if (level < 1 || level > static_cast<int>(Songname.size())) {
-        Log::error("song: no song file for level " + std::to_string(level));
+        failSong(SongFailure::LevelDamaged, "song: no song file for level " + std::to_string(level));
         return;
     }
     const std::string& name = Songname[static_cast<size_t>(level - 1)];
@@ -122,8 +148,8 @@ void PlayerController::DownloadSong() {
 void PlayerController::DownloadFile(const std::string& url, const std::string& songname) {
     // The name becomes a path in the data folder: a separator or ".." would reach outside it.
     if (!isSafeSongName(songname)) {
-        Log::error("song: refusing the song file name \"" + songname + "\" (it must be a plain file name)");
-        Log::event({{"event", "song_error"}, {"reason", "unsafe_name"}, {"name", songname}});
+        failSong(SongFailure::LevelDamaged,
+                 "song: refusing the song file name \"" + songname + "\" (it must be a plain file name)");
         return;
     }
     StoragePaths* storage = engine().services().storage;
@@ -133,7 +159,9 @@ void PlayerController::DownloadFile(const std::string& url, const std::string& s
     }
     const std::string path = storage->dataFolder().string() + "/" + songname;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    // Anything under the name counts as cached (a broken link, a folder): the request says
+    // what is wrong with it, and a download could not replace it anyway.
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         Log::info("audio");
         Log::event({{"event", "song_cached"}, {"file", songname}});
         StartRoutine(GetAudioClipToPlay(path));
@@ -168,10 +196,13 @@ Routine PlayerController::probeAndDownload(std::string url, std::string path) {
         Log::event({{"event", "no_internet"},
                     {"probe", probeUrl},
                     {"progress", ui && ui->Progress ? ui->Progress->text : std::string()}});
+        // The panel says what is wrong; the controls are the way out.
+        songFailed_ = true;
+        show(songActions);
         co_return;
     }
     if (html.find(GameSettings().getString("probeMarker")) == std::string::npos) {
-        Log::info("song: the probe reply has no marker; waiting");
+        failSong(SongFailure::UnexpectedProbePage, "song: the probe page " + probeUrl + " lacks the marker");
         co_return;
     }
     Log::info("No audio");
@@ -226,11 +257,12 @@ std::string PlayerController::analysisProgressText(float fraction) {
 
 void PlayerController::Completed(const DownloadResult& result) {
     downloadWork_.reset();
+    // A newer download of the same file took over; its own completion follows.
+    if (result.cancelled) return;
     if (!result.error.empty()) {
-        Log::error("song download: " + result.error);
+        failSong(failureOf(result), "song download: " + result.error, result.status);
         return;
     }
-    if (result.cancelled) return;
     Log::info("Successfully Completed");
     StartRoutine(GetAudioClipToPlay(DownloadURL));
 }
@@ -245,24 +277,29 @@ Routine PlayerController::GetAudioClipToPlay(std::string path) {
     }
     ClipPtr clip;
     std::string error;
+    bool unreadable = false;
     {
         BackgroundWork::Scope busy;
         AudioRequest request(*http, "file:///" + path);
         co_await WaitUntil{[&request] { return request.isDone(); }};
         if (!request.isNetworkError() && !request.isHttpError()) clip = request.clip();
         error = request.error();
+        unreadable = request.isFileUnreadable() || request.isNetworkError();
     }
     if (clip) {
         LoadSongForAndroid(clip);
         co_return;
     }
-    // A damaged file in the cache would fail every later run too: remove it so the next start
-    // downloads it again.
+    if (unreadable) {
+        // Nothing was read, so nothing says the file is bad: it stays.
+        failSong(SongFailure::Unreadable, "song: " + error);
+        co_return;
+    }
+    // Read and not decodable: it would fail every later run too, so it goes and the next
+    // attempt downloads it again.
     std::error_code ec;
     const bool removed = std::filesystem::remove(path, ec);
-    Log::error("song: " + error + (removed ? "; removed the damaged file" : ""));
-    Log::event({{"event", "song_error"}, {"reason", "undecodable"}, {"file", path}, {"removed", removed}});
-    showSongMessage("The song file was damaged and has been removed. Start the level again to download it anew.");
+    failSong(SongFailure::Damaged, "song: " + error + (removed ? "; removed the damaged file" : ""));
 }
 
 void PlayerController::LoadSongForAndroid(ClipPtr clip) {
@@ -290,7 +327,7 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
     if (level != kImportedSongLevel) {
         const size_t no = static_cast<size_t>(level - 1);
         if (level < 1 || no >= SongsRhythmData.size() || !SongsRhythmData[no]) {
-            Log::error("song: no rhythm data for level " + std::to_string(level));
+            failSong(SongFailure::LevelDamaged, "song: no rhythm data for level " + std::to_string(level));
             co_return;
         }
         setProgressText(percent(100));
@@ -381,6 +418,72 @@ void PlayerController::setProgressText(const std::string& text) {
     if (ui->Progress->text == text) return;
     ui->Progress->setText(text);
     Log::event({{"event", "progress"}, {"text", text}});
+}
+
+// ---- failures: the reason in words and the way out
+
+const char* PlayerController::failureName(SongFailure failure) {
+    switch (failure) {
+        case SongFailure::NoInternet: return "no_internet";
+        case SongFailure::UnexpectedProbePage: return "probe_without_marker";
+        case SongFailure::NotFound: return "not_found";
+        case SongFailure::ServerError: return "server_error";
+        case SongFailure::Redirects: return "redirect_loop";
+        case SongFailure::Interrupted: return "interrupted";
+        case SongFailure::Stalled: return "stalled";
+        case SongFailure::Secure: return "secure_connection";
+        case SongFailure::DiskFull: return "disk_full";
+        case SongFailure::CannotSave: return "cannot_save";
+        case SongFailure::Damaged: return "undecodable";
+        case SongFailure::Unreadable: return "unreadable";
+        case SongFailure::NoRhythm: return "no_rhythm";
+        case SongFailure::LevelDamaged: return "level_damaged";
+    }
+    return "unknown";
+}
+
+std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
+    const std::string code = httpStatus > 0 ? " (error " + std::to_string(httpStatus) + ")" : "";
+    switch (failure) {
+        case SongFailure::NoInternet: return "No internet connection. Connect and tap RETRY.";
+        case SongFailure::UnexpectedProbePage:
+            return "The network answered with another page (a sign-in page?). Connect to the internet and tap RETRY.";
+        case SongFailure::NotFound: return "This song is not on the song server" + code + ".";
+        case SongFailure::ServerError: return "The song server has a problem" + code + ". Try again later.";
+        case SongFailure::Redirects: return "The song server sends the download round in circles. Try again later.";
+        case SongFailure::Interrupted: return "The download was interrupted. Check your connection and tap RETRY.";
+        case SongFailure::Stalled: return "The download stopped: no data came for a while. Tap RETRY.";
+        case SongFailure::Secure: return "A secure connection to the song server could not be made.";
+        case SongFailure::DiskFull: return "The device is full: there is no space for the song. Free some space and tap RETRY.";
+        case SongFailure::CannotSave: return "The song cannot be saved: the game's data folder cannot be written.";
+        case SongFailure::Damaged: return "The song file was damaged and has been removed. Tap RETRY to download it again.";
+        case SongFailure::Unreadable: return "The song's file in the game's data folder cannot be read.";
+        case SongFailure::NoRhythm: return "This song has too little rhythm to build a road.";
+        case SongFailure::LevelDamaged: return "This level's data is damaged, so it cannot be played. The other levels can.";
+    }
+    return {};
+}
+
+void PlayerController::failSong(SongFailure failure, const std::string& detail, int httpStatus) {
+    songFailed_ = true;
+    download_.reset();
+    downloadWork_.reset();
+    Log::error(detail);
+    Log::event({{"event", "song_error"}, {"reason", failureName(failure)}, {"detail", detail}});
+    if (UIManager* ui = UIManager::Instance()) show(ui->loadingScreen);
+    showSongMessage(failureText(failure, httpStatus));
+    show(songActions);
+}
+
+void PlayerController::RetrySong() {
+    if (!songFailed_) return;
+    songFailed_ = false;
+    Log::event({{"event", "song_retry"}});
+    if (Label* label = songMessage.get()) label->gameObject().SetActive(false);
+    hide(songActions);
+    if (UIManager* ui = UIManager::Instance()) hide(ui->Internet);
+    setProgressText(percent(0));
+    loadSong();
 }
 
 void PlayerController::showSongMessage(const std::string& text) {

@@ -310,6 +310,19 @@ void UIManager::hideWinParticle() {
     if (CameraController* cam = engine().FindObjectOfType<CameraController>()) cam->HideWinParticle();
 }
 
+void UIManager::RetrySong() {
+    if (PlayerController* pc = runController()) pc->RetrySong();
+}
+
+// A fresh scene, without the restart flag: the home screen, with the download (if one is still
+// running) finishing into the cache behind it.
+void UIManager::LeaveLoading() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
+    GameManager::isRestart = false;
+    logScreen("home_from_loading");
+    engine().LoadScene(engine().activeSceneName());
+}
+
 // No platform service reports reachability here; the song download finds out for itself.
 bool UIManager::CheckInternetConnection() {
     return true;

@@ -52,6 +52,8 @@ const std::map<std::string, Action>& actions() {
         {"ButtonClickSound", [](UIManager& u, int) { u.ButtonClickSound(); }},
         {"ShowCalibration", [](UIManager& u, int) { u.ShowCalibration(); }},
         {"HideCalibration", [](UIManager& u, int) { u.HideCalibration(); }},
+        {"RetrySong", [](UIManager& u, int) { u.RetrySong(); }},
+        {"LeaveLoading", [](UIManager& u, int) { u.LeaveLoading(); }},
     };
     return table;
 }

@@ -118,6 +118,9 @@ public:
     void StartGameFromShop();
     void hideHowToPlay();
     bool CheckInternetConnection();
+    // The loading screen's way out when the song cannot be played: load it again, or go home.
+    void RetrySong();
+    void LeaveLoading();
 
     // ---- revive offer (Revive.cpp)
     void ShowGameOverUI();

@@ -1,5 +1,9 @@
-// Song loading when things go wrong: failed downloads leave no cache file, a damaged cached file
-// is removed and fetched again, and a song name cannot point outside the data folder.
+// Song loading when things go wrong: failed downloads leave no cache file and say why in words
+// with a way out, a damaged cached file is removed and fetched again, a cache entry that cannot
+// be read is kept, and a song name cannot point outside the data folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/SongLoaderFixture.h"
 
 namespace zantiro::test {
@@ -69,6 +73,134 @@ TEST_F(SongLoaderTest, DownloadedFileThatDoesNotDecodeIsNotKept) {
     ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
     EXPECT_FALSE(std::filesystem::exists(cached("song01.wav")));
     EXPECT_FALSE(songReady());
+}
+
+TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
+    const std::string song = clickWav(3.0);
+    const long long half = static_cast<long long>(song.size() / 2);
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::function<void()> arrange;  // anything beyond the song's fault
+        const char* reason;             // the song_error event's reason
+        const char* words;              // in what the player reads
+    };
+    Fault cut, reset, stall, loop;
+    cut.truncateAfter = half;
+    reset.resetAfter = half;
+    stall.stallAfter = half;
+    loop.redirectTo = songPath("song01.wav");
+    const std::vector<Case> cases = {
+        {"HTTP 404", Fault{404}, {}, "not_found", "not on the song server (error 404)"},
+        {"HTTP 500", Fault{500}, {}, "server_error", "problem (error 500)"},
+        {"redirect loop", loop, {}, "redirect_loop", "round in circles"},
+        {"Content-Length longer than the body", cut, {}, "interrupted", "interrupted"},
+        {"connection reset", reset, {}, "interrupted", "interrupted"},
+        {"stalled server", stall, {}, "stalled", "no data came"},
+        {"TLS failure", {}, [&] { world.settings().set("songServer", "https://127.0.0.1:" + std::to_string(server.port())); },
+         "secure_connection", "secure connection"},
+        {"unwritable cache", {}, [&] { std::filesystem::create_directory(cached("song01.wav.part")); }, "cannot_save",
+         "cannot be saved"},
+        {"full disk", {}, [&] { std::filesystem::create_symlink("/dev/full", cached("song01.wav.part")); }, "disk_full",
+         "device is full"},
+        {"probe page without the marker", {},
+         [&] { server.serve("/probe", "<html>Welcome to the station wifi. Please sign in.</html>"); },
+         "probe_without_marker", "another page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clearCaptured();
+        server.serve(songPath("song01.wav"), song, c.fault);
+        server.serve("/probe", std::string(kMarker) + "\n");
+        world.settings().set("songServer", server.url(""));
+        if (c.arrange) c.arrange();
+        loadScene();
+        startRun(1, 2);
+        ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
+        EXPECT_EQ(lastErrorReason(), c.reason);
+        Label* message = pc()->songMessage.get();
+        EXPECT_TRUE(message->gameObject().activeSelf());
+        EXPECT_NE(message->text.find(c.words), std::string::npos) << message->text;
+        EXPECT_TRUE(pc()->songActions->activeSelf());  // RETRY and HOME
+        EXPECT_TRUE(ui()->loadingScreen->activeSelf());
+        runFor(0.2);
+        EXPECT_FALSE(songReady());
+        EXPECT_TRUE(ui()->GameOptions->activeSelf());  // the run has not started
+        EXPECT_FALSE(std::filesystem::exists(cached("song01.wav")));
+        std::error_code ec;
+        std::filesystem::remove_all(cached("song01.wav.part"), ec);
+    }
+}
+
+TEST_F(SongLoaderTest, NoInternetKeepsItsPanelAndGetsTheWayOut) {
+    server.serve("/probe", "gone", Fault{503});
+    loadScene();
+    startRun(1, 2);
+    ASSERT_TRUE(runUntil([&] { return count("no_internet") > 0; }));
+    EXPECT_TRUE(ui()->Internet->activeSelf());
+    EXPECT_EQ(ui()->Progress->text, "0%");
+    EXPECT_TRUE(pc()->songActions->activeSelf());
+
+    // Back online: RETRY loads the song and the run goes on.
+    server.serve("/probe", std::string(kMarker) + "\n");
+    ui()->RetrySong();
+    ASSERT_TRUE(runUntil([&] { return songReady(); }));
+    EXPECT_FALSE(ui()->Internet->activeSelf());
+    EXPECT_FALSE(pc()->songActions->activeSelf());
+}
+
+TEST_F(SongLoaderTest, RetryAfterAFailedDownloadPlaysTheSong) {
+    server.serve(songPath("song01.wav"), clickWav(2.0), Fault{500});
+    loadScene();
+    startRun(1, 2);
+    ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
+    server.serve(songPath("song01.wav"), clickWav(2.0));
+    ui()->RetrySong();
+    ASSERT_TRUE(runUntil([&] { return songReady(); }));
+    EXPECT_FALSE(pc()->songMessage->gameObject().activeSelf());
+    EXPECT_FALSE(pc()->songActions->activeSelf());
+    EXPECT_EQ(server.requestCount(songPath("song01.wav")), 2);
+}
+
+TEST_F(SongLoaderTest, ACacheEntryThatIsNoRegularFileIsReportedAndKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"symlink to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clearCaptured();
+        c.make(cached("song01.wav"));
+        loadScene();
+        startRun(1, 2);
+        ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }, 5));  // no hang, no crash
+        EXPECT_EQ(lastErrorReason(), "unreadable");
+        EXPECT_NE(pc()->songMessage->text.find("cannot be read"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(cached("song01.wav"))));
+        EXPECT_EQ(server.requestCount(songPath("song01.wav")), 0);
+        std::filesystem::remove(cached("song01.wav"));
+    }
+}
+
+TEST_F(SongLoaderTest, ARelativeDataFolderKeepsTheSong) {
+    // Started from another folder with a relative --data-dir: the song downloads and plays, and
+    // the next start finds it in the cache.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(data.path());
+    world.setDataFolder("reldir");
+    loadScene();
+    startRun(1, 2);
+    const bool ready = runUntil([&] { return songReady() || count("song_error") > 0; });
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(songReady());
+    EXPECT_EQ(count("song_error"), 0);
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "reldir" / "song01.wav"));
 }
 
 TEST_F(SongLoaderTest, SongNameThatIsAPathIsRefused) {

@@ -101,7 +101,7 @@ inline nlohmann::json songScene(const std::vector<std::string>& songnames) {
     loading["children"] = {
         {{"name", "Progress"}, {"components", {{{"type", "Label"}, {"text", ""}}}}},
         {{"name", "SongMessage"}, {"active", false}, {"components", {{{"type", "Label"}, {"text", ""}}}}},
-        panel("Internet", false)};
+        panel("Internet", false), panel("SongActions", false)};
     json button = {{"name", "ButtonOver1"}, {"active", false}, {"components", {{{"type", "Button"}}}}};
     return {
         {"scene", "Main"},
@@ -128,7 +128,8 @@ inline nlohmann::json songScene(const std::vector<std::string>& songnames) {
               {"Songname", songnames},
               {"analyzer", "Rhythm"},
               {"player", "Rhythm"},
-              {"songMessage", "Canvas/LoadingScreen/SongMessage"}}}}},
+              {"songMessage", "Canvas/LoadingScreen/SongMessage"},
+              {"songActions", "Canvas/LoadingScreen/SongActions"}}}}},
           {{"name", "Rhythm"}, {"components", {{{"type", "RhythmAnalyzer"}}, {{"type", "RhythmPlayer"}}}}},
           {{"name", "Canvas"},
            {"components", {{{"type", "Panel"}}}},
@@ -214,6 +215,12 @@ protected:
         return out;
     }
     bool songReady() const { return count("song_ready") > 0; }
+    static std::string lastErrorReason() {
+        std::string reason;
+        for (const auto& e : Log::captured())
+            if (e.value("event", "") == "song_error") reason = e.value("reason", "");
+        return reason;
+    }
     bool downloadEnded() const { return count("download_end") > 0; }
 
     PlayerController* pc() { return world.engine().FindObjectOfType<PlayerController>(); }

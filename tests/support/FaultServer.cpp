@@ -90,6 +90,11 @@ struct FaultServer::Impl {
             res.status = 503;
             return;
         }
+        if (!fault.redirectTo.empty()) {
+            res.status = 302;
+            res.set_header("Location", fault.redirectTo);
+            return;
+        }
         res.status = fault.status;
         const long long cut = std::max({fault.truncateAfter, fault.resetAfter, fault.stallAfter});
         const int localPort = req.local_port, remotePort = req.remote_port;

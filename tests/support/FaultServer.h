@@ -16,6 +16,7 @@ struct Fault {
     long long truncateAfter = -1;  // closes the connection cleanly
     long long resetAfter = -1;     // resets the connection (RST)
     long long stallAfter = -1;     // sends nothing more until the server stops
+    std::string redirectTo;        // non-empty: a 302 to this path (or URL) instead of the body
 };
 
 class FaultServer {

@@ -8,8 +8,23 @@
 
 namespace zantiro {
 
+// Why a download failed, in the terms a player can act on.
+enum class DownloadFailure {
+    None,
+    Cancelled,
+    HttpStatus,        // a reply outside 2xx (see status)
+    TooManyRedirects,  // a redirect loop
+    CutShort,          // the body ended before its announced length
+    Network,           // no connection, a reset, a name that does not resolve
+    Stalled,           // no data for the low-speed time
+    Tls,               // the secure connection failed (handshake, certificate)
+    DiskFull,          // no space left for the file
+    CannotWrite,       // the file cannot be created or written for another reason
+};
+
 struct DownloadResult {
     int status = 0;          // HTTP status, 0 when no reply arrived
+    DownloadFailure failure = DownloadFailure::None;
     std::string error;       // "" on success
     bool cancelled = false;
     std::filesystem::path path;  // the final file; it exists only when ok()

@@ -51,6 +51,32 @@ std::string errorText(CURLcode code, const char* errorBuffer) {
     return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
 }
 
+DownloadFailure failureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_TOO_MANY_REDIRECTS: return DownloadFailure::TooManyRedirects;
+        case CURLE_PARTIAL_FILE: return DownloadFailure::CutShort;
+        case CURLE_OPERATION_TIMEDOUT: return DownloadFailure::Stalled;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+            return DownloadFailure::Tls;
+        default: return DownloadFailure::Network;
+    }
+}
+
+DownloadFailure writeFailureOf(int error) {
+    return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull : DownloadFailure::CannotWrite;
+}
+
 size_t appendToString(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
@@ -153,6 +179,7 @@ public:
     CURL* easy = nullptr;
     std::FILE* file = nullptr;
     long long bytes = 0;
+    int writeErrno = 0;  // errno of the first failed write to the file
     float pendingProgress = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -201,8 +228,9 @@ struct CurlHttpClient::Core {
         if (!d->progressQueued.exchange(true)) post({d, false, {}});
     }
 
-    void fail(const std::shared_ptr<CurlDownload>& d, std::string error) {
+    void fail(const std::shared_ptr<CurlDownload>& d, DownloadFailure failure, std::string error) {
         DownloadResult r;
+        r.failure = failure;
         r.path = d->path();
         r.error = std::move(error);
         post({d, true, std::move(r)});
@@ -211,6 +239,7 @@ struct CurlHttpClient::Core {
     static size_t writeToFile(char* data, size_t size, size_t count, void* user) {
         auto* d = static_cast<CurlDownload*>(user);
         const size_t n = std::fwrite(data, 1, size * count, d->file);
+        if (n < size * count && d->writeErrno == 0) d->writeErrno = errno ? errno : EIO;
         d->bytes += static_cast<long long>(n);
         return n;
     }
@@ -236,7 +265,8 @@ struct CurlHttpClient::Core {
         }
         d->file = std::fopen(d->partPath.c_str(), "wb");
         if (!d->file) {
-            fail(d, "cannot write " + d->partPath.string() + ": " + std::strerror(errno));
+            const int error = errno;
+            fail(d, writeFailureOf(error), "cannot write " + d->partPath.string() + ": " + std::strerror(error));
             return;
         }
         d->easy = curl_easy_init();
@@ -245,7 +275,7 @@ struct CurlHttpClient::Core {
             d->file = nullptr;
             std::error_code ec;
             std::filesystem::remove(d->partPath, ec);
-            fail(d, "cannot start a transfer");
+            fail(d, DownloadFailure::Network, "cannot start a transfer");
             return;
         }
         setCommonOptions(d->easy, d->url(), d->timeouts, d->errorBuffer);
@@ -276,26 +306,44 @@ struct CurlHttpClient::Core {
         r.bytes = d->bytes;
         if (!cancelReason.empty() || d->cancelRequested.load()) {
             r.cancelled = true;
+            r.failure = DownloadFailure::Cancelled;
             r.error = cancelReason.empty() ? "cancelled" : cancelReason;
+        } else if (code == CURLE_WRITE_ERROR && d->writeErrno != 0) {
+            r.failure = writeFailureOf(d->writeErrno);
+            r.error = "cannot write " + d->partPath.string() + ": " + std::strerror(d->writeErrno);
         } else if (code != CURLE_OK) {
+            r.failure = d->stall.stalled() ? DownloadFailure::Stalled : failureOf(code);
             r.error = d->stall.stalled() ? d->stall.error() : errorText(code, d->errorBuffer);
         } else if (status < 200 || status > 299) {
+            r.failure = DownloadFailure::HttpStatus;
             r.error = "HTTP " + std::to_string(status);
         } else if (length >= 0 && length != d->bytes) {
+            r.failure = DownloadFailure::CutShort;
             r.error = "body cut short: " + std::to_string(d->bytes) + " of " + std::to_string(length) + " bytes";
         }
         // The file must be on disk before it takes the final name: a cache file that is there
         // but empty after a power cut would never be downloaded again.
         bool written = true;
+        int writeError = 0;
         if (r.ok()) written = std::fflush(d->file) == 0 && fsync(fileno(d->file)) == 0;
-        written = std::fclose(d->file) == 0 && written;
+        if (!written) writeError = errno;
+        if (std::fclose(d->file) != 0 && written) {
+            written = false;
+            writeError = errno;
+        }
         d->file = nullptr;
-        if (r.ok() && !written) r.error = "cannot write " + d->partPath.string() + ": " + std::strerror(errno);
+        if (r.ok() && !written) {
+            r.failure = writeFailureOf(writeError);
+            r.error = "cannot write " + d->partPath.string() + ": " + std::strerror(writeError);
+        }
 
         std::error_code ec;
         if (r.ok()) {
             std::filesystem::rename(d->partPath, d->path(), ec);
-            if (ec) r.error = "cannot move " + d->partPath.string() + " into place: " + ec.message();
+            if (ec) {
+                r.failure = writeFailureOf(ec.value());
+                r.error = "cannot move " + d->partPath.string() + " into place: " + ec.message();
+            }
         }
         if (!r.ok()) std::filesystem::remove(d->partPath, ec);
         if (r.ok()) postProgress(d, 1.0f);
@@ -349,6 +397,7 @@ void CurlDownload::cancel() {
     cancelRequested.store(true);
     done_ = true;
     result_.cancelled = true;
+    result_.failure = DownloadFailure::Cancelled;
     result_.error = "cancelled";
     result_.path = path_;
     if (auto core = core_.lock()) core->wake();
