@@ -17,6 +17,7 @@
 #include "core/ScoreManager.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
+#include "import/SongImporter.h"
 #include "platform/audio/headless/HeadlessMixer.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
@@ -137,8 +138,11 @@ App::~App() {
 
 bool App::createServices() {
     if (!opt_.importFile.empty()) {
-        std::cerr << "zantiro: --import is not available in this version (own songs come with the file browser)\n";
-        return false;
+        std::error_code ec;
+        if (!std::filesystem::exists(opt_.importFile, ec)) {
+            std::cerr << "zantiro: --import: no such file: " << opt_.importFile << "\n";
+            return false;
+        }
     }
     if (!opt_.inputScript.empty()) {
         std::string error;
@@ -280,6 +284,11 @@ void App::frameHooks() {
     }
     // --level/--type start that run once the main scene's managers have started, through the
     // home screen's level choice (the autopilot makes its own).
+    if (!launched_ && !autopilot_ && !opt_.importFile.empty() && mainSceneFrame_ >= 0 &&
+        engine_->frameCount() > mainSceneFrame_) {
+        launched_ = true;
+        if (!SongImporter::ImportFromOutside(opt_.importFile)) Log::error("--import: the scene has no song importer");
+    }
     if (!launched_ && !autopilot_ && opt_.level > 0 && mainSceneFrame_ >= 0 &&
         engine_->frameCount() > mainSceneFrame_) {
         launched_ = true;
@@ -323,6 +332,7 @@ int App::run() {
         ac.level = opt_.level;
         ac.type = opt_.type > 0 ? opt_.type : 2;
         ac.revive = !opt_.autoplayNoRevive;
+        ac.importFile = opt_.importFile;
         autopilot_ = std::make_unique<Autopilot>(*engine_, *b_->scriptedInput, ac);
     }
     try {

@@ -11,6 +11,7 @@
 #include "core/RoadItem.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "import/SongImporter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -182,6 +183,11 @@ void Autopilot::afterFrame() {
 void Autopilot::choose(UIManager& ui, GameManager& gm) {
     if (!ui.started) return;
     if (gm.gameState() != GameState::Prepare) {  // a reloaded scene already runs the chosen level
+        chooseStep_ = 2;
+        return;
+    }
+    if (!config_.importFile.empty()) {  // as if chosen in the file browser
+        if (!SongImporter::ImportFromOutside(config_.importFile)) finish(nullptr, "no song importer");
         chooseStep_ = 2;
         return;
     }

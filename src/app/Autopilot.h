@@ -9,6 +9,7 @@
 #pragma once
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -33,6 +34,7 @@ public:
         float giveUpSeconds = 180;   // of game time without a run to play
         int level = 1, type = 2;     // chosen on the home screen as a player would
         bool revive = true;          // take a revive when offered: coins if affordable, else a video
+        std::string importFile;      // play this file of the player's (level 999, type 1) instead
     };
 
     Autopilot(Engine& engine, ScriptedInput& input, Config config);

@@ -10,6 +10,7 @@
 #include "core/SongComponents.h"
 #include "core/SoundManager.h"
 #include "localisation/LocalisationComponents.h"
+#include "import/ImportComponents.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -108,6 +109,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerPlayerComponents(r);
     registerSongComponents(r);
     registerLocalisationComponents(r);
+    registerImportComponents(r);
 }
 
 ComponentRegistry& gameRegistry() {

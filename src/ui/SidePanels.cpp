@@ -189,12 +189,6 @@ void UIManager::ShowBrowser() {
     ShowRewardedVideo();
 }
 
-// TODO(issue-14): the file browser's own opening replaces this.
-void UIManager::OpenBrowser() {
-    show(Browser);
-    logScreen("browser");
-}
-
 void UIManager::ShowPermission() {
     show(PermissionPopup);
 }

@@ -54,6 +54,8 @@ const std::map<std::string, Action>& actions() {
         {"HideCalibration", [](UIManager& u, int) { u.HideCalibration(); }},
         {"RetrySong", [](UIManager& u, int) { u.RetrySong(); }},
         {"LeaveLoading", [](UIManager& u, int) { u.LeaveLoading(); }},
+        {"OpenBrowser", [](UIManager& u, int) { u.OpenBrowser(); }},
+        {"HideBrowser", [](UIManager& u, int) { u.HideBrowser(); }},
     };
     return table;
 }

@@ -155,7 +155,8 @@ public:
     void ShowLanguage();
     void HideLanguage();
     void ShowBrowser();  // play my song: unlock by video, then the permission, then the browser
-    void OpenBrowser();  // the file browser itself
+    void OpenBrowser();  // the file browser itself (PlayMySong.cpp)
+    void HideBrowser();  // (PlayMySong.cpp)
     void ShowPermission();
     void HidePermission();
     void AskPermission();

@@ -31,6 +31,8 @@ json uiScene(int coins) {
          "components": [{"type": "PlayerController", "enabled": false}]}
       ]})");
     scene["objects"][1]["components"][1]["initialCoins"] = coins;
+    // The interface's own templates (the file browser's list item).
+    scene["templates"]["BrowserItem"] = main["templates"]["BrowserItem"];
     for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "AdsController"}) {
         bool found = false;
         for (const json& o : main["objects"])

@@ -30,6 +30,16 @@ void AudioImporter::start(const std::filesystem::path& file) {
     workers_.push_back({std::thread([this, file, generation, finished] { run(file, generation, finished); }), finished});
 }
 
+void AudioImporter::cancel() {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    done_ = false;
+    error_ = false;
+    errorText_.clear();
+    progress_ = 0;
+    clip_.reset();
+}
+
 void AudioImporter::run(const std::filesystem::path& file, unsigned generation, const std::shared_ptr<bool>& finished) {
     DecodeOptions options;
     options.progress = [this, generation](float share) {

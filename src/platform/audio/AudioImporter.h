@@ -23,6 +23,8 @@ public:
 
     // Returns at once; the flags below describe this import from now on.
     void start(const std::filesystem::path& file);
+    // Abandons the running import (its result is never reported); the flags read as idle.
+    void cancel();
 
     bool done() const;     // the clip is complete
     bool error() const;    // the import failed

@@ -54,11 +54,38 @@ TEST(DesktopStoragePaths, DataFolderFollowsTheOverrideThenXdgThenHome) {
     EXPECT_EQ(DesktopStoragePaths().dataFolder(), dir / "home" / ".local" / "share" / "zantiro");
 }
 
-TEST(DesktopStoragePaths, StorageRootIsTheSettingElseHomeWithoutATrailingSlash) {
+TEST(DesktopStoragePaths, StorageRootIsTheSettingElseTheMusicFolderElseHome) {
     test::TempDir dir;
     Env env;
     env.set("HOME", "/home/player/");
+    env.set("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(DesktopStoragePaths(dir / "data").storageRoot(), "/home/player");
+    // The music folder of user-dirs.dirs, with $HOME expanded, when it exists.
+    const fs::path home = dir / "home";
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / "My Music");
+    env.set("HOME", home.c_str());
+    struct Case {
+        std::string line;
+        std::string root;
+    };
+    const Case cases[] = {
+        {"XDG_MUSIC_DIR=\"$HOME/My Music\"", (home / "My Music").string()},
+        {"  XDG_MUSIC_DIR=\"" + (home / "My Music/").string() + "\"", (home / "My Music").string()},
+        {"XDG_MUSIC_DIR=\"$HOME/Absent\"", home.string()},
+        {"XDG_MUSIC_DIR=\"$HOME/\"", home.string()},  // set to the home folder: switched off
+        {"# XDG_MUSIC_DIR=\"$HOME/My Music\"", home.string()},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" << c.line << "\n";
+        EXPECT_EQ(DesktopStoragePaths(dir / "data").storageRoot(), c.root) << c.line;
+    }
+    // XDG_CONFIG_HOME moves the file.
+    fs::create_directories(dir / "cfg");
+    std::ofstream(dir / "cfg" / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"" << (home / "My Music").string() << "\"\n";
+    env.set("XDG_CONFIG_HOME", (dir / "cfg").c_str());
+    EXPECT_EQ(DesktopStoragePaths(dir / "data").storageRoot(), (home / "My Music").string());
+    env.set("HOME", "/home/player/");
     EXPECT_EQ(DesktopStoragePaths(dir / "data", "/media/music/").storageRoot(), "/media/music");
     EXPECT_EQ(DesktopStoragePaths(dir / "data", "/").storageRoot(), "/");
 }
@@ -84,6 +111,8 @@ TEST(StoragePaths, ListsSubdirectoriesAndFilesByFullPath) {
     EXPECT_TRUE(paths.isDirectory(d + "/albums"));
     EXPECT_FALSE(paths.isDirectory(d + "/song.mp3"));
     EXPECT_FALSE(paths.isDirectory(""));
+    Env env;
+    env.set("USER", "zantiro-nobody-here");  // no removable drives mounted for this user
     EXPECT_EQ(paths.roots(), std::vector<std::string>{"/"});
 }
 

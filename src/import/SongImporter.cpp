@@ -1,0 +1,143 @@
+#include "import/SongImporter.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/BackgroundWork.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "import/Browser.h"
+#include "import/DisplayText.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/files/StoragePaths.h"
+#include "ui/UIManager.h"
+#include "ui/UiVisibility.h"
+
+namespace zantiro {
+
+namespace {
+
+struct Reason {
+    const char* marker;  // in the importer's error text
+    const char* words;   // what the player reads
+};
+
+// First match wins; the importer's texts are "<file name>: <reason>".
+constexpr Reason kReasons[] = {
+    {"file not found", "The file is no longer there. It may have been moved or deleted."},
+    {"empty file", "The file is empty."},
+    {"truncated", "The file is cut short: it is damaged or was not copied completely."},
+    {"too long", "The song is too long: songs of up to 20 minutes can be played."},
+    {"is a directory", "This is a folder, not a song."},
+    {"not a regular file", "This is not a song file."},
+    {"cannot open", "The file cannot be read: permission denied."},
+    {"cannot read", "The file cannot be read."},
+};
+
+}  // namespace
+
+void SongImporter::Awake() {
+    if (Browser* b = browser.get()) b->FileSelected.subscribe([this](const std::string& p) { OnFileSelected(p); }, this);
+}
+
+void SongImporter::OnDestroy() {
+    if (Browser* b = browser.get()) b->FileSelected.unsubscribeOwner(this);
+}
+
+// Closing the panel stops the routine: the import goes with it, and the browser takes choices again.
+void SongImporter::OnDisable() {
+    if (!importing_) return;
+    importer.cancel();
+    finish();
+}
+
+void SongImporter::OnFileSelected(const std::string& path) {
+    if (importing_) {
+        Log::info("import: already importing; ignoring " + StoragePaths::fileName(path));
+        return;
+    }
+    SoundManager* sm = SoundManager::Instance();
+    // The previous import's clip goes before the next decode starts, so two songs are never held.
+    // (The slot may also hold one from before this scene was rebuilt, which the importer no
+    // longer knows about.)
+    if (sm && sm->Easybackground && (importer.done() || sm->Easybackground->clip)) sm->Easybackground->clip.reset();
+    StartRoutine(Import(path));
+}
+
+bool SongImporter::ImportFromOutside(const std::string& path) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !ui->Browser) return false;
+    ui->OpenBrowser();
+    SongImporter* importer = ui->Browser->GetComponentInChildren<SongImporter>();
+    if (!importer) return false;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    importer->OnFileSelected(ec ? path : full.lexically_normal().string());
+    return true;
+}
+
+std::string SongImporter::progressText(float progress) {
+    return std::to_string(static_cast<int>(std::trunc(progress * 100.0f))) + "%";
+}
+
+std::string SongImporter::reasonFor(const std::string& errorText) {
+    for (const Reason& r : kReasons)
+        if (errorText.find(r.marker) != std::string::npos) return r.words;
+    return "This file is not a song the game can play.";
+}
+
+void SongImporter::setProgress(const std::string& text) {
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->Progress && ui->Progress->text != text) {
+        ui->Progress->setText(text);
+        Log::event({{"event", "progress"}, {"text", text}});
+    }
+    if (Browser* b = browser.get()) b->showMessage(text);
+}
+
+void SongImporter::finish() {
+    importing_ = false;
+    if (Browser* b = browser.get()) b->busy = false;
+}
+
+Routine SongImporter::Import(std::string path) {
+    importing_ = true;
+    if (Browser* b = browser.get()) {
+        b->busy = true;
+        b->showMessage("");
+    }
+    BackgroundWork::Scope busy;  // a headless clock waits for the decode instead of racing past it
+    Log::event({{"event", "import_start"}, {"file", validUtf8(StoragePaths::fileName(path))}});
+    importer.start(path);
+    for (;;) {
+        if (importer.done() || importer.error()) break;
+        setProgress(progressText(importer.progress()));
+        co_await NextFrame{};
+    }
+    if (importer.error()) {
+        const std::string text = importer.errorText();
+        Log::error("import: " + text);
+        const std::string words = reasonFor(text);
+        Log::event({{"event", "import_error"}, {"file", validUtf8(StoragePaths::fileName(path))}, {"error", validUtf8(text)},
+                    {"message", words}});
+        finish();
+        if (Browser* b = browser.get()) b->showMessage(validUtf8(StoragePaths::fileName(path)) + ": " + words);
+        co_return;
+    }
+    ClipPtr clip = importer.clip();
+    finish();
+    UIManager* ui = UIManager::Instance();
+    SoundManager* sm = SoundManager::Instance();
+    Log::event({{"event", "import_done"}, {"file", validUtf8(StoragePaths::fileName(path))},
+                {"seconds", clip ? clip->lengthSeconds() : 0.0}});
+    if (ScoreManager* sc = ScoreManager::Instance()) sc->TypeOfLevel = 1;
+    if (sm && sm->Easybackground) sm->Easybackground->clip = clip;
+    if (ui) {
+        ui->StoreLevel = UIManager::kImportedLevel;
+        ui->WhichTypeGame(1);
+        hide(ui->Browser);
+    }
+}
+
+}  // namespace zantiro

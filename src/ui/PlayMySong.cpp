@@ -1,0 +1,25 @@
+// The play-my-song screen: the file browser panel shown over the home screen, and closed again.
+// (What it takes to get here, the unlock and the storage permission, is ShowBrowser's.)
+#include "platform/engine/Log.h"
+#include "ui/UIManager.h"
+#include "ui/UiVisibility.h"
+
+namespace zantiro {
+
+namespace {
+
+void logScreen(const char* name) { Log::event({{"event", "screen"}, {"screen", name}}); }
+
+}  // namespace
+
+void UIManager::OpenBrowser() {
+    show(Browser);
+    logScreen("browser");
+}
+
+void UIManager::HideBrowser() {
+    hide(Browser);
+    logScreen("home");
+}
+
+}  // namespace zantiro

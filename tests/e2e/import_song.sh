@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The player's own song end to end: --import plays a generated MP3 as level 999 in type 1 to
+# the finish; a file that is not audio leaves the browser open with the reason; a missing file
+# is refused at start with exit 2.
+#   import_song.sh ZANTIRO LOG_CHECK
+set -euo pipefail
+game=$1
+check=$2
+source "$(dirname "$0")/lib.sh"
+e2e_start "$game"
+songs="$(dirname "$game")/songs"
+cp "$songs/song07.mp3" "$work/My Song.mp3"
+
+echo "== --import with the autopilot: decoded, analysed, played to the finish"
+e2e_run played "$game" --headless --autoplay --import "$work/My Song.mp3" --log-json --data-dir "$work/data"
+"$check" "$work/played.log" \
+  --sequence event=screen,screen=browser \
+  --sequence "event=import_start,file=My Song.mp3" \
+  --sequence event=progress \
+  --sequence event=import_done \
+  --sequence event=state,new=Playing \
+  --sequence event=song_ready,level=999,type=1 \
+  --sequence event=run_summary,level=999,type=1,completed=true \
+  --forbid event=import_error
+
+echo "== a file that is not audio: the reason, and no run"
+printf 'not a song\n' >"$work/letter.mp3"
+e2e_run refused "$game" --headless --import "$work/letter.mp3" --log-json --data-dir "$work/data" --quit-after 5
+"$check" "$work/refused.log" \
+  --sequence "event=import_error,file=letter.mp3,message^=This file is not" \
+  --forbid event=song_ready --forbid event=state,new=Playing
+
+echo "== a missing file: refused at start"
+set +e
+"$game" --headless --import "$work/nothing.mp3" --data-dir "$work/data" >"$work/missing.log" 2>"$work/missing.err"
+rc=$?
+set -e
+[ "$rc" -eq 2 ] || { echo "missing file: exit $rc, expected 2"; exit 1; }
+grep -q "nothing.mp3" "$work/missing.err" || { echo "missing file: the message does not name it"; cat "$work/missing.err"; exit 1; }
+echo ok

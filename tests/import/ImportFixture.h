@@ -1,0 +1,71 @@
+// The play-my-song panel for tests: Main.json's interface (canvas, interface manager, browser
+// panel and its item template) around stand-ins for the core, on a storage service whose root,
+// roots and listing failures a test chooses, with small audio files made on the spot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "import/Browser.h"
+#include "import/SongImporter.h"
+#include "platform/files/StoragePaths.h"
+#include "support/GameFixture.h"
+#include "support/TempDir.h"
+
+namespace zantiro::test {
+
+class TestStorage : public StoragePaths {
+public:
+    std::filesystem::path data;
+    std::string root;
+    std::vector<std::string> rootList{"/"};
+    std::set<std::string> failing;  // directories whose listing fails after the first entry
+
+    std::filesystem::path dataFolder() override { return data; }
+    std::string storageRoot() override { return root; }
+    std::vector<std::string> roots() override { return rootList; }
+    Listing subdirectories(const std::string& dir) override { return maybeFail(dir, StoragePaths::subdirectories(dir)); }
+    Listing files(const std::string& dir) override { return maybeFail(dir, StoragePaths::files(dir)); }
+
+private:
+    Listing maybeFail(const std::string& dir, Listing l) {
+        if (!failing.count(dir)) return l;
+        if (l.paths.size() > 1) l.paths.resize(1);
+        l.error = "cannot list " + dir + ": Input/output error";
+        return l;
+    }
+};
+
+// Audio files of `seconds` of a tone.
+void writeWav(const std::filesystem::path& file, double seconds, int sampleRate = 22050);
+void writeMp3(const std::filesystem::path& file, double seconds, int sampleRate = 22050);
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the scene with "currentDirectory" = `directory` (and "ForFirstTime" 1), opens the
+    // browser panel and runs its first frame.
+    void open(const std::string& directory);
+    void frames(int n = 1) { world.step(n, 1.0f / 60); }
+    // Frames until the importer is idle (decoding runs on a worker thread), at most `seconds` of real time.
+    void waitImport(double seconds = 10);
+
+    Browser& browser();
+    SongImporter& importer();
+    std::vector<std::string> itemTexts(const Ref<SceneObject>& panel);
+    bool browserShown();
+    std::string message();
+    std::string dirPath(const std::string& name = "") const;
+
+    TempDir dir;
+    TestStorage storage;
+    GameWorld world;
+};
+
+}  // namespace zantiro::test

@@ -1,0 +1,131 @@
+// The song importer: the progress text, the hand-over to level 999 in type 1, what a failed
+// import says and keeps, choices while an import runs, the previous clip freed first.
+#include <fstream>
+
+#include "ImportFixture.h"
+#include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Log.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ImportTest;
+
+int eventCount(const std::string& name) {
+    int n = 0;
+    for (const auto& e : Log::captured()) n += e.value("event", "") == name;
+    return n;
+}
+
+class SongImporterTest : public ImportTest {};
+
+TEST_F(SongImporterTest, ProgressIsTheIntegerPartOfThePercentage) {
+    const std::pair<float, const char*> cases[] = {{0, "0%"}, {0.4567f, "45%"}, {0.999f, "99%"}, {1, "100%"}};
+    for (const auto& [progress, text] : cases) EXPECT_EQ(SongImporter::progressText(progress), text);
+}
+
+TEST_F(SongImporterTest, AChosenSongStartsLevel999InTypeOne) {
+    test::writeWav(dir / "music" / "tune.wav", 3.0);
+    open(dirPath("music"));
+    frames(2);
+    ASSERT_EQ(browser().files.size(), 1u);
+    browser().OnFileSelected(0);
+    EXPECT_TRUE(importer().importing());
+    waitImport();
+    EXPECT_FALSE(browserShown());
+    EXPECT_EQ(ScoreManager::Instance()->TypeOfLevel, 1);
+    EXPECT_EQ(UIManager::Instance()->StoreLevel, 999);
+    EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 999);
+    EXPECT_EQ(GameManager::Instance()->gameState(), GameState::Playing);
+    ClipPtr clip = SoundManager::Instance()->Easybackground->clip;
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->lengthSeconds(), 3.0, 1e-3);
+    EXPECT_EQ(eventCount("import_done"), 1);
+}
+
+TEST_F(SongImporterTest, ABadFileLeavesTheBrowserOpenWithTheReasonInWords) {
+    const fs::path music = dir / "music";
+    test::writeMp3(music / "whole.mp3", 2.0);
+    std::string bytes;
+    {
+        std::ifstream in(music / "whole.mp3", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(music / "cut.mp3", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(music / "empty.mp3").close();
+    std::ofstream(music / "letter.mp3") << "Dear friend, this is not a song at all.\n";
+    test::writeWav(music / "gone.wav", 1.0);
+    struct Case {
+        const char* file;
+        const char* words;  // part of the message
+    };
+    const Case cases[] = {
+        {"cut.mp3", "cut short"},
+        {"empty.mp3", "empty"},
+        {"letter.mp3", "not a song"},
+        {"gone.wav", "no longer there"},
+    };
+    open(music.string());
+    frames(8);
+    fs::remove(music / "gone.wav");  // vanished between the listing and the choice
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Log::clearCaptured();
+        const auto it = std::find(browser().files.begin(), browser().files.end(), (music / c.file).string());
+        ASSERT_NE(it, browser().files.end());
+        browser().OnFileSelected(static_cast<int>(it - browser().files.begin()));
+        waitImport();
+        EXPECT_TRUE(browserShown());
+        EXPECT_NE(message().find(c.words), std::string::npos) << message();
+        EXPECT_NE(message().find(c.file), std::string::npos) << message();
+        EXPECT_EQ(eventCount("import_error"), 1);
+        EXPECT_EQ(GameManager::Instance()->gameState(), GameState::Prepare);
+        EXPECT_FALSE(browser().busy);
+    }
+    // Still usable: a good file after the bad ones plays.
+    const auto it = std::find(browser().files.begin(), browser().files.end(), (music / "whole.mp3").string());
+    browser().OnFileSelected(static_cast<int>(it - browser().files.begin()));
+    waitImport();
+    EXPECT_FALSE(browserShown());
+    EXPECT_EQ(GameManager::Instance()->gameState(), GameState::Playing);
+}
+
+TEST_F(SongImporterTest, ChoicesWhileImportingAreIgnoredAndThePreviousClipGoesFirst) {
+    test::writeWav(dir / "music" / "a.wav", 2.0);
+    test::writeWav(dir / "music" / "b.wav", 2.0);
+    open(dirPath("music"));
+    frames(3);
+    auto previous = std::make_shared<AudioClip>();
+    std::weak_ptr<const AudioClip> watch = previous;
+    SoundManager::Instance()->Easybackground->clip = std::move(previous);
+    browser().OnFileSelected(0);
+    EXPECT_TRUE(watch.expired()) << "freed before the next decode";
+    browser().OnFileSelected(1);
+    importer().OnFileSelected(browser().files[1]);
+    EXPECT_EQ(eventCount("import_start"), 1);
+    waitImport();
+    EXPECT_EQ(eventCount("import_done"), 1);
+    EXPECT_EQ(SoundManager::Instance()->Easybackground->clip->name, StoragePaths::fileName(browser().files[0]));
+}
+
+TEST_F(SongImporterTest, ClosingThePanelAbandonsTheImport) {
+    test::writeWav(dir / "music" / "long.wav", 20.0, 44100);
+    open(dirPath("music"));
+    frames(2);
+    browser().OnFileSelected(0);
+    UIManager::Instance()->HideBrowser();
+    frames(1);
+    EXPECT_FALSE(importer().importing());
+    EXPECT_FALSE(browser().busy);
+    importer().importer.waitIdle();
+    frames(2);
+    EXPECT_EQ(GameManager::Instance()->gameState(), GameState::Prepare);
+    EXPECT_EQ(eventCount("import_done"), 0);
+}
+
+}  // namespace
+}  // namespace zantiro
