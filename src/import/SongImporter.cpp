@@ -53,8 +53,9 @@ void SongImporter::OnDisable() {
 }
 
 void SongImporter::OnFileSelected(const std::string& path) {
-    if (importing_) {
-        Log::info("import: already importing; ignoring " + StoragePaths::fileName(path));
+    if (importing_ || !isActiveAndEnabled()) {
+        Log::info("import: " + std::string(importing_ ? "already importing" : "the browser is closed") + "; ignoring " +
+                  validUtf8(StoragePaths::fileName(path)));
         return;
     }
     SoundManager* sm = SoundManager::Instance();

@@ -95,21 +95,25 @@ TEST_F(SongImporterTest, ABadFileLeavesTheBrowserOpenWithTheReasonInWords) {
 }
 
 TEST_F(SongImporterTest, ChoicesWhileImportingAreIgnoredAndThePreviousClipGoesFirst) {
-    test::writeWav(dir / "music" / "a.wav", 2.0);
+    // Long enough that the decode is still running when the next choices come.
+    test::writeWav(dir / "music" / "a.wav", 60.0, 44100);
     test::writeWav(dir / "music" / "b.wav", 2.0);
     open(dirPath("music"));
     frames(3);
     auto previous = std::make_shared<AudioClip>();
     std::weak_ptr<const AudioClip> watch = previous;
     SoundManager::Instance()->Easybackground->clip = std::move(previous);
-    browser().OnFileSelected(0);
+    const int first = browser().files[0].ends_with("a.wav") ? 0 : 1;
+    browser().OnFileSelected(first);
     EXPECT_TRUE(watch.expired()) << "freed before the next decode";
-    browser().OnFileSelected(1);
-    importer().OnFileSelected(browser().files[1]);
+    ASSERT_TRUE(importer().importing());
+    browser().OnFileSelected(1 - first);
+    importer().OnFileSelected(browser().files[static_cast<size_t>(1 - first)]);
     EXPECT_EQ(eventCount("import_start"), 1);
     waitImport();
     EXPECT_EQ(eventCount("import_done"), 1);
-    EXPECT_EQ(SoundManager::Instance()->Easybackground->clip->name, StoragePaths::fileName(browser().files[0]));
+    ASSERT_NE(SoundManager::Instance()->Easybackground->clip, nullptr);
+    EXPECT_EQ(SoundManager::Instance()->Easybackground->clip->name, "a.wav");
 }
 
 TEST_F(SongImporterTest, ClosingThePanelAbandonsTheImport) {
