@@ -1,9 +1,12 @@
 #include "localisation/LocalisationComponents.h"
 
 #include "localisation/ChangeLanguage.h"
+#include "localisation/LanguagePanel.h"
 #include "localisation/LocalizedText.h"
 #include "localisation/MultiLanguageText.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 namespace zantiro {
 
@@ -14,6 +17,9 @@ void registerLocalisationComponents(ComponentRegistry& r) {
         .field("prefix", &LocalizedText::prefix)
         .field("suffix", &LocalizedText::suffix);
     ChangeLanguage::registerFields(r);
+    r.add<LanguagePanel>("LanguagePanel")
+        .field("cancel", &LanguagePanel::cancel)
+        .field("changeLanguage", &LanguagePanel::changeLanguage);
 }
 
 }  // namespace zantiro

@@ -32,4 +32,9 @@ void MultiLanguageText::StoreText(int no) {
 
 std::string MultiLanguageText::GetStringForLabel(const std::string& key) { return Prefs().GetString(key, ""); }
 
+std::string MultiLanguageText::Text(const std::string& key) {
+    std::string t = GetStringForLabel(key);
+    return t.empty() ? TextTable::builtIn().text(TextTable::kEnglish, key) : t;
+}
+
 }  // namespace zantiro

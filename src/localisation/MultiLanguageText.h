@@ -25,6 +25,9 @@ public:
     static void StoreText(int no);
     // The stored text of a key; "" when absent.
     static std::string GetStringForLabel(const std::string& key);
+    // For texts the game sets from code: the stored text, else the table's English (a scene
+    // built without the loading scene has stored none).
+    static std::string Text(const std::string& key);
 };
 
 }  // namespace zantiro

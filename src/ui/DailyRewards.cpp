@@ -5,6 +5,8 @@
 
 #include "core/GameManager.h"
 #include "core/Platform.h"
+#include "localisation/FillIn.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -98,9 +100,9 @@ void DailyRewards::refresh() {
     const bool open = canClaim();
     if (claimButton) claimButton->interactable = open;
     if (dayLabel) {
-        dayLabel->setText(open ? "DAY " + std::to_string(nextDay()) + ":  +" +
-                                     std::to_string(rewardCoins(nextDay())) + " COINS"
-                               : std::string("COME BACK TOMORROW"));
+        dayLabel->setText(open ? FillIn(MultiLanguageText::Text("daycoins"),
+                                        {std::to_string(nextDay()), std::to_string(rewardCoins(nextDay()))})
+                               : MultiLanguageText::Text("comebacktomorrow"));
     }
 }
 

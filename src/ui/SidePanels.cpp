@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/SoundManager.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/PermissionService.h"
@@ -58,7 +59,6 @@ void UIManager::ShowSetting() {
     setShown(BtnRateApp, store != StoreFamily::None);
     setShown(BtnMoreApp, store != StoreFamily::None);
     setShown(BtnPrivacyPolicy, store != StoreFamily::None);
-    if (VersionText) VersionText->setText("VERSION " + GameSettings().getString("appVersion"));
     refreshSettingScreen();
     logScreen("settings");
 }
@@ -250,7 +250,7 @@ void UIManager::OpenShare() {
     const std::string text = GameSettings().getString("shareMessage") + GameSettings().getString("storeLink");
     // A desktop has no share sheet: the text went to the clipboard, and the player should know.
     if (s->shareText(text) == ShareOutcome::Copied)
-        if (Toast* t = toast.get()) t->Show("COPIED TO THE CLIPBOARD");
+        if (Toast* t = toast.get()) t->Show(MultiLanguageText::Text("copied"));
 }
 
 void UIManager::openLink(const std::string& url) {

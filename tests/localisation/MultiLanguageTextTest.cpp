@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "localisation/ChangeLanguage.h"
+#include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
 #include "platform/engine/Engine.h"
@@ -191,6 +192,26 @@ TEST_F(Panel, EnablingTintsTheStoredLanguageWithoutRewritingTexts) {
     EXPECT_EQ(text("OverBest"), "BEST");
     press(17);
     EXPECT_EQ(text("OverBest"), "RÉCORD");
+}
+
+}  // namespace
+}  // namespace zantiro
+
+namespace zantiro {
+namespace {
+
+TEST_F(Store, NumbersGoWhereEachLanguagePutsThem) {
+    store().SetLanguage(11);
+    EXPECT_EQ(FillIn(MultiLanguageText::Text("daycoins"), {"3", "25"}), "3日目：+25コイン");
+    store().SetLanguage(14);  // Persian writes its own digits
+    EXPECT_EQ(FillIn("{2} / {1}", {"12", "7"}), "۷ / ۱۲");
+    EXPECT_EQ(FillIn("{3}{1}", {"x"}), "x");  // a value not given leaves nothing
+}
+
+TEST_F(Store, CodeSetTextsFallBackToEnglishOnlyWithNothingStored) {
+    EXPECT_EQ(MultiLanguageText::Text("copied"), "COPIED TO THE CLIPBOARD");
+    store().SetLanguage(5);
+    EXPECT_EQ(MultiLanguageText::Text("copied"), "GEKOPIEERD NAAR KLEMBORD");
 }
 
 }  // namespace

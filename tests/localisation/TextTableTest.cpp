@@ -123,9 +123,17 @@ std::u32string decode(const std::string& s) {
     return out;
 }
 
+// A text without its {1}, {2} ... placeholders (the values are filled in as the language writes them).
+std::u32string withoutPlaceholders(const std::string& s) {
+    std::u32string t = decode(s);
+    for (size_t at; (at = t.find(U'{')) != std::u32string::npos && at + 2 < t.size() && t[at + 2] == U'}';)
+        t.erase(at, 3);
+    return t;
+}
+
 TEST(TextTable, PersianAndArabicKeepTheirOwnLetters) {
     for (const std::string& key : table().keys()) {
-        for (char32_t c : decode(table().text(14, key))) {
+        for (char32_t c : withoutPlaceholders(table().text(14, key))) {
             EXPECT_FALSE(c == U'\u064A' || c == U'\u0643' || c == U'\u0649') << key << ": Arabic yeh/kaf in Persian";
             EXPECT_FALSE((c >= U'0' && c <= U'9') || (c >= U'\u0660' && c <= U'\u0669')) << key << ": Persian digits are U+06F0..";
         }

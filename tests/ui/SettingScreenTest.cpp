@@ -42,7 +42,7 @@ TEST_F(SettingScreenTest, SettingsTabTakesTheHomeButtonsAwayAndHomeBringsThemBac
     EXPECT_FALSE(interactable(ui().BtnShop));
     EXPECT_TRUE(interactable(ui().BtnHome));
     EXPECT_TRUE(interactable(ui().BtnCar));
-    EXPECT_EQ(text(kCard + "VersionText"), "VERSION " + world.settings().getString("appVersion"));
+    EXPECT_EQ(text(kCard + "VersionText"), "CREDIT - v" + world.settings().getString("appVersion"));
     tap(kCard + "Close");
     frames(1);
     EXPECT_FALSE(visible("Canvas/SettingScreen"));

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "localisation/MultiLanguageText.h"
+#include "localisation/TextTable.h"
 #include "platform/ui/Label.h"
 #include "ui/DailyRewards.h"
 
@@ -27,13 +29,14 @@ json uiScene(int coins) {
          "children": [
           {"name": "Music", "components": [{"type": "AudioSource", "channel": "music"}]},
           {"name": "Effects", "components": [{"type": "AudioSource", "channel": "sfx"}]}]},
+        {"name": "MultiLanguageText", "components": [{"type": "MultiLanguageText"}]},
         {"name": "RunController", "position": [0, 0, 66],
          "components": [{"type": "PlayerController", "enabled": false}]}
       ]})");
     scene["objects"][1]["components"][1]["initialCoins"] = coins;
     // The interface's own templates (the file browser's list item).
     scene["templates"]["BrowserItem"] = main["templates"]["BrowserItem"];
-    for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "AdsController"}) {
+    for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "ChangeLanguage", "AdsController"}) {
         bool found = false;
         for (const json& o : main["objects"])
             if (o["name"] == name) {
@@ -55,6 +58,9 @@ void UiTest::TearDown() {
 }
 
 void UiTest::load(int coins) {
+    // What the loading scene leaves behind: the English texts in the store.
+    MultiLanguageText::StoreText(TextTable::kEnglish);
+    world.prefs().SetInt("WhichLanguage", TextTable::kEnglish);
     world.loadSceneJson(uiScene(coins));
     frames(1);
 }

@@ -1,0 +1,27 @@
+#include "localisation/LanguagePanel.h"
+
+#include "core/Platform.h"
+#include "localisation/ChangeLanguage.h"
+#include "platform/ui/Button.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+void LanguagePanel::Awake() {
+    if (cancel) cancel->onClick.subscribe([this] { Cancel(); }, this);
+}
+
+void LanguagePanel::OnDestroy() {
+    if (cancel) cancel->onClick.unsubscribeOwner(this);
+}
+
+void LanguagePanel::OnEnable() { languageWhenOpened_ = Prefs().GetInt("WhichLanguage", 0); }
+
+void LanguagePanel::Cancel() {
+    const int now = Prefs().GetInt("WhichLanguage", 0);
+    if (changeLanguage && languageWhenOpened_ != 0 && now != languageWhenOpened_)
+        changeLanguage->OnClickChangeLanguage(languageWhenOpened_);
+    if (UIManager* ui = UIManager::Instance()) ui->HideLanguage();
+}
+
+}  // namespace zantiro
