@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "localisation/ChangeLanguage.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "ui/UIManager.h"
 
@@ -19,8 +20,9 @@ void LanguagePanel::OnEnable() { languageWhenOpened_ = Prefs().GetInt("WhichLang
 
 void LanguagePanel::Cancel() {
     const int now = Prefs().GetInt("WhichLanguage", 0);
-    if (changeLanguage && languageWhenOpened_ != 0 && now != languageWhenOpened_)
-        changeLanguage->OnClickChangeLanguage(languageWhenOpened_);
+    if (languageWhenOpened_ != 0 && now != languageWhenOpened_)
+        if (ChangeLanguage* change = engine().FindObjectOfType<ChangeLanguage>(true))
+            change->OnClickChangeLanguage(languageWhenOpened_);
     if (UIManager* ui = UIManager::Instance()) ui->HideLanguage();
 }
 

@@ -1,6 +1,7 @@
 // The language panel's CANCEL: a language pressed while the panel was open is taken back (the
 // language buttons apply a choice at once), then the panel closes. OK and the close control
-// simply close it.
+// simply close it. The choice is taken back through the scene's ChangeLanguage, as a press of
+// the earlier language's button.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -9,12 +10,10 @@
 namespace zantiro {
 
 class Button;
-class ChangeLanguage;
 
 class LanguagePanel : public Component {
 public:
     Ref<Button> cancel;
-    Ref<ChangeLanguage> changeLanguage;
 
     void Awake() override;
     void OnEnable() override;

@@ -17,9 +17,7 @@ void registerLocalisationComponents(ComponentRegistry& r) {
         .field("prefix", &LocalizedText::prefix)
         .field("suffix", &LocalizedText::suffix);
     ChangeLanguage::registerFields(r);
-    r.add<LanguagePanel>("LanguagePanel")
-        .field("cancel", &LanguagePanel::cancel)
-        .field("changeLanguage", &LanguagePanel::changeLanguage);
+    r.add<LanguagePanel>("LanguagePanel").field("cancel", &LanguagePanel::cancel);
 }
 
 }  // namespace zantiro
