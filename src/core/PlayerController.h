@@ -95,6 +95,8 @@ public:
     void CreateCollectibles();  // the first pass, or one more entry
     void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
     void HideLoading();
+    // The onsets a level type lays items for (the same rule StoreInfo applies).
+    static bool keepsOnsetOf(int levelType, float strength);
     // The level type's song slot (type 1: Easybackground; 2, 3, 5: background[level - 1];
     // 4: Hardbackground[level - 1]); null for any other type or a level without a slot.
     SoundPtr levelSongSlot() const;
@@ -189,6 +191,7 @@ private:
     void failSong(SongFailure failure, const std::string& detail, int httpStatus = 0);
     void loadSong();
     void handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data);
+    static bool enoughRhythmForARoad(const RhythmData& data, double songSeconds, int levelType, std::string& why);
     Routine probeAndDownload(std::string url, std::string path);
     Routine streamLevelSong(int no);
     std::shared_ptr<HttpDownload> download_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/BackgroundTask.h"
 #include "core/BackgroundWork.h"
@@ -356,7 +357,33 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
     handOver(clip, std::move(data));
 }
 
+bool PlayerController::enoughRhythmForARoad(const RhythmData& data, double songSeconds, int levelType,
+                                            std::string& why) {
+    // The road is driven at the tempo of the song's last beat and laid from the gaps between the
+    // onsets the level type keeps; without either the vehicle never reaches a finish.
+    std::vector<Beat> beatList;
+    if (const BeatTrack* b = data.beatTrack()) b->getFeatures(beatList, 0, static_cast<float>(songSeconds));
+    if (beatList.empty() || !(beatList.back().bpm > 0) || !std::isfinite(beatList.back().bpm)) {
+        why = "no beats with a tempo";
+        return false;
+    }
+    std::vector<Onset> onsetList;
+    if (const OnsetTrack* o = data.onsetTrack()) o->getFeatures(onsetList, 0, static_cast<float>(songSeconds));
+    size_t kept = 0;
+    for (const Onset& o : onsetList) kept += keepsOnsetOf(levelType, o.strength) ? 1 : 0;
+    if (kept < 2) {
+        why = std::to_string(kept) + " onsets strong enough for this level type";
+        return false;
+    }
+    return true;
+}
+
 void PlayerController::handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data) {
+    std::string why;
+    if (!enoughRhythmForARoad(*data, clip ? clip->lengthSeconds() : 0.0, levelType(), why)) {
+        failSong(SongFailure::NoRhythm, "song: too little rhythm for a road (" + why + ")");
+        return;
+    }
     if (RhythmPlayer* p = player.get()) p->setSong(clip, data);
     const OnsetTrack* onsets = data->onsetTrack();
     const BeatTrack* beatTrack = data->beatTrack();

@@ -290,4 +290,6 @@ void PlayerController::StartAgain() {
 
 void PlayerController::HideLoading() { LoadingHandOver(); }
 
+bool PlayerController::keepsOnsetOf(int levelType, float strength) { return keepsOnset(levelType, strength); }
+
 }  // namespace zantiro

@@ -1,6 +1,8 @@
 // The final game-over screen: score, best score, collected items, title, level-type badge, song
 // name, stars, new-best badge and the end-of-run coins; the stars stored once per run and never
 // lowered, and a new best submitted to the level's leaderboard.
+#include <algorithm>
+
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
@@ -42,9 +44,15 @@ void UIManager::SaveMeSkip() {
     const int type = sc ? sc->TypeOfLevel : 0;
     const bool completed = pc && pc->IsCompleted;
 
-    // 1-2: collected items and the coins they earn, added one per frame.
+    // 1-2: collected items and the coins they earn. The coins are stored at once (a game quit
+    // during the count keeps them); the count on screen only shows them, one per frame, from the
+    // wallet before. A run that earned nothing still gets one.
     if (Collected) Collected->setText(std::to_string(collected));
     GiveCoin = total > 0 ? collected * kCoinsForAll / total : 0;
+    if (CoinManager* coins = CoinManager::Instance()) {
+        CoinsBefore = coins->Coins;
+        coins->AddCoins(std::max(GiveCoin, 1));
+    }
     StartRoutine(CoinAnimation());
     // 3
     if (Overscore) Overscore->setText(std::to_string(runScore));
@@ -126,15 +134,16 @@ void UIManager::SubmitScore(int /*levelno*/, int type) {
     services->reportScore(ids[i].get<std::string>(), sc ? sc->Score : 0);
 }
 
-// One coin a frame, each with a tick. The coin comes before the count is compared, so a run
-// that earned nothing still gets one.
+// One coin a frame on screen, each with a tick; the coin comes before the count is compared, as
+// the stored total has the one coin of a run that earned nothing.
 Routine UIManager::CoinAnimation() {
     do {
         co_await WaitForSeconds{0.01f};
-        if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(1);
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->tick);
         GivenCoin += 1;
+        if (GameOverCoins && CoinsBefore >= 0) GameOverCoins->setText(std::to_string(CoinsBefore + GivenCoin));
     } while (GivenCoin < GiveCoin);
+    CoinsBefore = -1;
 }
 
 }  // namespace zantiro

@@ -233,7 +233,8 @@ void UIManager::HideLoading() {
 
 void UIManager::Update() {
     const long long r = interval > 0 ? Time::frameCount() % interval : 0;
-    if (r == 0 && shown(GameOverUI) && GameOverCoins) GameOverCoins->setText(std::to_string(wallet()));
+    if (r == 0 && shown(GameOverUI) && GameOverCoins && CoinsBefore < 0)
+        GameOverCoins->setText(std::to_string(wallet()));
 
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = runController();

@@ -80,6 +80,7 @@ public:
     int LevelNo = 1;
     int GiveCoin = 0;
     int GivenCoin = 0;
+    int CoinsBefore = -1;  // the wallet before the end-of-run coins while their count runs, else -1
     bool StarCounted = false;
 
     // What the last game-over screen showed, for the run summary (the score service is reset

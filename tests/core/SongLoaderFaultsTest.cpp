@@ -203,6 +203,47 @@ TEST_F(SongLoaderTest, ARelativeDataFolderKeepsTheSong) {
     EXPECT_TRUE(std::filesystem::exists(data.path() / "reldir" / "song01.wav"));
 }
 
+TEST_F(SongLoaderTest, RhythmTooThinForARoadSaysSoAndStartsNoRun) {
+    // Silence analysed gives no beats; a quiet song no strong onsets. Either would lay a road
+    // that never reaches its finish.
+    auto rhythmOf = [](int onsets, float strength, int beats, float bpm) {
+        std::vector<Onset> o;
+        std::vector<Beat> b;
+        for (int i = 0; i < onsets; ++i) o.push_back({0.25f * i, strength});
+        for (int i = 0; i < beats; ++i) b.push_back({0.5f * i, bpm});
+        RhythmData d;
+        d.addTrack(OnsetTrack(std::move(o)));
+        d.addTrack(BeatTrack(std::move(b)));
+        return std::make_shared<const RhythmData>(std::move(d));
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<const RhythmData> data;
+    };
+    const std::vector<Case> cases = {
+        {"no beats", rhythmOf(6, 0.9f, 0, 0)},
+        {"beats without a tempo", rhythmOf(6, 0.9f, 4, 0)},
+        {"no onsets", rhythmOf(0, 0, 4, 120)},
+        {"only onsets too weak for Normal", rhythmOf(6, 0.3f, 4, 120)},
+    };
+    std::ofstream(cached("song01.wav"), std::ios::binary) << clickWav(3.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clearCaptured();
+        loadScene();
+        pc()->SongsRhythmData[0] = c.data;
+        startRun(1, 2);
+        ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
+        runFor(0.35);  // past the road-building delay (0.3 s)
+        EXPECT_EQ(lastErrorReason(), "no_rhythm");
+        EXPECT_NE(pc()->songMessage->text.find("too little rhythm"), std::string::npos);
+        EXPECT_TRUE(pc()->songActions->activeSelf());
+        EXPECT_FALSE(songReady());
+        EXPECT_EQ(count("item_placed"), 0);
+        EXPECT_TRUE(std::filesystem::exists(cached("song01.wav")));  // the song itself is fine
+    }
+}
+
 TEST_F(SongLoaderTest, SongNameThatIsAPathIsRefused) {
     const std::filesystem::path outside = data.path().parent_path() / "escaped.wav";
     for (std::string name : {"../escaped.wav", "sub/song.wav", "..", "a\\b.wav", ""}) {

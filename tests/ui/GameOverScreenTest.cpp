@@ -67,10 +67,13 @@ TEST_F(GameOverScreenTest, ACrashStoresTheStarsOfTheDistanceReached) {
     EXPECT_EQ(state(), GameState::PreGameOver);  // the screen does not change the state
 }
 
-TEST_F(GameOverScreenTest, EndOfRunCoinsOnePerFrameAndAlwaysAtLeastOne) {
+TEST_F(GameOverScreenTest, EndOfRunCoinsAreStoredAtOnceAndCountedUpOnScreen) {
+    // Stored the moment the screen opens: quitting during the count loses nothing. The count
+    // only shows them, about one a frame, and a run that earned nothing still gets one.
     struct Case {
         int collected, total, coins;
     };
+    const std::string label = "Canvas/GameOverUI/Card/CoinStat/GameOverCoins";
     for (const Case& c : {Case{0, 10, 1}, Case{7, 10, 35}, Case{5, 0, 1}, Case{10, 10, 50}}) {
         SCOPED_TRACE(std::to_string(c.collected) + " of " + std::to_string(c.total));
         load();
@@ -79,15 +82,16 @@ TEST_F(GameOverScreenTest, EndOfRunCoinsOnePerFrameAndAlwaysAtLeastOne) {
         runTo(0.5f, c.collected, c.total);
         crash();
         ui().SaveMeSkip();
-        EXPECT_EQ(wallet(), 100);
+        EXPECT_EQ(wallet(), 100 + c.coins);
+        EXPECT_EQ(world.prefs().GetInt("KESTO_COINS"), 100 + c.coins);
         frames(3);
         if (c.coins > 3) {
-            EXPECT_EQ(wallet(), 103);  // about one a frame
+            EXPECT_EQ(text(label), "103");  // the count on screen, about one a frame
         }
         frames(70);
-        EXPECT_EQ(wallet(), 100 + c.coins);
+        EXPECT_EQ(text(label), std::to_string(100 + c.coins));
         frames(3);
-        EXPECT_EQ(text("Canvas/GameOverUI/Card/CoinStat/GameOverCoins"), std::to_string(100 + c.coins));
+        EXPECT_EQ(text(label), std::to_string(100 + c.coins));
     }
 }
 
