@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/files/FileOps.h"
 #include "platform/rhythm/RhythmData.h"
 
@@ -28,6 +29,28 @@ bool readString(const nlohmann::json& entry, const char* key, std::string& out, 
     }
     out = it->get<std::string>();
     return true;
+}
+
+// Fills `level` from its entry; returns why it cannot be played, "" when it can.
+std::string readLevel(const nlohmann::json& entry, const std::filesystem::path& file, int topVersion, LevelCatalog::Level& level) {
+    if (!entry.is_object()) return "expected an object";
+    // Lists are indexed by level number - 1, so a gap or a swap would give a level another's song.
+    if (entry.contains("level") && entry["level"] != level.number)
+        return "\"level\" must be " + std::to_string(level.number);
+    std::string why, display;
+    if (readString(entry, "LevelSongname", display, why)) level.displayName = display;
+    if (!readString(entry, "Songname", level.songFile, why) || !readString(entry, "LevelSongname", display, why) ||
+        !readString(entry, "rhythm", level.rhythmFile, why)) {
+        return why;
+    }
+    if (auto v = entry.find("generatorVersion"); v != entry.end() && !v->is_number_integer())
+        return "\"generatorVersion\" must be an integer";
+    level.generatorVersion = entry.value("generatorVersion", topVersion);
+    std::string rhythmError;
+    auto rhythm = RhythmData::loadFile(file.parent_path() / level.rhythmFile, rhythmError);
+    if (!rhythm) return rhythmError;
+    level.rhythm = std::make_shared<const RhythmData>(std::move(*rhythm));
+    return {};
 }
 
 std::shared_ptr<const LevelCatalog> catalogFor(const nlohmann::json& value, FieldContext& ctx) {
@@ -54,39 +77,22 @@ std::shared_ptr<const LevelCatalog> LevelCatalog::load(const std::filesystem::pa
         error = name + ": expected an object with a \"levels\" array";
         return nullptr;
     }
-    const int topVersion = doc.value("generatorVersion", 0);
+    const auto top = doc.find("generatorVersion");
+    const int topVersion = top != doc.end() && top->is_number_integer() ? top->get<int>() : 0;
 
     auto catalog = std::make_shared<LevelCatalog>();
     const nlohmann::json& list = doc["levels"];
     for (size_t i = 0; i < list.size(); ++i) {
         const nlohmann::json& entry = list[i];
-        const std::string where = name + ": levels[" + std::to_string(i) + "]: ";
-        if (!entry.is_object()) {
-            error = where + "expected an object";
-            return nullptr;
-        }
         Level level;
         level.number = static_cast<int>(i) + 1;
-        // Lists are indexed by level number - 1, so a gap or a swap would give a level another's song.
-        if (entry.contains("level") && entry["level"] != level.number) {
-            error = where + "\"level\" must be " + std::to_string(level.number);
-            return nullptr;
+        level.problem = readLevel(entry, file, topVersion, level);
+        if (!level.playable()) {
+            level.problem = name + ": levels[" + std::to_string(i) + "]: " + level.problem;
+            level.rhythm = nullptr;
+            if (level.displayName.empty()) level.displayName = "Level " + std::to_string(level.number);
+            Log::error(level.problem + "; level " + std::to_string(level.number) + " cannot be played");
         }
-        std::string why;
-        if (!readString(entry, "Songname", level.songFile, why) ||
-            !readString(entry, "LevelSongname", level.displayName, why) ||
-            !readString(entry, "rhythm", level.rhythmFile, why)) {
-            error = where + why;
-            return nullptr;
-        }
-        level.generatorVersion = entry.value("generatorVersion", topVersion);
-        std::string rhythmError;
-        auto rhythm = RhythmData::loadFile(file.parent_path() / level.rhythmFile, rhythmError);
-        if (!rhythm) {
-            error = where + rhythmError;
-            return nullptr;
-        }
-        level.rhythm = std::make_shared<const RhythmData>(std::move(*rhythm));
         catalog->levels_.push_back(std::move(level));
     }
 

@@ -31,13 +31,19 @@ public:
         std::string songFile;     // Songname
         std::string displayName;  // LevelSongname
         std::string rhythmFile;   // as written in the file
-        std::shared_ptr<const RhythmData> rhythm;
+        std::shared_ptr<const RhythmData> rhythm;  // null when the level is damaged
         int generatorVersion = 0;
+        // Why the level cannot be played ("" when it can): its entry or its rhythm file is
+        // damaged. Such a level keeps its place, so the others keep their numbers and play.
+        std::string problem;
+        bool playable() const { return problem.empty(); }
     };
 
     // Reads the file and every rhythm file it names. Levels must be numbered 1, 2, … in order.
-    // Returns null with a reason naming the file on any fault. Loaded files are kept for the
-    // process (they never change while it runs), so a scene reload reads nothing again.
+    // A file that is no levels file at all gives null with a reason naming the file; a damaged
+    // entry or rhythm file only marks its own level (`problem`, logged as an error). Loaded files
+    // are kept for the process (they never change while it runs), so a scene reload reads
+    // nothing again.
     static std::shared_ptr<const LevelCatalog> load(const std::filesystem::path& file, std::string& error);
 
     const std::vector<Level>& levels() const { return levels_; }

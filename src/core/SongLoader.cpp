@@ -142,7 +142,13 @@ void PlayerController::DownloadSong() {
         failSong(SongFailure::LevelDamaged, "song: no song file for level " + std::to_string(level));
         return;
     }
-    const std::string& name = Songname[static_cast<size_t>(level - 1)];
+    // A level whose shipped rhythm data is damaged cannot be played: say so before any download.
+    const size_t no = static_cast<size_t>(level - 1);
+    if (no < SongsRhythmData.size() && !SongsRhythmData[no]) {
+        failSong(SongFailure::LevelDamaged, "song: level " + std::to_string(level) + " has no usable rhythm data");
+        return;
+    }
+    const std::string& name = Songname[no];
     DownloadFile(songBaseUrl() + name, name);
 }
 

@@ -244,6 +244,23 @@ TEST_F(SongLoaderTest, RhythmTooThinForARoadSaysSoAndStartsNoRun) {
     }
 }
 
+TEST_F(SongLoaderTest, ALevelWithDamagedDataIsRefusedAndTheOthersPlay) {
+    loadScene();
+    pc()->SongsRhythmData[1] = nullptr;  // what the level list holds for a damaged rhythm file
+    startRun(2, 2);
+    ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
+    EXPECT_EQ(lastErrorReason(), "level_damaged");
+    EXPECT_NE(pc()->songMessage->text.find("damaged"), std::string::npos);
+    EXPECT_TRUE(pc()->songActions->activeSelf());
+    EXPECT_EQ(server.requestCount("/probe"), 0);  // nothing downloaded for it
+
+    Log::clearCaptured();
+    loadScene();
+    pc()->SongsRhythmData[1] = nullptr;
+    startRun(3, 2);
+    ASSERT_TRUE(runUntil([&] { return songReady(); }));
+}
+
 TEST_F(SongLoaderTest, SongNameThatIsAPathIsRefused) {
     const std::filesystem::path outside = data.path().parent_path() / "escaped.wav";
     for (std::string name : {"../escaped.wav", "sub/song.wav", "..", "a\\b.wav", ""}) {

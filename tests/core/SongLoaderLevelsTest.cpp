@@ -69,27 +69,60 @@ TEST(SongLoaderLevels, MainSceneTakesTheLevelsFromTheFile) {
     EXPECT_FALSE(SoundManager::Instance()->LevelSongname[0].empty());
 }
 
-TEST(SongLoaderLevels, BadLevelFilesAreRefusedWithTheReason) {
+TEST(SongLoaderLevels, AFileThatIsNoLevelsFileIsRefusedWithTheReason) {
+    test::TempDir dir;
+    for (const char* text : {"[]", "{\"levels\": 3}", "not json"}) {
+        SCOPED_TRACE(text);
+        static int n = 0;
+        const std::filesystem::path file = dir / ("levels" + std::to_string(++n) + ".json");
+        std::ofstream(file) << text;
+        std::string error;
+        EXPECT_FALSE(LevelCatalog::load(file, error));
+        EXPECT_NE(error.find("\"levels\" array"), std::string::npos) << error;
+    }
+}
+
+TEST(SongLoaderLevels, ADamagedEntryOrRhythmFileMarksOnlyItsLevel) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "rhythm");
     std::ofstream(dir / "rhythm/a.json") << R"({"version":1,"onsets":[[0.5,0.9]],"beats":[[0.5,120]]})";
+    std::ofstream(dir / "rhythm/broken.json") << R"({"version":1,"onsets":[[0.5,)";
+    const std::string good = R"({"Songname":"a.mp3","LevelSongname":"A","rhythm":"rhythm/a.json"})";
     struct Case {
-        const char* text;
-        const char* reason;
+        const char* what;
+        std::string entry;   // level 2 of three
+        const char* reason;  // in its problem
     };
-    for (Case c : {Case{"[]", "\"levels\" array"},
-                   Case{R"({"levels":[{"Songname":"a.mp3","LevelSongname":"A"}]})", "\"rhythm\""},
-                   Case{R"({"levels":[{"level":2,"Songname":"a.mp3","LevelSongname":"A","rhythm":"rhythm/a.json"}]})",
-                        "\"level\" must be 1"},
-                   Case{R"({"levels":[{"Songname":"a.mp3","LevelSongname":"A","rhythm":"rhythm/missing.json"}]})",
-                        "missing.json"}}) {
-        SCOPED_TRACE(c.text);
+    for (const Case& c :
+         {Case{"no rhythm file named", R"({"Songname":"b.mp3","LevelSongname":"B"})", "\"rhythm\""},
+          Case{"numbered out of order", R"({"level":5,"Songname":"b.mp3","LevelSongname":"B","rhythm":"rhythm/a.json"})",
+               "\"level\" must be 2"},
+          Case{"missing rhythm file", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":"rhythm/missing.json"})",
+               "missing.json"},
+          Case{"damaged rhythm file", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":"rhythm/broken.json"})",
+               "broken.json"},
+          Case{"not an object", "17", "expected an object"},
+          Case{"version of another kind", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":"rhythm/a.json","generatorVersion":"x"})",
+               "generatorVersion"}}) {
+        SCOPED_TRACE(c.what);
         static int n = 0;
         const std::filesystem::path file = dir / ("levels" + std::to_string(++n) + ".json");
-        std::ofstream(file) << c.text;
+        std::ofstream(file) << "{\"levels\":[" << good << "," << c.entry << "," << good << "]}";
         std::string error;
-        EXPECT_FALSE(LevelCatalog::load(file, error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        auto catalog = LevelCatalog::load(file, error);
+        ASSERT_TRUE(catalog) << error;
+        ASSERT_EQ(catalog->levels().size(), 3u);
+        const auto& damaged = catalog->levels()[1];
+        EXPECT_FALSE(damaged.playable());
+        EXPECT_FALSE(damaged.rhythm);
+        EXPECT_NE(damaged.problem.find(c.reason), std::string::npos) << damaged.problem;
+        EXPECT_NE(damaged.problem.find("levels[1]"), std::string::npos) << damaged.problem;
+        EXPECT_FALSE(damaged.displayName.empty());
+        for (size_t i : {0u, 2u}) {
+            EXPECT_TRUE(catalog->levels()[i].playable());
+            EXPECT_TRUE(catalog->levels()[i].rhythm);
+            EXPECT_EQ(catalog->levels()[i].number, static_cast<int>(i) + 1);
+        }
     }
 }
 
