@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmAnalyzer.h"
+#include "platform/rhythm/RhythmCache.h"
 #include "platform/rhythm/RhythmData.h"
 #include "platform/rhythm/RhythmPlayer.h"
 #include "ui/UIManager.h"
@@ -346,18 +348,32 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
             Log::error("song: no rhythm analyser");
             co_return;
         }
-        BackgroundWork::Scope busy;
-        a->startAnalysis(clip, 5);
-        for (;;) {
-            const float fraction = a->progress();  // read first: below 1 unless already done
-            if (a->done()) break;
-            setProgressText(analysisProgressText(fraction));
-            co_await EndOfFrame{};
+        // The player's own song analysed before (same bytes, same analyser) comes from the cache.
+        StoragePaths* storage = engine().services().storage;
+        std::optional<RhythmCache> cache;
+        if (storage && clip && !clip->sourceDigest.empty()) cache.emplace(storage->dataFolder() / "rhythm-cache");
+        if (cache) {
+            bool damaged = false;
+            data = cache->load(clip->sourceDigest, &damaged);
+            Log::event({{"event", "rhythm_cache"}, {"hit", data != nullptr}, {"damaged", damaged}});
+            if (data) setProgressText(percent(100));
         }
-        data = a->result();
         if (!data) {
-            Log::error("song: the analysis gave no rhythm data");
-            co_return;
+            BackgroundWork::Scope busy;
+            a->startAnalysis(clip, 5);
+            for (;;) {
+                const float fraction = a->progress();  // read first: below 1 unless already done
+                if (a->done()) break;
+                setProgressText(analysisProgressText(fraction));
+                co_await EndOfFrame{};
+            }
+            data = a->result();
+            if (!data) {
+                Log::error("song: the analysis gave no rhythm data");
+                co_return;
+            }
+            std::string error;
+            if (cache && !cache->store(clip->sourceDigest, *data, error)) Log::warning("rhythm cache: " + error);
         }
     }
     handOver(clip, std::move(data));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The player's own song end to end: --import plays a generated MP3 as level 999 in type 1 to
-# the finish; a file that is not audio leaves the browser open with the reason; a missing file
+# the finish, and the second time takes its rhythm from the analysis cache; a file that is not audio leaves the browser open with the reason; a missing file
 # is refused at start with exit 2.
 #   import_song.sh ZANTIRO LOG_CHECK
 set -euo pipefail
@@ -19,9 +19,18 @@ e2e_run played "$game" --headless --autoplay --import "$work/My Song.mp3" --log-
   --sequence event=progress \
   --sequence event=import_done \
   --sequence event=state,new=Playing \
+  --sequence event=rhythm_cache,hit=false \
   --sequence event=song_ready,level=999,type=1 \
   --sequence event=run_summary,level=999,type=1,completed=true \
   --forbid event=import_error
+
+echo "== the same song again: its rhythm from the cache, no analysis"
+e2e_run again "$game" --headless --autoplay --import "$work/My Song.mp3" --log-json --data-dir "$work/data"
+"$check" "$work/again.log" \
+  --sequence event=rhythm_cache,hit=true \
+  --sequence event=song_ready,level=999,type=1 \
+  --sequence event=run_summary,level=999,type=1,completed=true \
+  --forbid event=progress,text=58%
 
 echo "== a file that is not audio: the reason, and no run"
 printf 'not a song\n' >"$work/letter.mp3"

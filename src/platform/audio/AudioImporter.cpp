@@ -1,8 +1,22 @@
 #include "platform/audio/AudioImporter.h"
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/SongFileReaders.h"
+#include "platform/files/Sha256.h"
 
 namespace zantiro {
+
+namespace {
+
+TagReader* gTags = nullptr;
+Fingerprinter* gFingerprints = nullptr;
+
+}  // namespace
+
+void AudioImporter::setReaders(TagReader* tags, Fingerprinter* fingerprints) {
+    gTags = tags;
+    gFingerprints = fingerprints;
+}
 
 AudioImporter::~AudioImporter() {
     {
@@ -49,6 +63,15 @@ void AudioImporter::run(const std::filesystem::path& file, unsigned generation, 
         return true;
     };
     DecodeResult result = AudioDecoder::decodeFile(file, options);
+    if (result.ok()) {
+        // The decoder's clip has no other owner yet: fill in what the file says about itself.
+        auto clip = std::const_pointer_cast<AudioClip>(result.clip);
+        clip->sourceDigest = Sha256::ofFile(file);
+        SongTags tags = gTags ? gTags->read(file) : SongTags{};
+        clip->title = tags.title.empty() ? file.stem().string() : tags.title;
+        clip->artist = tags.artist;
+        if (gFingerprints) clip->fingerprint = gFingerprints->fingerprint(*clip);
+    }
     std::lock_guard lock(mutex_);
     *finished = true;
     if (generation != generation_) return;

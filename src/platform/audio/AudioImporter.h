@@ -1,6 +1,8 @@
 // Imports the player's own audio file: decodes it on a worker thread while the main thread
 // polls done / error / progress each frame. Starting a new import abandons the running one,
-// whose result is never reported.
+// whose result is never reported. The clip comes with the SHA-256 of the file's bytes, its
+// title and artist (tags, else the file name without its extension as the title) and its
+// acoustic fingerprint, as far as the readers handed over at start can tell.
 #pragma once
 
 #include <filesystem>
@@ -14,8 +16,15 @@
 
 namespace zantiro {
 
+class TagReader;
+class Fingerprinter;
+
 class AudioImporter {
 public:
+    // The program's readers (null: none). Set once before the first import; they must live
+    // as long as any import.
+    static void setReaders(TagReader* tags, Fingerprinter* fingerprints);
+
     AudioImporter() = default;
     ~AudioImporter();  // abandons a running import and waits for its thread
     AudioImporter(const AudioImporter&) = delete;

@@ -1,0 +1,30 @@
+// SHA-256 (FIPS 180-4) of bytes or of a file, as 64 lower-case hex digits. Our own small
+// implementation: it keys the analysis cache by a song file's contents.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace zantiro {
+
+class Sha256 {
+public:
+    Sha256();
+    void update(const void* data, size_t size);
+    std::string hexDigest();  // finishes; call once
+
+    static std::string ofBytes(const void* data, size_t size);
+    // "" when the file cannot be read.
+    static std::string ofFile(const std::filesystem::path& file);
+
+private:
+    void block(const unsigned char* p);
+    uint32_t h_[8];
+    unsigned char buf_[64];
+    size_t used_ = 0;
+    uint64_t bits_ = 0;
+};
+
+}  // namespace zantiro

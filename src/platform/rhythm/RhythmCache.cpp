@@ -1,0 +1,109 @@
+#include "platform/rhythm/RhythmCache.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/files/FileOps.h"
+
+#ifndef ZANTIRO_RHYTHM_VERSION
+#define ZANTIRO_RHYTHM_VERSION "dev"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace zantiro {
+
+namespace {
+
+bool isDigest(const std::string& d) {
+    return d.size() == 64 && std::all_of(d.begin(), d.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+RhythmCache::RhythmCache(fs::path folder, long long maxBytes, int maxEntries)
+    : folder_(std::move(folder)), maxBytes_(maxBytes), maxEntries_(maxEntries) {}
+
+const char* RhythmCache::analyzerVersion() { return ZANTIRO_RHYTHM_VERSION; }
+
+fs::path RhythmCache::entryFile(const std::string& digest) const {
+    return folder_ / (digest + "-" + analyzerVersion() + ".json");
+}
+
+std::shared_ptr<const RhythmData> RhythmCache::load(const std::string& digest, bool* damaged) {
+    if (damaged) *damaged = false;
+    if (!isDigest(digest)) return nullptr;
+    const fs::path file = entryFile(digest);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
+    std::string text, error;
+    std::optional<RhythmData> data;
+    if (readFile(file, text, error)) data = RhythmData::fromJson(text, file.filename().string(), error);
+    if (!data || !data->onsetTrack() || !data->beatTrack()) {
+        if (error.empty()) error = file.filename().string() + ": missing tracks";
+        Log::warning("rhythm cache: " + error + "; removed, the song is analysed again");
+        fs::remove(file, ec);
+        if (damaged) *damaged = true;
+        return nullptr;
+    }
+    // Used now: the last to go when the cache is trimmed.
+    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
+    return std::make_shared<const RhythmData>(std::move(*data));
+}
+
+bool RhythmCache::store(const std::string& digest, const RhythmData& data, std::string& error) {
+    if (!isDigest(digest)) {
+        error = "not a song digest";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) {
+        error = "cannot create " + folder_.string() + ": " + ec.message();
+        return false;
+    }
+    if (!writeFileAtomically(entryFile(digest), data.toJson(), error)) return false;
+    // The same song's entries of other analyser versions can never be read again.
+    const std::string mine = entryFile(digest).filename().string();
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e2;
+        if (name != mine && name.rfind(digest + "-", 0) == 0 && it->path().extension() == ".json") fs::remove(it->path(), e2);
+    }
+    trim();
+    return true;
+}
+
+void RhythmCache::trim() {
+    struct Entry {
+        fs::path file;
+        fs::file_time_type used;
+        long long bytes;
+    };
+    std::vector<Entry> entries;
+    long long total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2) || it->path().extension() != ".json") continue;
+        const long long bytes = static_cast<long long>(it->file_size(e2));
+        const auto used = it->last_write_time(e2);
+        if (e2) continue;
+        entries.push_back({it->path(), used, bytes});
+        total += bytes;
+    }
+    if (total <= maxBytes_ && static_cast<int>(entries.size()) <= maxEntries_) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    size_t count = entries.size();
+    for (const Entry& e : entries) {
+        if (total <= maxBytes_ && static_cast<int>(count) <= maxEntries_) break;
+        if (fs::remove(e.file, ec)) {
+            total -= e.bytes;
+            --count;
+        }
+    }
+}
+
+}  // namespace zantiro

@@ -1,0 +1,34 @@
+#include "platform/files/Sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace zantiro {
+namespace {
+
+TEST(Sha256, KnownDigestsWhateverTheChunking) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",  // 56 bytes: padding spills a block
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [text, digest] : cases) {
+        EXPECT_EQ(Sha256::ofBytes(text.data(), text.size()), digest);
+        Sha256 s;  // fed in uneven pieces
+        for (size_t i = 0; i < text.size(); i += 7) s.update(text.data() + i, std::min<size_t>(7, text.size() - i));
+        EXPECT_EQ(s.hexDigest(), digest);
+    }
+    test::TempDir dir;
+    std::ofstream(dir / "f", std::ios::binary) << "abc";
+    EXPECT_EQ(Sha256::ofFile(dir / "f"), cases[1].second);
+    EXPECT_EQ(Sha256::ofFile(dir / "missing"), "");
+}
+
+}  // namespace
+}  // namespace zantiro
