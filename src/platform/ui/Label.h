@@ -18,6 +18,9 @@ public:
     TextAlign align = TextAlign::Center;
     bool wrap = false;
     bool bold = false;
+    // A text wider than its box (or, wrapping, taller) is drawn smaller, down to this fraction of
+    // fontSize; a one-line label whose box has room for two lines then wraps. 1 keeps the size.
+    float minFontScale = 0.55f;
 
     void setText(std::string t) { text = std::move(t); }
     void setAlpha(float a) { color.a = a; }

@@ -19,6 +19,7 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("text", &Label::text)
         .field("color", &Label::color)
         .field("fontSize", &Label::fontSize)
+        .field("minFontScale", &Label::minFontScale)
         .field("align", &Label::align)
         .field("wrap", &Label::wrap)
         .field("bold", &Label::bold);

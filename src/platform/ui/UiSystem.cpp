@@ -709,8 +709,9 @@ void UiSystem::drawNode(const Node& n) {
             st.align = static_cast<TextAlignment>(l->align);
             st.bold = l->bold;
             float stretchX = n.kx / n.canvasScale, stretchY = n.ky / n.canvasScale;
-            if (l->wrap) st.wrapWidth = std::max(1, static_cast<int>(n.rect.width() / stretchX));
-            BitmapPtr bmp = text_->render(l->text, st);
+            bool fits = true;
+            BitmapPtr bmp = fitText(*l, st, n.rect.width() / stretchX, n.rect.height() / stretchY, fits);
+            if (!fits) overflowing_.push_back(&o);
             if (bmp && !bmp->empty()) {
                 float w = bmp->width * stretchX, h = bmp->height * stretchY;
                 float x = l->align == TextAlign::Left ? n.rect.x0
@@ -732,7 +733,40 @@ void UiSystem::drawNode(const Node& n) {
     }
 }
 
+BitmapPtr UiSystem::fitText(const Label& l, TextStyle& st, float boxW, float boxH, bool& fits) {
+    const int pad = 2;  // the bitmap's own padding, both sides
+    if (l.wrap) st.wrapWidth = std::max(1, static_cast<int>(boxW));
+    BitmapPtr bmp = text_->render(l.text, st);
+    auto tooBig = [&](const BitmapPtr& b) {
+        return b && (b->width > boxW + pad || (st.wrapWidth > 0 && b->height > boxH + pad));
+    };
+    fits = !tooBig(bmp);
+    if (fits || boxW < 1 || boxH < 1) return bmp;
+    const int floorPx = std::max(1, static_cast<int>(std::lround(st.sizePx * std::clamp(l.minFontScale, 0.0f, 1.0f))));
+    // Sizes step down by the overshoot; a handful of tries lands on the largest that fits.
+    for (int i = 0; i < 8 && tooBig(bmp) && st.sizePx > floorPx; ++i) {
+        float ratio = st.wrapWidth > 0 ? std::sqrt((boxW * boxH) / (float(bmp->width) * float(bmp->height)))
+                                       : boxW / float(bmp->width);
+        int next = static_cast<int>(std::floor(st.sizePx * std::min(ratio, 0.97f)));
+        st.sizePx = std::clamp(next, floorPx, st.sizePx - 1);
+        bmp = text_->render(l.text, st);
+    }
+    // Still too wide on one line: wrap when the box is tall enough for the lines.
+    if (tooBig(bmp) && st.wrapWidth == 0) {
+        TextStyle wrapped = st;
+        wrapped.wrapWidth = std::max(1, static_cast<int>(boxW));
+        BitmapPtr w = text_->render(l.text, wrapped);
+        if (w && w->width <= boxW + pad && w->height <= boxH + pad) {
+            st = wrapped;
+            bmp = w;
+        }
+    }
+    fits = !tooBig(bmp);
+    return bmp;
+}
+
 void UiSystem::draw(int w, int h) {
+    overflowing_.clear();
     list_.clear();
     layout(w, h);
     list_.clips = clips_;

@@ -33,6 +33,8 @@ class Input;
 class ScrollView;
 class SceneObject;
 class TextRenderer;
+struct TextStyle;
+class Label;
 
 class UiSystem : public EngineSystem, public RenderOverlay {
 public:
@@ -51,6 +53,8 @@ public:
     // Pixels, origin bottom left, as last laid out (animations applied); empty when not shown.
     UiRect screenRect(const SceneObject& obj) const;
     bool pointerOverUi() const { return pointerOverUi_; }
+    // Labels of the last draw whose text, even at its smallest size, does not fit its box.
+    const std::vector<const SceneObject*>& overflowingLabels() const { return overflowing_; }
 
     // What a tap can reach, as the pointer handling itself decides it (scripts, the autopilot and
     // tests tap through these, never by calling a control's operation).
@@ -123,6 +127,8 @@ private:
     bool scrollGeometry(ScrollView& v, UiRect& content, UiRect& viewport, int& contentNode, Vec2& unitPx) const;
     void draw(int w, int h);
     void drawNode(const Node& n);
+    // The label's text rendered to fit a box of boxW x boxH raster pixels; `fits` says whether it did.
+    BitmapPtr fitText(const Label& l, TextStyle& st, float boxW, float boxH, bool& fits);
     BitmapPtr sprite(const std::string& path);
     BitmapPtr videoFrame(const std::string& folder, int index, int& count);
 
@@ -134,6 +140,7 @@ private:
     std::vector<UiRect> clips_;
     UiDrawList list_;
     std::vector<ScrollState> scrolls_;
+    std::vector<const SceneObject*> overflowing_;
 
     Ref<Button> pressed_;
     Ref<ScrollView> pressScroll_;
