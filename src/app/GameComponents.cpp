@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerComponents.h"
+#include "selection/SelectionComponents.h"
 #include "startup/ScreenLoader.h"
 #include "ui/InterfaceComponents.h"
 
@@ -66,6 +67,7 @@ void registerCore(ComponentRegistry& r) {
         .field("sfxSource", &SoundManager::sfxSource)
         .field("specialSfxSource", &SoundManager::specialSfxSource);
     r.add<CharacterManager>("CharacterManager")
+        .field("charactersOpt", &CharacterManager::charactersOpt)
         .field("characters", &CharacterManager::characters)
         .field("charactersBlue", &CharacterManager::charactersBlue)
         .field("charactersGreen", &CharacterManager::charactersGreen);
@@ -110,6 +112,7 @@ void registerAllComponents(ComponentRegistry& r) {
     registerSongComponents(r);
     registerLocalisationComponents(r);
     registerImportComponents(r);
+    registerSelectionComponents(r);
 }
 
 ComponentRegistry& gameRegistry() {

@@ -4,11 +4,16 @@
 
 namespace zantiro {
 
-int CharacterManager::CurrentCharacterIndex() const { return Prefs().GetInt("KESTO_CURRENT_CHARACTER", 0); }
+int CharacterManager::CurrentCharacterIndex() const { return Prefs().GetInt(CURRENT_CHARACTER_KEY, 0); }
 
 void CharacterManager::setCurrentCharacterIndex(int index) {
-    Prefs().SetInt("KESTO_CURRENT_CHARACTER", index);
+    Prefs().SetInt(CURRENT_CHARACTER_KEY, index);
     Prefs().Save();
+}
+
+int CharacterManager::usableCharacterIndex() const {
+    const int stored = CurrentCharacterIndex();
+    return stored >= 0 && static_cast<size_t>(stored) < characters.size() ? stored : 0;
 }
 
 }  // namespace zantiro

@@ -14,6 +14,7 @@
 #include "platform/engine/Random.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
+#include "selection/RoadManager.h"
 
 namespace zantiro {
 
@@ -89,8 +90,8 @@ void PlayerController::layTile(SceneObject* reuse) {
     if (reuse) {
         reuse->transform().setPosition(at);
     } else {
-        const int road = Prefs().GetInt("KESTO_CURRENT_ROAD", 0);
-        if (road < 0 || road >= static_cast<int>(PlaneTemplates.size()) || !PlaneTemplates[road]) {
+        const int road = RoadManager::usableRoadIndex(PlaneTemplates.size());
+        if (road >= static_cast<int>(PlaneTemplates.size()) || !PlaneTemplates[road]) {
             if (!configFaultLogged_)
                 Log::error("run controller: no road tile template for road " + std::to_string(road));
             configFaultLogged_ = true;

@@ -42,7 +42,7 @@ Color withAlpha(Color c, float a) {
 
 int chosenModel() {
     CharacterManager* cm = CharacterManager::Instance();
-    return cm ? cm->CurrentCharacterIndex() : 0;
+    return cm ? cm->usableCharacterIndex() : 0;
 }
 
 void setScale(SceneObject* obj, Vec3 s) {

@@ -170,6 +170,10 @@ bool UIManager::BackPressed() {
         ShowHomeUI();
         return true;
     }
+    if (shown(characterSelectionUI)) {
+        CloseCharacterSelectionScene();
+        return true;
+    }
     return false;
 }
 

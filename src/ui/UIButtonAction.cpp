@@ -56,6 +56,10 @@ const std::map<std::string, Action>& actions() {
         {"LeaveLoading", [](UIManager& u, int) { u.LeaveLoading(); }},
         {"OpenBrowser", [](UIManager& u, int) { u.OpenBrowser(); }},
         {"HideBrowser", [](UIManager& u, int) { u.HideBrowser(); }},
+        {"ShowCharacterSelectionScene", [](UIManager& u, int) { u.ShowCharacterSelectionScene(); }},
+        {"ShowCharacterScroll", [](UIManager& u, int) { u.ShowCharacterScroll(); }},
+        {"ShowRoadScroll", [](UIManager& u, int) { u.ShowRoadScroll(); }},
+        {"CloseCharacterSelectionScene", [](UIManager& u, int) { u.CloseCharacterSelectionScene(); }},
     };
     return table;
 }

@@ -6,7 +6,7 @@
 // starting a run, frame tick, home), Revive.cpp (the revive offer), RewardedVideo.cpp (showing a
 // rewarded video through the primary service), GameOverScreen.cpp (the final screen, stars,
 // leaderboard, end-of-run coins), SidePanels.cpp (settings switches, daily reward, game-services
-// screens).
+// screens), SelectionScreen.cpp (the garage and its two tabs).
 #pragma once
 
 #include <string>
@@ -139,6 +139,12 @@ public:
     void CountStar(int number, int score);
     // Stars for a song-bar fill fraction: > 0.966 three, > 0.7 two, > 0.4 one, else none.
     static int StarsFor(float fill);
+
+    // ---- vehicle and road selection (SelectionScreen.cpp)
+    void ShowCharacterSelectionScene();
+    void ShowCharacterScroll();
+    void ShowRoadScroll();
+    void CloseCharacterSelectionScene();
 
     // ---- side panels (SidePanels.cpp)
     void ShowSetting();

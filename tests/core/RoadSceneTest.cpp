@@ -41,8 +41,13 @@ TEST(RoadScene, MainSceneLaysASeenRoadWithWellFormedItems) {
     ASSERT_EQ(tiles.size(), 61u);
     // A tile never seen never goes out of view, so it would never be recycled.
     EXPECT_TRUE(tiles.front()->GetComponent<MeshRenderer>()->isVisible());
-    ASSERT_EQ(pc->PlaneTemplates.size(), 1u);
-    EXPECT_EQ(componentsOfType(pc->PlaneTemplates[0], "CreateMesh"), 1);
+    // One tile per road look of the garage; each one recycles itself.
+    ASSERT_GE(pc->PlaneTemplates.size(), 6u);
+    for (const Template& t : pc->PlaneTemplates) {
+        ASSERT_TRUE(t.valid());
+        EXPECT_EQ(componentsOfType(t, "CreateMesh"), 1) << t.key;
+        EXPECT_EQ(t.def->value("tag", ""), "Plane") << t.key;
+    }
 
     auto check = [](const Template& t, const std::string& tag) {
         ASSERT_TRUE(t.valid()) << tag;
