@@ -108,8 +108,8 @@ def body_glider(c):
     return ("cylinder", [0.95, 0.12, 1.4], [
         part("Skirt", "torus", [1.0, 0.16, 1.45], DARK, scaled(c, 0.5), [0, -0.08, 0]),
         part("Dome", "sphere", [0.42, 0.26, 0.56], GLASS, scaled(c, 0.25), [0, 0.1, 0.12]),
-        part("FanLeft", "cylinder", [0.3, 0.1, 0.3], DARK, scaled(c, 0.6), [-0.22, 0.2, -0.62], [90, 0, 0]),
-        part("FanRight", "cylinder", [0.3, 0.1, 0.3], DARK, scaled(c, 0.6), [0.22, 0.2, -0.62], [90, 0, 0]),
+        part("FanLeft", "cylinder", [0.22, 0.08, 0.22], DARK, scaled(c, 0.6), [-0.22, 0.2, -0.62], [90, 0, 0]),
+        part("FanRight", "cylinder", [0.22, 0.08, 0.22], DARK, scaled(c, 0.6), [0.22, 0.2, -0.62], [90, 0, 0]),
         part("Fin", "box", [0.03, 0.22, 0.2], c, e, [0, 0.2, -0.5]),
         part("Lights", "box", [0.5, 0.03, 0.02], LIGHT, LIGHT, [0, 0.02, 0.7])], e)
 
@@ -117,8 +117,9 @@ def body_glider(c):
 def body_comet(c):
     e = scaled(c, 0.35)
     flame = [1, 0.55, 0.1]
-    return ("capsule", [0.32, 1.5, 0.3], [
-        part("Nose", "sphere", [0.3, 0.28, 0.36], c, e, [0, 0, 0.7]),
+    return ("box", [0.5, 0.06, 1.2], [
+        part("Fuselage", "capsule", [0.32, 1.5, 0.3], c, e, [0, 0.06, 0], [90, 0, 0]),
+        part("Nose", "sphere", [0.3, 0.28, 0.36], c, e, [0, 0.06, 0.7]),
         part("Canopy", "capsule", [0.18, 0.4, 0.14], GLASS, scaled(c, 0.2), [0, 0.14, 0.15], [90, 0, 0]),
         part("Nozzle", "cylinder", [0.26, 0.14, 0.26], DARK, None, [0, 0, -0.76], [90, 0, 0]),
         part("Flame", "capsule", [0.18, 0.36, 0.18], flame, flame, [0, 0, -0.95], [90, 0, 0]),
@@ -171,8 +172,10 @@ def on_layer(o):
 def display_vehicle(model):
     name, price, _ = VEHICLES[model]
     _, colour = RUN_COLOURS[DISPLAY_COLOUR]
+    shown = body(model, colour, False)
+    shown["scale"] = [3, 3, 3]  # as the run scales the active vehicle's body
     o = {"components": [{"type": "Character", "characterName": name, "price": price, "isFree": price == 0}],
-         "children": [underglow(colour), body(model, colour, False)]}
+         "children": [underglow(colour), shown]}
     return on_layer(o)
 
 
@@ -330,7 +333,7 @@ def shop_refs(group):
 
 def carousel_camera(position, rotation):
     return {"name": "Camera", "position": position, "rotation": rotation, "components": [
-        {"type": "Camera", "fieldOfView": 50, "orthographicSize": 2.3, "nearClipPlane": 0.3, "farClipPlane": 60,
+        {"type": "Camera", "fieldOfView": 50, "orthographicSize": 2.6, "nearClipPlane": 0.3, "farClipPlane": 60,
          "depth": 1, "fog": False, "backgroundColor": [0.035, 0.025, 0.09, 1], "cullingMask": [LAYER]}]}
 
 
@@ -343,18 +346,18 @@ def garage():
     vehicle_carousel = {"name": "Carousel", "position": VEHICLE_CENTRE, "components": [dict(
         {"type": "CharacterScroller", "characterScrollerCamera": "CharacterSelectionUI/CharacterScroll/Carousel/Camera",
          "scrollerStyle": "Line", "characterSpace": 3, "centerPoint": [VEHICLE_CENTRE] * n,
-         "originalScale": [[1.3, 1.3, 1.3]] * n, "originalRotation": [[0, 215, 0]] * n},
+         "originalScale": [[0.5, 0.5, 0.5]] * n, "originalRotation": [[0, 215, 0]] * n},
         **shop_refs("CharacterSelectionUI/CharacterButtons"))],
-        "children": [carousel_camera([0, 0.5, -10], [6, 0, 0]),
-                     on_layer(part("Stage", "cylinder", [3.4, 0.12, 3.4], [0.12, 0.08, 0.25], [0.5, 0.15, 0.6],
-                                   [0, -0.55, 2]))]}
+        "children": [carousel_camera([0, 1.0, -10], [6, 0, 0]),
+                     on_layer(part("Stage", "cylinder", [3.2, 0.1, 3.2], [0.1, 0.07, 0.2], [0.12, 0.04, 0.18],
+                                   [0, -0.5, 2]))]}
     road_carousel = {"name": "Carousel", "position": ROAD_CENTRE, "components": [dict(
         {"type": "RoadScroller", "roadScrollerCamera": "CharacterSelectionUI/RoadScroll/Carousel/Camera",
          "scrollerStyle": "Circle", "roadScrollerRadius": 5, "centerPoint": [0, 0, 0],
-         "originalScale": [0.04, 0.04, 0.04], "originalRotation": [0, 20, 0]},
+         "originalScale": [0.036, 0.036, 0.036], "originalRotation": [0, 20, 0]},
         **shop_refs("CharacterSelectionUI/RoadButtons"))],
-        "children": [carousel_camera([0, 3.2, -11.5], [15, 0, 0]),
-                     on_layer(part("Ring", "torus", [10.6, 0.3, 10.6], [0.2, 0.1, 0.35], [0.45, 0.15, 0.6],
+        "children": [carousel_camera([0, 3, -12.5], [27, 0, 0]),
+                     on_layer(part("Ring", "torus", [10.6, 0.2, 10.6], [0.12, 0.06, 0.22], [0.1, 0.03, 0.16],
                                    [0, -0.3, 0]))]}
     tab = dict(normalColor=[0.4, 0.4, 0.5, 0.45], disabledColor=[1, 1, 1, 1])
     return {"name": "CharacterSelectionUI", "active": False, "components": [
