@@ -273,15 +273,18 @@ def rect(amin, amax, size, pos, pivot=None):
 FILL = rect([0, 0], [1, 1], [0, 0], [0, 0])
 
 
-def label(name, text, size, colour=(1, 1, 1, 1), r_=None, bold=True, align=None):
+def label(name, text, size, colour=(1, 1, 1, 1), r_=None, bold=True, align=None, key=None):
     comp = {"type": "Label", "text": text, "fontSize": size, "color": list(colour), "bold": bold}
     if align is not None:
         comp["align"] = align
-    return {"name": name, "components": [r_ or FILL, comp]}
+    comps = [r_ or FILL, comp]
+    if key:
+        comps.append({"type": "LocalizedText", "key": key})
+    return {"name": name, "components": comps}
 
 
 def button(name, text, r_, colour, action=None, text_colour=(1, 1, 1, 1), active=True, interactable=True,
-           extra=None, font=30):
+           extra=None, font=30, key=None):
     comps = [r_, {"type": "Panel", "color": colour, "cornerRadius": r_["sizeDelta"][1] / 2}, {"type": "Button"}]
     if not interactable:
         comps[2]["interactable"] = False
@@ -294,7 +297,7 @@ def button(name, text, r_, colour, action=None, text_colour=(1, 1, 1, 1), active
     if not active:
         o["active"] = False
     o["components"] = comps
-    o["children"] = [label("Text", text, font, text_colour)]
+    o["children"] = [label("Text", text, font, text_colour, key=key)]
     return o
 
 
@@ -305,21 +308,23 @@ def coin_icon(name, r_):
                 {"type": "Image", "color": [0.85, 0.58, 0.05, 1], "cornerRadius": r_["sizeDelta"][0] * 0.275}]}]}
 
 
-def shop_buttons(prefix):
-    """Name, price and the four controls of one tab; `prefix` is the group's path."""
+def shop_buttons(routed):
+    """Name, price and the four controls of one tab. The language switch sets the texts of the
+    vehicle tab's controls itself (`routed`); the road tab's take theirs from the table."""
+    own = (lambda k: None) if routed else (lambda k: k)
     return [
         label("Title", "", 44, r_=rect([0.5, 0.34], [0.5, 0.34], [800, 60], [0, 0])),
         {"name": "Price", "components": [rect([0.5, 0.27], [0.5, 0.27], [220, 44], [0, 0])], "children": [
             coin_icon("PriceIcon", rect([0, 0.5], [0, 0.5], [30, 30], [60, 0])),
             label("PriceText", "0", 30, (1, 0.85, 0.35, 1), rect([0, 0.5], [0, 0.5], [120, 44], [140, 0]), align=0)]},
         {"name": "SelectGroup", "components": [rect([0.5, 0.15], [0.5, 0.15], [300, 76], [0, 0])], "children": [
-            button("Select", "SELECT", rect([0, 0], [1, 1], [0, 0], [0, 0]), [0.98, 0.32, 0.55, 1]),
+            button("Select", "SELECT", rect([0, 0], [1, 1], [0, 0], [0, 0]), [0.98, 0.32, 0.55, 1], key=own("select")),
             button("Selected", "SELECTED", rect([0, 0], [1, 1], [0, 0], [0, 0]), [0.2, 0.75, 0.45, 1],
-                   interactable=False)]},
-        button("Unlock", "UNLOCK", rect([0.5, 0.15], [0.5, 0.15], [300, 76], [0, 0]), [1, 0.78, 0.2, 1],
+                   interactable=False, key=own("selected"))]},
+        button("Unlock", "BUY", rect([0.5, 0.15], [0.5, 0.15], [300, 76], [0, 0]), [1, 0.78, 0.2, 1],
                text_colour=(0.12, 0.08, 0.02, 1), active=False),
         button("Locked", "LOCKED", rect([0.5, 0.15], [0.5, 0.15], [300, 76], [0, 0]), [0.35, 0.35, 0.42, 1],
-               active=False, interactable=False, text_colour=(0.8, 0.8, 0.85, 1)),
+               active=False, interactable=False, text_colour=(0.8, 0.8, 0.85, 1), key="locked"),
     ]
 
 
@@ -365,14 +370,14 @@ def garage():
         "children": [
             {"name": "CharacterScroll", "components": [FILL], "children": [vehicle_carousel]},
             {"name": "RoadScroll", "active": False, "components": [FILL], "children": [road_carousel]},
-            {"name": "CharacterButtons", "components": [FILL], "children": shop_buttons("CharacterButtons")},
-            {"name": "RoadButtons", "active": False, "components": [FILL], "children": shop_buttons("RoadButtons")},
-            button("BtnShopCar", "VEHICLES", rect([0.5, 1], [0.5, 1], [220, 60], [-120, -60]), [0.98, 0.32, 0.55, 1],
-                   "ShowCharacterScroll", extra=tab, font=26),
+            {"name": "CharacterButtons", "components": [FILL], "children": shop_buttons(True)},
+            {"name": "RoadButtons", "active": False, "components": [FILL], "children": shop_buttons(False)},
+            button("BtnShopCar", "CARS", rect([0.5, 1], [0.5, 1], [220, 60], [-120, -60]), [0.98, 0.32, 0.55, 1],
+                   "ShowCharacterScroll", extra=tab, font=26, key="cars"),
             button("BtnShopRoad", "ROADS", rect([0.5, 1], [0.5, 1], [220, 60], [120, -60]), [0.98, 0.32, 0.55, 1],
-                   "ShowRoadScroll", extra=tab, font=26),
-            button("BtnBack", "BACK", rect([0, 1], [0, 1], [170, 60], [115, -60]), [1, 1, 1, 0.14],
-                   "CloseCharacterSelectionScene", font=26),
+                   "ShowRoadScroll", extra=tab, font=26, key="roads"),
+            button("BtnBack", "HOME", rect([0, 1], [0, 1], [170, 60], [115, -60]), [1, 1, 1, 0.14],
+                   "CloseCharacterSelectionScene", font=26, key="home"),
             {"name": "Wallet", "components": [rect([1, 1], [1, 1], [200, 52], [-130, -60]),
                                               {"type": "Panel", "color": [0, 0, 0, 0.45], "cornerRadius": 26}],
              "children": [coin_icon("CoinIcon", rect([0, 0.5], [0, 0.5], [30, 30], [30, 0])),
@@ -429,6 +434,14 @@ def main():
     objects = scene["objects"]
     i = next(k for k, o in enumerate(objects) if o["name"] == "CharacterSelectionUI")
     objects[i] = garage()
+
+    lang = next((o for o in objects if o["name"] == "ChangeLanguage"), None)
+    if lang is not None:
+        cl = component(lang, "ChangeLanguage")
+        cl["Select"] = "CharacterSelectionUI/CharacterButtons/SelectGroup/Select/Text"
+        cl["Selected"] = "CharacterSelectionUI/CharacterButtons/SelectGroup/Selected/Text"
+        cl["Buy"] = "CharacterSelectionUI/CharacterButtons/Unlock/Text"
+        cl["Buy1"] = "CharacterSelectionUI/RoadButtons/Unlock/Text"
 
     car = find(objects, "BtnCar")
     if not any(c["type"] == "UIButtonAction" for c in car["components"]):
