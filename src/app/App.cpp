@@ -24,6 +24,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
+#include "platform/http/PartialDownloads.h"
 #include "platform/http/server/StaticFileServer.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/input/scripted/ScriptedInput.h"
@@ -163,6 +164,12 @@ bool App::createServices() {
     }
     b_->storage = std::make_unique<DesktopStoragePaths>(opt_.dataDir, settings_.getString("storageRoot"));
     const std::filesystem::path data = b_->storage->dataFolder();
+    // A download cut off by a kill or a power loss leaves its ".part"; nothing would clear it
+    // until that song downloads again.
+    for (const std::string& name : removeStalePartialDownloads(data)) {
+        Log::info("removed the unfinished download " + name);
+        Log::event({{"event", "stale_part_removed"}, {"file", name}});
+    }
     b_->prefs = std::make_unique<SqlitePreferenceStore>(data / "prefs.db");
     b_->notifications = std::make_unique<DesktopNotificationService>(data);
     b_->analytics = std::make_unique<FileAnalyticsService>(data);

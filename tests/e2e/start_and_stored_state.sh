@@ -19,11 +19,17 @@ test "$(sqlite3 "$work/data/prefs.db" "select value from prefs where key='KESTO_
 test "$(sqlite3 "$work/data/prefs.db" "select value from prefs where key='MusicPreference'")" = 0
 test "$(sqlite3 "$work/data/prefs.db" "select value from prefs where key='HIGHSCORE12'")" = 42
 
+# A syntax error, a number out of range and a pipe: exit 2, naming the file (and line:column).
 printf '{"songServer": "x",\n  "probeUrl" "y"}\n' >"$work/bad.json"
-set +e
-"$game" --headless --settings "$work/bad.json" --data-dir "$work/data" 2>"$work/bad.err"
-code=$?
-set -e
-test "$code" = 2 || { echo "bad settings: exit $code"; cat "$work/bad.err"; exit 1; }
-grep -q "bad.json:2:" "$work/bad.err" || { echo "no file:line in: $(cat "$work/bad.err")"; exit 1; }
+printf '{\n  "adVideoSeconds": 1e400}\n' >"$work/huge.json"
+mkfifo "$work/pipe.json"
+for bad in "bad.json:2:" "huge.json:2:21:" "pipe.json: not a regular file"; do
+  file=${bad%%:*}
+  set +e
+  timeout 20 "$game" --headless --settings "$work/$file" --data-dir "$work/data" 2>"$work/bad.err"
+  code=$?
+  set -e
+  test "$code" = 2 || { echo "bad settings $file: exit $code"; cat "$work/bad.err"; exit 1; }
+  grep -qF "$bad" "$work/bad.err" || { echo "no '$bad' in: $(cat "$work/bad.err")"; exit 1; }
+done
 echo ok

@@ -1,7 +1,8 @@
 // An SQLite VFS for tests that fails like a sick device: while installed it is the default VFS
 // and passes everything to the real one, except that reads fail with `readError` and writes,
 // truncation and shared-memory mapping fail with `writeError` (0: that kind passes). This is
-// what a full or failing disk looks like to SQLite, without a real one.
+// what a full or failing disk looks like to SQLite, without a real one. With `readOnly` every
+// database file opens read-only, as on a read-only file or folder (root ignores permissions).
 #pragma once
 
 #include <sqlite3.h>
@@ -12,7 +13,8 @@ namespace zantiro::test {
 
 class FaultVfs {
 public:
-    FaultVfs(int readError, int writeError) {
+    FaultVfs(int readError, int writeError, bool readOnly = false) {
+        readOnly_ = readOnly;
         real_ = sqlite3_vfs_find(nullptr);
         current() = this;
         readError_ = readError;
@@ -47,6 +49,8 @@ private:
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         std::memset(file->real, 0, static_cast<size_t>(self->real_->szOsFile));
+        if (self->readOnly_ && (flags & SQLITE_OPEN_MAIN_DB))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         const int rc = self->real_->xOpen(self->real_, name, file->real, flags, outFlags);
         if (rc != SQLITE_OK || !file->real->pMethods) {
             file->base.pMethods = nullptr;
@@ -114,6 +118,7 @@ private:
     sqlite3_vfs vfs_{};
     sqlite3_io_methods methods_{};
     int readError_ = 0, writeError_ = 0;
+    bool readOnly_ = false;
 };
 
 }  // namespace zantiro::test

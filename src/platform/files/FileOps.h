@@ -16,7 +16,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
 // that name is taken). Returns the new path, or an empty path with `error` set.
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error);
 
-// Reads a whole file; false with `error` set when it cannot be read.
+// Reads a whole regular file; false with `error` set when it cannot be read or is no regular file
+// (a pipe would block, a device never end).
 bool readFile(const std::filesystem::path& file, std::string& contents, std::string& error);
 
 }  // namespace zantiro

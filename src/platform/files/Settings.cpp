@@ -39,6 +39,29 @@ std::string parseReason(const std::string& what) {
     return s;
 }
 
+// The parser's DOM builder throws an out_of_range (number overflow) without its position; a
+// second pass with an event reader that keeps the position of the first error finds it.
+class ErrorLocator final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    size_t start = 0;  // byte offset where the offending token begins
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception&) override {
+        start = position >= lastToken.size() ? position - lastToken.size() : 0;
+        return false;
+    }
+};
+
 const char* kindName(const nlohmann::json& v) {
     if (v.is_number()) return "number";
     return v.type_name();
@@ -97,6 +120,12 @@ void Settings::loadFile(const std::filesystem::path& file) {
     } catch (const nlohmann::json::parse_error& e) {
         // `byte` counts from 1 and points at the character that broke the parse.
         auto [line, column] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        throw SettingsError(name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                            parseReason(e.what()));
+    } catch (const nlohmann::json::exception& e) {
+        ErrorLocator locator;
+        nlohmann::json::sax_parse(text, &locator);
+        auto [line, column] = lineColumn(text, locator.start);
         throw SettingsError(name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                             parseReason(e.what()));
     }

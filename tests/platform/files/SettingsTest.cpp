@@ -1,6 +1,7 @@
 #include "platform/files/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"Unterminated", "{\n\"a\": 1\n", "3:1", "unexpected end of input"},
                     BadFile{"Empty", "", "1:1", "unexpected end of input"},
                     BadFile{"TopLevelArray", "\n  [1, 2]", "2:3", "must be an object"},
-                    BadFile{"TopLevelString", "\"embedded\"", "1:1", "must be an object"}),
+                    BadFile{"TopLevelString", "\"embedded\"", "1:1", "must be an object"},
+                    BadFile{"NumberOverflow", "{\n  \"adVideoSeconds\": 1e400}", "2:21", "number overflow"},
+                    BadFile{"NegativeOverflow", "{\"a\": [1, -2e999]}", "1:11", "number overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFile, AKnownKeyOfTheWrongKindIsAnError) {
@@ -101,6 +104,22 @@ TEST_F(SettingsFile, AKnownKeyOfTheWrongKindIsAnError) {
     } catch (const SettingsError& e) {
         EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("\"songServer\" must be a string"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(SettingsFile, AFileThatIsNoRegularFileIsAnErrorAtOnce) {
+    // A pipe would block start-up until something writes into it; a folder cannot be read.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.json");
+    for (const char* name : {"fifo.json", "folder.json"}) {
+        SCOPED_TRACE(name);
+        try {
+            settings.loadFile(dir / name);
+            FAIL() << "no error";
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+        }
     }
 }
 

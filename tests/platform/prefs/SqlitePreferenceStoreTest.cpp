@@ -321,22 +321,25 @@ TEST(SqlitePreferenceStore, ADeviceFailureKeepsTheFileRunsInMemoryAndTheNextStar
     }
 }
 
-TEST(SqlitePreferenceStore, AReadOnlyFileSaysSoInWords) {
+TEST(SqlitePreferenceStore, AReadOnlyFileSaysSoInWordsAndIsKept) {
     test::TempDir dir;
     const fs::path db = dir / "prefs.db";
-    { SqlitePreferenceStore s(db); s.SetInt("coins", 5); }
-    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (::geteuid() == 0) {
-        fs::permissions(db, fs::perms::owner_all);
-        GTEST_SKIP() << "root writes read-only files";
+    {
+        SqlitePreferenceStore s(db);
+        s.SetInt("coins", 5);
     }
-    testing::internal::CaptureStderr();
-    SqlitePreferenceStore s(db);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(s.persistent());
+    std::string err;
+    {
+        test::FaultVfs readOnly(0, 0, true);
+        testing::internal::CaptureStderr();
+        SqlitePreferenceStore s(db);
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(s.persistent());
+        EXPECT_TRUE(s.movedAsideTo().empty());
+    }
     EXPECT_EQ(err.find("not an error"), std::string::npos) << err;
     EXPECT_NE(err.find("read-only"), std::string::npos) << err;
-    fs::permissions(db, fs::perms::owner_all);
+    EXPECT_EQ(SqlitePreferenceStore(db).GetInt("coins"), 5);
 }
 
 TEST(SqlitePreferenceStore, WithNoUsableFolderItRunsInMemoryAndSaysSo) {
