@@ -1,8 +1,10 @@
 #include "ui/InterfaceComponents.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/AdsController.h"
 #include "ui/AppInfo.h"
+#include "ui/CalibrationPanel.h"
 #include "ui/DailyRewards.h"
 #include "ui/RadialProgress.h"
 #include "ui/Toast.h"
@@ -27,6 +29,12 @@ void registerInterfaceComponents(ComponentRegistry& r) {
         .field("claimButton", &DailyRewards::claimButton)
         .field("closeButton", &DailyRewards::closeButton)
         .field("dayLabel", &DailyRewards::dayLabel);
+    r.add<CalibrationPanel>("CalibrationPanel")
+        .field("metronome", &CalibrationPanel::metronome)
+        .field("tapButton", &CalibrationPanel::tapButton)
+        .field("restartButton", &CalibrationPanel::restartButton)
+        .field("countText", &CalibrationPanel::countText)
+        .field("resultText", &CalibrationPanel::resultText);
     r.add<Toast>("Toast").field("text", &Toast::text).field("seconds", &Toast::seconds);
     r.add<AppInfo>("AppInfo")
         .field("PLAYSTORE_LINK", &AppInfo::PLAYSTORE_LINK)
