@@ -75,6 +75,7 @@ void PlayerController::startRoad() {
         layTile(nullptr);
         ++planeCount;
     }
+    Log::event({{"event", "road"}, {"road", RoadManager::usableRoadIndex(PlaneTemplates.size())}});
 }
 
 void PlayerController::ReUsePlane(SceneObject& plane) {

@@ -111,6 +111,7 @@ void PlayerController::LoadCars() {
         Log::error("run controller: no vehicle templates or height for model " + std::to_string(model));
         return;
     }
+    Log::event({{"event", "vehicle"}, {"model", model}});
     const float y = CarYpos[m];
     const float z = transform().position().z;
     songOriginZ = z;

@@ -17,13 +17,13 @@ LAYER = "CharacterSelectionUI"
 RUN_COLOURS = {1: ("Pink", [1, 0.09803922, 1]), 2: ("Blue", [0.1647059, 1, 1]), 3: ("Green", [0.1764706, 1, 0.3607843])}
 DISPLAY_COLOUR = 3  # runs start green
 
-# ---- prices (coins). A full three-star run pays about 30-50 coins at its end, the daily reward
-# 25: the first road and vehicle are bought after one or two runs, the dearest after eight or
-# nine, everything after about forty.
+# ---- prices (coins). The daily reward pays 25 and a full three-star run about 30-50 at its end:
+# the first reward buys the second road at once, the second vehicle comes after one run, the
+# dearest of each after six to eight, everything after about thirty runs.
 ROADS = [  # name, price
-    ("Neon Night", 0), ("Synthwave", 50), ("Glacier", 80), ("Desert Dusk", 120), ("Lava Flow", 160), ("Circuit", 220)]
+    ("Neon Night", 0), ("Synthwave", 25), ("Glacier", 60), ("Desert Dusk", 100), ("Lava Flow", 150), ("Circuit", 220)]
 VEHICLES = [  # name, price, spawn height above the road
-    ("Runner", 0, 2.5), ("Hauler", 60, 2.5), ("Bolt", 100, 2.5), ("Glider", 150, 2.5), ("Comet", 200, 2.5),
+    ("Runner", 0, 2.5), ("Hauler", 40, 2.5), ("Bolt", 80, 2.5), ("Glider", 130, 2.5), ("Comet", 200, 2.5),
     ("Orb", 300, 2.5)]
 
 
