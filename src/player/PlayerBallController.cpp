@@ -429,9 +429,11 @@ void PlayerBallController::takeCoin(SceneObject& other) {
     }
     other.SetActive(false);
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->coin);
-    // The wallet is credited at the end of the run; this only shows its balance.
-    UIManager* ui = UIManager::Instance();
+    // A coin taken is a coin in the wallet, stored at once: the in-run counter counts it up as
+    // the player sees the coin fly.
     CoinManager* wallet = CoinManager::Instance();
+    if (wallet) wallet->AddCoins(1);
+    UIManager* ui = UIManager::Instance();
     if (ui && ui->GameViewCoins && wallet) ui->GameViewCoins->setText(std::to_string(wallet->Coins));
     engine().Destroy(&other);
 }

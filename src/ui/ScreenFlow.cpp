@@ -1,4 +1,5 @@
 // The interface manager's start-up, state handler, run choice, frame tick and home screen.
+#include <algorithm>
 #include <cmath>
 
 #include "core/CoinManager.h"
@@ -77,6 +78,18 @@ void UIManager::OnEnable() {
     // The run controller announces the hand-over instead of calling us: the core knows no screens.
     PlayerController::LoadingHandOver.subscribe([this] { HideLoading(); }, this);
     Button::anyClick.subscribe([this](Button&) { ButtonClickSound(); }, this);
+    // Every wallet read-out follows the wallet the moment it changes (a daily-reward claim, a coin
+    // taken in the run, a purchase), not only when its screen is next laid out.
+    CoinManager::CoinsUpdated().subscribe([this](int) { showWallet(); }, this);
+}
+
+void UIManager::showWallet() {
+    const std::string coins = std::to_string(wallet());
+    if (GameViewCoins) GameViewCoins->setText(coins);
+    if (coinText) coinText->setText(coins);
+    if (SettingcoinText) SettingcoinText->setText(coins);
+    // The game-over count shows the end-of-run coins arriving one by one; it catches up by itself.
+    if (GameOverCoins && CoinsBefore < 0) GameOverCoins->setText(coins);
 }
 
 void UIManager::OnDisable() {
@@ -85,6 +98,7 @@ void UIManager::OnDisable() {
     DailyRewards::onClaimPrize.unsubscribeOwner(this);
     PlayerController::LoadingHandOver.unsubscribeOwner(this);
     Button::anyClick.unsubscribeOwner(this);
+    CoinManager::CoinsUpdated().unsubscribeOwner(this);
 }
 
 void UIManager::Start() {
@@ -242,10 +256,14 @@ void UIManager::Update() {
         const float z = pc->transform().position().z;
         // A song with no kept onsets has no road length: the bar stays empty.
         if (Musicslider) Musicslider->setFill(pc->FinalPos > 0 ? z / pc->FinalPos : 0);
-        const long long d = std::llrint(static_cast<double>(z) - kDistanceOrigin);  // halves to even
+        // The distance only grows: a crash or the finish moves the controller back or away, and
+        // the read-out would run backwards.
+        const long long d = std::max(shownDistance_, std::llrint(static_cast<double>(z) - kDistanceOrigin));
+        shownDistance_ = d;
         const std::string distance = std::to_string(d) + "M";
         if (LblDistance) LblDistance->setText(distance);
         if (LblDistanceOver) LblDistanceOver->setText(distance);
+        if (CollectIcon) CollectIcon->color = PlayerController::effectColor(pc->ColorNo);
         if (r == 0) {
             const int level = Prefs().GetInt("LevelNumber", 0);
             if (level != kImportedLevel && Lbl_LevelNo) Lbl_LevelNo->setText(songName(level));
@@ -269,7 +287,8 @@ void UIManager::OnScoreUpdated(int /*newScore*/) {
     ScoreManager* sc = ScoreManager::Instance();
     if (!sc) return;
     if (score) score->setText(std::to_string(sc->Score));
-    if (bestScore) bestScore->setText(std::to_string(sc->HighScore));
+    // The score service raises the event before it raises the high score: a new best shows now.
+    if (bestScore) bestScore->setText(std::to_string(std::max(sc->HighScore, sc->Score)));
 }
 
 // ---- other flow operations

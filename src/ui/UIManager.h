@@ -57,6 +57,7 @@ public:
     Ref<Label> Progress;
     Ref<Image> Musicslider, ShieldFill;
     Panel MusicsliderBg;
+    Ref<Image> CollectIcon;  // the icon of the collected count: tinted as the vehicle, whose colour counts
     // Settings switches (optional: a scene without a settings screen leaves them unset).
     Panel SensitivityOnBtn, SensitivityOffBtn, VibrationOnBtn, VibrationOffBtn;
     Panel soundOnBtn, soundOffBtn, musicOnBtn, musicOffBtn;
@@ -209,6 +210,9 @@ private:
     void hideWinParticle();  // the camera's win effect
     void refreshSettingScreen();  // the frame tick's work while the settings screen is shown
     void openLink(const std::string& url);
+    void showWallet();  // every wallet label of the scene
+
+    long long shownDistance_ = -(1LL << 40);  // the largest distance shown in this scene life
 };
 
 }  // namespace zantiro

@@ -24,7 +24,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(BtnHome); F(BtnCar); F(BtnShop); F(BtnCoins); F(BtnShopCar); F(BtnShopRoad);
     F(loadingScreen); F(Internet); F(Collected); F(LevelName); F(SwipeToBegin); F(ButtonOver1);
     F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(video); F(Progress); F(Musicslider); F(ShieldFill);
-    F(MusicsliderBg);
+    F(MusicsliderBg); F(CollectIcon);
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(soundOnBtn); F(soundOffBtn); F(musicOnBtn); F(musicOffBtn); F(ColourBlindOnBtn); F(ColourBlindOffBtn);
     F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(VersionText); F(AudioOffsetText); F(CalibrationUI);

@@ -126,15 +126,16 @@ INSTANTIATE_TEST_SUITE_P(Shields, HarmfulContact,
                                            HarmCase{"timed", false, true, GameState::Playing, GameState::Playing}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContactRules, ACoinFliesOffAndTheWalletIsCreditedOnlyAtTheEnd) {
+TEST(ContactRules, ACoinFliesOffAndCountsInTheWalletAtOnce) {
     RunWorld w;
     w.loadCars();
     const int wallet = CoinManager::Instance()->Coins;
     SceneObject& coin = w.place("Coin", 0, 2000);
     touchItem(w, coin);
     EXPECT_FALSE(coin.activeSelf());
-    EXPECT_EQ(CoinManager::Instance()->Coins, wallet);
-    EXPECT_EQ(w.ui->GameViewCoins->text, std::to_string(wallet));
+    EXPECT_EQ(CoinManager::Instance()->Coins, wallet + 1);
+    EXPECT_EQ(w.prefs().GetInt("KESTO_COINS", 0), wallet + 1) << "stored at once";
+    EXPECT_EQ(w.ui->GameViewCoins->text, std::to_string(wallet + 1));
     EXPECT_NE(w.engine().FindObjectOfType<flyToMeter>(), nullptr);
     EXPECT_EQ(w.gm->gameState(), GameState::Playing) << "a coin is not harmful";
 }

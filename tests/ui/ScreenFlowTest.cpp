@@ -146,6 +146,7 @@ TEST_F(ScreenFlowTest, StartingFromHomeReadsTheChosenLevelsBestScore) {
 
 TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
     load();
+    run().transform().setPosition({0, 0, 0});
     startRun(2, 2);
     run().FinalPos = 200;
     struct Case {
@@ -153,8 +154,9 @@ TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
         const char* label;
         float fill;
     };
-    const Case cases[] = {{0, "-66M", 0},         {66, "0M", 0.33f},      {100, "34M", 0.5f},
-                          {66.5f, "0M", 0.3325f}, {67.5f, "2M", 0.3375f}, {300, "234M", 1}};
+    // The distance never runs back (a crash or the finish moves the controller); the bar does.
+    const Case cases[] = {{0, "-66M", 0},          {66, "0M", 0.33f},      {100, "34M", 0.5f},
+                          {66.5f, "34M", 0.3325f}, {140.5f, "74M", 0.7025f}, {300, "234M", 1}};
     for (const Case& c : cases) {
         run().transform().setPosition({0, 0, c.z});
         frames(1);
@@ -195,10 +197,10 @@ TEST_F(ScreenFlowTest, ScoreLabelsFollowTheScoreService) {
     const int pops = ui().scoreAnimator->playCount;
     score().AddScore(7);
     EXPECT_EQ(text("Canvas/Header/Score"), "7");
-    // The score service announces the score before it raises its best.
-    EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), "0");
-    score().AddScore(3);
+    // BEST moves with the score, although the score service raises its best after the event.
     EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), "7");
+    score().AddScore(3);
+    EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), "10");
     EXPECT_EQ(ui().scoreAnimator->playCount, pops + 2);
     EXPECT_EQ(ui().scoreAnimator->current, "NewScore");
 }
@@ -213,6 +215,16 @@ TEST_F(ScreenFlowTest, HomeMenuShowsTheWalletAndTheUnlockedPlayMySong) {
     frames(1);
     EXPECT_FALSE(visible("Canvas/Home/MainButtons/PlayMySong"));
     EXPECT_TRUE(visible("Canvas/Home/MainButtons/BtnPlayMySong"));
+}
+
+// Every wallet label follows the wallet on the change itself: a claim, a coin, a purchase.
+TEST_F(ScreenFlowTest, WalletLabelsFollowEveryChangeAtOnce) {
+    load(42);
+    const char* labels[] = {"Canvas/Header/CoinBox/GameViewCoins", "Canvas/Home/MainButtons/WalletBox/CoinText"};
+    CoinManager::Instance()->AddCoins(25);  // a daily-reward claim, for one
+    for (const char* l : labels) EXPECT_EQ(text(l), "67") << l;
+    CoinManager::Instance()->RemoveCoins(60);
+    for (const char* l : labels) EXPECT_EQ(text(l), "7") << l;
 }
 
 TEST_F(ScreenFlowTest, EndGameAndRestart) {

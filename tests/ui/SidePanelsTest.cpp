@@ -50,6 +50,8 @@ TEST_F(SidePanelsTest, ADailyRewardIsClaimedOncePerDay) {
     EXPECT_TRUE(rewards->claimButton->interactable);
     rewards->claimButton->Click();
     EXPECT_EQ(wallet(), 10 + rewards->rewardCoins(1));
+    // The top counter shows the claim behind the panel, not the wallet of the scene's start.
+    EXPECT_EQ(text("Canvas/Header/CoinBox/GameViewCoins"), std::to_string(wallet()));
     EXPECT_EQ(world.notifications().scheduled().size(), 1u);  // the reminder for tomorrow
     EXPECT_FALSE(rewards->claimButton->interactable);
     rewards->ClaimPrize();

@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selection.h"
+#include "platform/ui/ShapeSprites.h"
 #include "platform/ui/UIAnimator.h"
 #include "platform/ui/VideoPlayer.h"
 
@@ -574,6 +575,12 @@ void UiSystem::updateScrollViews(float dt) {
 
 BitmapPtr UiSystem::sprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    if (path.rfind("shape:", 0) == 0) {
+        BitmapPtr b = shapes::make(path.substr(6));
+        if (!b) Log::warning("interface sprite: no built-in shape '" + path + "'");
+        sprites_[path] = b;
+        return b;
+    }
     std::string error;
     std::shared_ptr<Bitmap> b = PngIo::load(engine_.assetDir() / "ui" / path, &error);
     if (!b) Log::warning("interface sprite: " + error);

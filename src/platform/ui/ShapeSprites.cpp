@@ -1,0 +1,101 @@
+#include "platform/ui/ShapeSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace zantiro {
+
+namespace shapes {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Outline in unit space (x right, y down, 0..1), even-odd filled.
+using Outline = std::vector<Vec2>;
+
+Outline star() {
+    Outline o;
+    for (int i = 0; i < 10; ++i) {
+        const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+        const float r = i % 2 == 0 ? 0.49f : 0.2f;
+        o.push_back({0.5f + r * std::cos(a), 0.53f + r * std::sin(a)});
+    }
+    return o;
+}
+
+Outline gem() {
+    return {{0.26f, 0.12f}, {0.74f, 0.12f}, {0.95f, 0.38f}, {0.5f, 0.92f}, {0.05f, 0.38f}};
+}
+
+Outline flame() {
+    // A drop with its point up: the round lower part, then two flanks curving in to the tip.
+    Outline o;
+    constexpr float cx = 0.5f, cy = 0.64f, r = 0.32f;
+    for (int i = 0; i <= 24; ++i) {  // lower arc, from the right flank round to the left one
+        const float a = -kPi / 6 + static_cast<float>(i) / 24 * (kPi + kPi / 3);
+        o.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    const Vec2 left = o.back(), tip{0.56f, 0.03f};
+    for (int i = 1; i < 12; ++i) {  // left flank, bowed outwards
+        const float t = static_cast<float>(i) / 12;
+        o.push_back({left.x + (tip.x - left.x) * t - 0.08f * std::sin(kPi * t), left.y + (tip.y - left.y) * t});
+    }
+    o.push_back(tip);
+    const Vec2 right = o.front();
+    for (int i = 1; i < 12; ++i) {  // right flank back down
+        const float t = static_cast<float>(i) / 12;
+        o.push_back({tip.x + (right.x - tip.x) * t + 0.05f * std::sin(kPi * t), tip.y + (right.y - tip.y) * t});
+    }
+    return o;
+}
+
+Outline disc() {
+    Outline o;
+    for (int i = 0; i < 64; ++i) {
+        const float a = static_cast<float>(i) / 64 * 2 * kPi;
+        o.push_back({0.5f + 0.48f * std::cos(a), 0.5f + 0.48f * std::sin(a)});
+    }
+    return o;
+}
+
+bool inside(const Outline& o, float x, float y) {
+    bool in = false;
+    for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+        const Vec2 a = o[i], b = o[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+}  // namespace
+
+BitmapPtr make(const std::string& name, int sizePx) {
+    Outline o;
+    if (name == "star") o = star();
+    else if (name == "gem") o = gem();
+    else if (name == "flame") o = flame();
+    else if (name == "disc") o = disc();
+    else return nullptr;
+    auto b = std::make_shared<Bitmap>(sizePx, sizePx);
+    constexpr int kSub = 4;  // 4x4 samples per pixel
+    for (int y = 0; y < sizePx; ++y)
+        for (int x = 0; x < sizePx; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx)
+                    hits += inside(o, (x + (sx + 0.5f) / kSub) / sizePx, (y + (sy + 0.5f) / kSub) / sizePx);
+            uint8_t* p = b->pixel(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(hits * 255 / (kSub * kSub));
+        }
+    return b;
+}
+
+}  // namespace shapes
+
+}  // namespace zantiro
