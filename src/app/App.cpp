@@ -44,6 +44,7 @@
 #include "platform/services/sdl/SdlShareService.h"
 #include "platform/services/sqlite/SqliteGameServices.h"
 #include "player/PlayerBallController.h"
+#include "ui/CalibrationPanel.h"
 #include "ui/DailyRewards.h"
 #include "ui/UIManager.h"
 
@@ -197,6 +198,9 @@ bool App::createServices() {
     Services& s = engine_->services();
     s.prefs = b_->prefs.get();
     s.mixer = b_->mixer.get();
+    // The player's measured delay to the ear: a run may be given its own, else the stored one.
+    const int offsetMs = opt_.audioOffsetMs ? *opt_.audioOffsetMs : CalibrationPanel::storedOffsetMs(*b_->prefs);
+    b_->mixer->setHeardOffsetSeconds(offsetMs / 1000.0);
     s.http = b_->http.get();
     s.settings = &settings_;
     s.notifications = b_->notifications.get();

@@ -33,6 +33,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--quit-after", o.quitAfter, "quit after this much game time, seconds");
     app.add_flag("--verbose", o.verbose, "print information messages");
     app.add_option("--language", o.language, "interface language 1..20 (8 English), as if chosen on the language panel");
+    app.add_option("--audio-offset-ms", o.audioOffsetMs,
+                   "how much later than the output the sound reaches the ear, -300..300 ms, for this run")
+        ->check(CLI::Range(-300, 300));
+    app.add_flag("--colour-blind", o.colourBlind, "play this run in the colour-blind palette with a shape per colour");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

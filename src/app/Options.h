@@ -28,6 +28,8 @@ struct Options {
     double screenshotAt = 0;
     double quitAfter = 0;  // game seconds; 0: never
     bool verbose = false;
+    std::optional<int> audioOffsetMs;  // this run's heard offset instead of the stored one
+    bool colourBlind = false;          // this run in the colour-blind palette and shapes
     int language = 0;  // 1..20: chosen as by its language button before the first screen; 0: not given
 };
 

@@ -6,6 +6,7 @@
 #include "core/RoadItem.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -127,12 +128,16 @@ void SongSync::report(const Item& item, const std::string& result, double musicS
     a.kind = item.kind;
     a.onset = item.onset;
     a.music = musicSeconds;
+    a.mixer = musicSeconds;
+    if (const Mixer* mixer = engine().services().mixer)
+        a.mixer += mixer->outputLatencySeconds() + mixer->heardOffsetSeconds();
     a.result = result;
     AudioSource* src = music();
     a.inSong = src && src->clip && a.onset < src->clip->lengthSeconds();
     if (Log::eventsEnabled()) {
         nlohmann::json line{{"event", "item_reached"}, {"entry", a.entry}, {"kind", a.kind},
-                            {"onset", a.onset},        {"music", a.music}, {"result", a.result}};
+                            {"onset", a.onset},        {"music", a.music}, {"mixer", a.mixer},
+                            {"result", a.result}};
         if (!a.inSong) line["in_song"] = false;  // nothing sounds there to be on time with
         Log::event(std::move(line));
     }

@@ -30,7 +30,8 @@ public:
         int entry = -1;
         std::string kind;
         double onset = 0;  // song time the item stands for
-        double music = 0;  // music position when the vehicle reached the item's z
+        double music = 0;  // music position heard when the vehicle reached the item's z
+        double mixer = 0;  // the mixer's own position then (before latency and offset are taken back)
         std::string result;
         bool inSong = true;  // the onset lies within the song (a finish may come after its end)
     };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Platform.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/Mixer.h"
@@ -74,6 +75,10 @@ CalibrationPanel::Result CalibrationPanel::evaluate(const std::vector<double>& o
     return r;
 }
 
+int CalibrationPanel::storedOffsetMs(PreferenceStore& prefs) {
+    return std::clamp(prefs.GetInt("AudioOffsetMs", 0), -kMaxOffsetMs, kMaxOffsetMs);
+}
+
 void CalibrationPanel::Awake() {
     if (tapButton) tapButton->onClick.subscribe([this] { Tap(); }, this);
     if (restartButton) restartButton->onClick.subscribe([this] { StartOver(); }, this);
@@ -139,6 +144,7 @@ void CalibrationPanel::Tap() {
         return;
     }
     Prefs().SetInt("AudioOffsetMs", r.offsetMs);
+    if (Mixer* mixer = Engine::current().services().mixer) mixer->setHeardOffsetSeconds(r.offsetMs / 1000.0);
     std::string ms = std::to_string(r.offsetMs);
     if (r.offsetMs > 0) ms.insert(ms.begin(), '+');
     if (resultText) resultText->setText("STORED: " + ms + " MS");

@@ -17,6 +17,7 @@ namespace zantiro {
 class AudioSource;
 class Button;
 class Label;
+class PreferenceStore;
 
 class CalibrationPanel : public Component {
 public:
@@ -37,6 +38,8 @@ public:
     // the click loop; the median and spread of them.
     static double tapOffsetSeconds(double heardLoopSeconds);
     static Result evaluate(const std::vector<double>& offsetsSeconds);
+    // "AudioOffsetMs" as stored, kept within +-kMaxOffsetMs (0 when absent).
+    static int storedOffsetMs(PreferenceStore& prefs);
 
     Ref<AudioSource> metronome;  // plays the click loop; its own channel, never muted
     Ref<Button> tapButton, restartButton;

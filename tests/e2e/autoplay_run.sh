@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole run without a person: the autopilot plays level 1 (Normal) to its finish through 20
 # pauses on frames of 8 to 50 ms, every item is reached on its onset (median under 5 ms, 99th
-# percentile within one 20 ms physics step); told to miss and not to take revives, it crashes
+# percentile within one 20 ms physics step), also with --audio-offset-ms 40 (sound reaching the ear
+# 40 ms late: the mixer then runs 40 ms ahead of what is heard); told to miss and not to take revives, it crashes
 # into PreGameOver and the run ends uncompleted.
 #   autoplay_run.sh ZANTIRO LOG_CHECK RUN_TIMING
 set -euo pipefail
@@ -31,6 +32,11 @@ summary=$(grep '"event":"run_summary"' "$work/whole.log")
 for field in score collected total; do
   echo "$summary" | grep -Eq "\"$field\":[1-9]" || { echo "whole: run summary without a $field"; exit 1; }
 done
+
+echo "== a player whose sound arrives 40 ms late: the road meets what is heard"
+run offset --audio-offset-ms 40 --seed 5
+"$timing" "$work/offset.log" --max-median-ms 5 --min-items 100 --mixer-lead-ms 40 --mixer-tolerance-ms 1
+"$timing" "$work/whole.log" --mixer-lead-ms 0 --mixer-tolerance-ms 1 >/dev/null
 
 echo "== told to miss"
 run miss --autoplay-miss --autoplay-no-revive --seed 4
