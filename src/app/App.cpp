@@ -18,7 +18,12 @@
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
 #include "import/SongImporter.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioImporter.h"
+#include "platform/audio/chromaprint/ChromaprintFingerprinter.h"
+#include "platform/audio/ffmpeg/FfmpegDecoder.h"
 #include "platform/audio/headless/HeadlessMixer.h"
+#include "platform/audio/taglib/TaglibTagReader.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -183,6 +188,12 @@ bool App::createServices() {
         else Log::warning("no sound card (" + error + "); playing silently on the headless mixer");
     }
     if (!b_->mixer) b_->mixer = std::make_unique<HeadlessMixer>();
+    // The player's own songs: MPEG-4 audio, tags, fingerprints. They live as long as the program.
+    static FfmpegDecoder containerDecoder;
+    static TaglibTagReader tagReader;
+    static ChromaprintFingerprinter fingerprinter;
+    AudioDecoder::setContainerDecoder(&containerDecoder);
+    AudioImporter::setReaders(&tagReader, &fingerprinter);
 
     engine_ = std::make_unique<Engine>(gameRegistry(), ZANTIRO_ASSET_DIR);
     if (!opt_.headless) {

@@ -1,6 +1,7 @@
 #include "import/ImportComponents.h"
 
 #include "import/Browser.h"
+#include "import/ImportedSongTitle.h"
 #include "import/SongImporter.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Label.h"
@@ -22,6 +23,7 @@ void registerImportComponents(ComponentRegistry& r) {
         .field("maxNameChars", &Browser::maxNameChars)
         .field("folderColor", &Browser::folderColor);
     r.add<SongImporter>("SongImporter").field("browser", &SongImporter::browser);
+    r.add<ImportedSongTitle>("ImportedSongTitle").field("maxChars", &ImportedSongTitle::maxChars);
 }
 
 }  // namespace zantiro

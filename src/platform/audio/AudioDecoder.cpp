@@ -3,6 +3,7 @@
 // whether the stream declares its exact length, which is how a cut-off download is recognised.
 // Input is read incrementally through a byte source; the output grows in chunks under a cap.
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/SongFileReaders.h"
 
 #include <fcntl.h>
 #include <mpg123.h>
@@ -22,6 +23,8 @@
 namespace zantiro {
 
 namespace {
+
+ContainerDecoder* gContainerDecoder = nullptr;
 
 constexpr int kMaxChannels = 8;
 constexpr int kMinSampleRate = 1000;
@@ -438,9 +441,27 @@ DecodeResult AudioDecoder::decodeFile(const std::filesystem::path& file, const D
         std::fclose(f);
         return unreadable("cannot read");
     }
+    // MPEG-4 audio (an "ftyp" box first: M4A, MP4) and ADTS AAC go to the container decoder.
+    unsigned char head[12] = {};
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    const bool mp4 = got == sizeof head && std::memcmp(head + 4, "ftyp", 4) == 0;
+    const bool adts = got >= 2 && head[0] == 0xFF && (head[1] & 0xF6) == 0xF0;
+    if (mp4 || adts) {
+        std::fclose(f);
+        if (!gContainerDecoder) return {nullptr, name + ": unsupported audio format (MPEG-4/AAC needs the FFmpeg decoder)"};
+        DecodeResult result;
+        if (gContainerDecoder->decodeFile(file, name, options, result)) return result;
+        return {nullptr, name + ": not a recognised audio format"};
+    }
+    if (fseeko(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return unreadable("cannot read");
+    }
     FileSource src(f, size);
     return decode(src, name, options);
 }
+
+void AudioDecoder::setContainerDecoder(ContainerDecoder* decoder) { gContainerDecoder = decoder; }
 
 DecodeResult AudioDecoder::decodeMemory(const void* data, size_t size, const std::string& name, const DecodeOptions& options) {
     MemorySource src(data, data ? size : 0);

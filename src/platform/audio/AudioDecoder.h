@@ -1,4 +1,5 @@
-// Decodes an audio file (MP3, FLAC, Ogg Vorbis, Opus, WAV) into a clip with its original length
+// Decodes an audio file (MP3, FLAC, Ogg Vorbis, Opus, WAV; M4A/AAC through the container
+// decoder the program hands over) into a clip with its original length
 // (encoder delay and padding removed where the file declares them). Never throws: a bad file
 // gives an error text naming the file and the reason.
 #pragma once
@@ -32,8 +33,13 @@ struct DecodeOptions {
     std::function<bool(float)> progress;
 };
 
+class ContainerDecoder;
+
 class AudioDecoder {
 public:
+    // The program's decoder for MPEG-4 audio (M4A, MP4, ADTS AAC), which the built-in decoders
+    // do not read (null: such files fail with a clear reason). Set once at start.
+    static void setContainerDecoder(ContainerDecoder* decoder);
     // The clip and error texts are named after the file name (without its folder).
     static DecodeResult decodeFile(const std::filesystem::path& file, const DecodeOptions& options = {});
     // `name` is used for the clip's name and in error texts (a URL or file name).
