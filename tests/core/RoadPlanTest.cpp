@@ -1,0 +1,102 @@
+// The road plan: the run controller places exactly what the plan says, and what it places is
+// what the placement rules placed before the plan existed (streams recorded from that code).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "RoadTestScene.h"
+#include "core/RoadItem.h"
+
+namespace zantiro {
+namespace {
+
+using test::RoadWorld;
+
+// Songs made from a small generator of our own (not the engine's random numbers, so the songs
+// stay the same whatever else draws from those).
+struct SongCase {
+    const char* name;
+    int levelType;
+    float bpm;
+    int onsets;
+    float minGap, maxGap;  // seconds between onsets
+    uint32_t seed;
+    bool endless;  // a second lap through StartAgain
+    // Recorded from the placement code as it was before the plan: items, stream digest, count.
+    size_t placed;
+    uint64_t digest;
+    int totalCollectibles;
+};
+
+std::vector<Onset> makeSong(const SongCase& c) {
+    uint32_t s = c.seed;
+    auto next = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Onset> out;
+    float t = 0.3f + next();
+    for (int i = 0; i < c.onsets; ++i) {
+        out.push_back({t, next()});
+        t += c.minGap + (c.maxGap - c.minGap) * next();
+    }
+    return out;
+}
+
+// FNV-1a over one line per placed item: entry, kind, z and onset.
+uint64_t digestOf(const std::vector<nlohmann::json>& placed) {
+    uint64_t h = 1469598103934665603ull;
+    char line[160];
+    for (const auto& e : placed) {
+        std::snprintf(line, sizeof line, "%d %s %.9g %.9g\n", e["entry"].get<int>(),
+                      e["kind"].get<std::string>().c_str(), e["z"].get<double>(), e["onset"].get<double>());
+        for (const char* p = line; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Places the whole song (and, endless, a second lap), one entry per removal as a run does.
+std::vector<nlohmann::json> placeAll(RoadWorld& road, const SongCase& c) {
+    PlayerController& pc = road.controller();
+    const std::vector<Onset> song = makeSong(c);
+    road.setSong(c.levelType, song, c.bpm, song.back().timeSeconds + 5);
+    pc.StoreInfo();
+    auto drain = [&] {
+        while (pc.BeatCreated + 1 < static_cast<int>(pc.BeatTimer.size())) pc.CreateCollectibles();
+    };
+    drain();
+    if (c.endless) {
+        pc.StartAgain();
+        drain();
+    }
+    return RoadWorld::events("item_placed");
+}
+
+class RecordedPlacement : public ::testing::TestWithParam<SongCase> {};
+
+TEST_P(RecordedPlacement, IsTheStreamThePlacementRulesGave) {
+    const SongCase& c = GetParam();
+    RoadWorld road;
+    const auto placed = placeAll(road, c);
+    EXPECT_EQ(placed.size(), c.placed);
+    EXPECT_EQ(digestOf(placed), c.digest);
+    EXPECT_EQ(road.controller().TotalCollectibles, c.totalCollectibles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, RecordedPlacement,
+    ::testing::Values(SongCase{"imported", 1, 128, 700, 0.08f, 0.6f, 11, false, 665, 11885200802114504922ull, 397},
+                      SongCase{"normal", 2, 96, 500, 0.15f, 0.9f, 12, false, 220, 14707388036109755412ull, 183},
+                      SongCase{"fast", 2, 174, 900, 0.05f, 0.35f, 13, false, 392, 15692807522512951969ull, 239},
+                      SongCase{"medium", 3, 120, 600, 0.1f, 0.5f, 14, false, 392, 6454391542346786550ull, 257},
+                      SongCase{"hard", 4, 140, 800, 0.05f, 0.4f, 15, false, 799, 5136929372981627956ull, 461},
+                      SongCase{"endless", 5, 110, 300, 0.1f, 0.7f, 16, true, 410, 7717696054234275536ull, 145},
+                      SongCase{"short", 2, 120, 50, 0.2f, 0.3f, 17, false, 20, 1648159812181522358ull, 10},
+                      SongCase{"noType", 7, 120, 50, 0.2f, 0.3f, 18, false, 0, 1469598103934665603ull, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zantiro
