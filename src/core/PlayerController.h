@@ -9,6 +9,7 @@
 
 #include "core/BackgroundWork.h"
 #include "core/GameState.h"
+#include "core/RoadPlan.h"
 #include "core/Sound.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -90,8 +91,8 @@ public:
 
     void ReUsePlane(SceneObject& plane);  // moves a tile to the front of the road
     void StoreInfo();           // song ready: onsets -> gap list -> counting pass -> first pass
-    void FinalBeats();          // gap list, FinalPos, counting pass
-    void CointTotalCollect();   // TotalCollectibles
+    void FinalBeats();          // plans the first lap: gap list, FinalPos, counting pass
+    void CointTotalCollect();   // TotalCollectibles, from the plan's counting pass
     void CreateCollectibles();  // the first pass, or one more entry
     void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
     void HideLoading();
@@ -101,16 +102,28 @@ public:
     // 4: Hardbackground[level - 1]); null for any other type or a level without a slot.
     SoundPtr levelSongSlot() const;
 
+    // The current lap's road: what is placed and where (the plan of StoreInfo, then of each
+    // StartAgain). Items exist for the entries up to BeatCreated (and the finish once placed).
+    const RoadPlan& roadPlan() const { return plan_; }
+    // The item placed for an entry of the current lap (gaps.size(): the finish); null when the
+    // entry placed nothing or its item has gone.
+    SceneObject* placedItem(int entry) const;
+    // A road laid by hand (tests, tools): an item already in the scene, with its RoadItem, joins
+    // the current lap's plan as its entry, where it stands. Nothing more is placed for it.
+    void adoptItem(SceneObject& item);
+
 private:
     void awakeRoad();
     void startRoad();
     void layTile(SceneObject* reuse);
     int levelType() const;
-    void placeEntry(int i, bool firstPass);
+    RoadPlan::Counters placementCounters() const;
+    void planLap(bool countingPass);
+    void placeEntry(const RoadPlan::Entry& e);
     void finishTest(int i);
-    void placeCollectible(int selector, int i);
-    void placeGate(int i);
     SceneObject* placeItem(const Template& t, Vec3 position, bool turnedX90, int entry, float onsetSeconds);
+    RoadPlan plan_;
+    std::vector<Ref<SceneObject>> placed_;  // by entry of the current lap
     bool configFaultLogged_ = false;
 
 public:

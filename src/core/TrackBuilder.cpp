@@ -1,6 +1,7 @@
 // The run controller's road: the tile strip and the items laid from the song's kept onsets.
 #include "core/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,35 +18,6 @@
 #include "selection/RoadManager.h"
 
 namespace zantiro {
-
-namespace {
-
-constexpr int kFirstPassEntries = 30;
-constexpr int kGateEvery = 16;
-constexpr float kFinishSeconds = 2;  // of driving, from the last entry to the finish
-constexpr float kLanes[3] = {-2.07f, -12.6f, 8.94f};
-constexpr float kSideLaneX = 9;
-constexpr float kGateX = -2.1f, kGateY = 0.8f;
-constexpr float kCollectibleY = 1.1f, kCoinY = 3.5f;
-constexpr float kFinishX = -1.5f, kFinishY = 1;
-
-bool isGateSlot(int i) { return i != 0 && i % kGateEvery == 0; }
-
-// The onsets a level type keeps (strictly stronger than its threshold).
-bool keepsOnset(int levelType, float strength) {
-    switch (levelType) {
-        case 1: return strength > 0.05f;
-        case 2: return strength > 0.55f;
-        case 3:
-        case 5: return strength > 0.35f;
-        case 4: return true;
-        default: return false;
-    }
-}
-
-int wrapColour(int v) { return v + 1 == 3 ? 0 : v + 1; }
-
-}  // namespace
 
 // ---- road surface
 
@@ -136,57 +108,55 @@ void PlayerController::StoreInfo() {
         if (trackForBmp) trackForBmp->getFeatures(beatsForBmp, 0, length);
     }
     if (!beatsForBmp.empty()) BmpForBEat = beatsForBmp.back().bpm;
-    for (const Onset& o : beats)
-        if (keepsOnset(type, o.strength)) AllBeatTimer.push_back(o.timeSeconds);
+    const std::vector<float> kept = RoadPlan::keptOnsets(beats, type);
+    AllBeatTimer.insert(AllBeatTimer.end(), kept.begin(), kept.end());
     FinalBeats();
     CreateCollectibles();
 }
 
-// Entry 0 is the first kept onset's time and entry i the gap from onset i - 1 to onset i, so the
-// running sum of the list up to entry i is onset i's time: a vehicle at BmpForBEat meets entry i
-// exactly on its onset. The last kept onset closes the list and has no entry of its own.
+RoadPlan::Counters PlayerController::placementCounters() const {
+    return {PositionZ, PositionX, tagForColor, randomRoad, CoinCreated};
+}
+
+void PlayerController::planLap(bool countingPass) {
+    if (levelType() == 4) Distance = 0.2f;
+    RoadPlan::Inputs in;
+    in.keptOnsets = AllBeatTimer;
+    in.bpm = BmpForBEat;
+    in.gapThreshold = Distance;
+    // One draw of the engine's seeded numbers per lap: a run with a seed repeats exactly.
+    in.seed = static_cast<uint64_t>(Random::Range(0, 0x7fffffff));
+    in.start = placementCounters();
+    in.countingPass = countingPass;
+    plan_ = RoadPlan::make(in);
+    placed_.assign(plan_.entries.size() + 1, Ref<SceneObject>{});
+}
+
+// The gap list and the road's length come with the plan of the first lap.
 void PlayerController::FinalBeats() {
-    const size_t n = AllBeatTimer.size();
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const float entry = i == 0 ? AllBeatTimer[0] : AllBeatTimer[i] - AllBeatTimer[i - 1];
-        BeatTimer.push_back(entry);
-        FinalPos += entry;
-    }
+    planLap(true);
+    BeatTimer = plan_.gaps;
+    FinalPos += plan_.gapSum;
     CointTotalCollect();
     FinalPos *= BmpForBEat;
 }
 
-// The placement rules without placing; every entry of the list is placed, so every entry counts.
+// The counting pass ran with the plan; its coin run is where the first placement starts.
 void PlayerController::CointTotalCollect() {
-    if (levelType() == 4) Distance = 0.2f;
-    const int length = static_cast<int>(BeatTimer.size());
-    for (int i = 0; i < length; ++i) {
-        const bool gate = isGateSlot(i);
-        if (BeatTimer[i] > Distance) {
-            if (!gate) {
-                ++TotalCollectibles;
-                CoinCreated = 0;
-            }
-        } else if (gate) {
-            CoinCreated = 0;
-        } else if (++CoinCreated >= 3) {
-            CoinCreated = 0;
-            ++TotalCollectibles;
-        }
-    }
+    TotalCollectibles += plan_.countedCollectibles;
+    CoinCreated = plan_.countedCoinRun;
 }
 
-// ---- placement
+// ---- placement: the plan, a window at a time
 
 void PlayerController::CreateCollectibles() {
-    if (levelType() == 4) Distance = 0.2f;
     const int length = static_cast<int>(BeatTimer.size());
     if (!CreateStarting) {
         CreateStarting = true;
-        for (int i = 0; i < kFirstPassEntries; ++i) {
+        for (int i = 0; i < RoadPlan::kFirstPassEntries; ++i) {
             if (i < length) {
                 BeatCreated = i;
-                placeEntry(i, true);
+                placeEntry(plan_.entries[static_cast<size_t>(i)]);
             }
             finishTest(i);
         }
@@ -198,64 +168,71 @@ void PlayerController::CreateCollectibles() {
     }
     const int k = ++BeatCreated;
     if (k >= length) return;
-    placeEntry(k, false);
+    placeEntry(plan_.entries[static_cast<size_t>(k)]);
     finishTest(k);
-}
-
-void PlayerController::placeEntry(int i, bool firstPass) {
-    const float gap = BeatTimer[static_cast<size_t>(i)];
-    PositionZ += gap * BmpForBEat;
-    const int r = Random::Range(0, 6);
-    const int selector = i < 2 ? 4 : r;
-    const bool gate = isGateSlot(i);
-    if (gap > Distance) {
-        PositionX = kLanes[Random::Range(0, 3)];
-        if (gate) {
-            tagForColor = wrapColour(tagForColor);
-            randomRoad = wrapColour(randomRoad);
-            placeGate(i);
-        } else {
-            placeCollectible(selector, i);
-        }
-        return;
-    }
-    if (gate) {
-        CoinCreated = 0;
-        randomRoad = wrapColour(randomRoad);
-        tagForColor = wrapColour(tagForColor);
-        placeGate(i);
-    } else if (++CoinCreated >= 3) {
-        placeCollectible(selector, i);
-    } else if (!(firstPass && i < 2)) {
-        placeItem(Coins, {PositionX, kCoinY, PositionZ}, true, i, AllBeatTimer[static_cast<size_t>(i)]);
-    }
-}
-
-void PlayerController::placeCollectible(int selector, int i) {
-    CoinCreated = 0;
-    const float onset = AllBeatTimer[static_cast<size_t>(i)];
-    if (selector <= 2) {
-        placeItem(Collects.size() > static_cast<size_t>(selector) ? Collects[static_cast<size_t>(selector)] : Template{},
-                  {kSideLaneX, kCollectibleY, PositionZ}, true, i, onset);
-    } else {
-        const size_t slot = static_cast<size_t>(tagForColor + 3);
-        placeItem(Collects.size() > slot ? Collects[slot] : Template{}, {PositionX, kCollectibleY, PositionZ}, true, i,
-                  onset);
-    }
-}
-
-void PlayerController::placeGate(int i) {
-    const size_t slot = static_cast<size_t>(randomRoad);
-    placeItem(RoadCrossing.size() > slot ? RoadCrossing[slot] : Template{}, {kGateX, kGateY, PositionZ}, true, i,
-              AllBeatTimer[static_cast<size_t>(i)]);
 }
 
 void PlayerController::finishTest(int i) {
     const int length = static_cast<int>(BeatTimer.size());
-    if (length == 0 || i != length - 1) return;
-    PositionZ += kFinishSeconds * BmpForBEat;
-    placeItem(Complete, {kFinishX, kFinishY, PositionZ}, false, length,
-              AllBeatTimer[static_cast<size_t>(length - 1)] + kFinishSeconds);
+    if (!plan_.hasFinish || i != length - 1) return;
+    placeEntry(plan_.finish);
+}
+
+void PlayerController::placeEntry(const RoadPlan::Entry& e) {
+    const RoadPlan::Counters& c = e.after;
+    PositionZ = c.z;
+    PositionX = c.x;
+    tagForColor = c.colour;
+    randomRoad = c.gate;
+    CoinCreated = c.coinRun;
+    auto slotOf = [](const std::vector<Template>& list, int slot) {
+        return slot >= 0 && static_cast<size_t>(slot) < list.size() ? list[static_cast<size_t>(slot)] : Template{};
+    };
+    SceneObject* item = nullptr;
+    switch (e.item) {
+        case RoadPlan::Item::None: return;
+        case RoadPlan::Item::Collectible:
+            item = placeItem(slotOf(Collects, e.slot), e.position, true, e.index, e.onsetSeconds);
+            break;
+        case RoadPlan::Item::Coin: item = placeItem(Coins, e.position, true, e.index, e.onsetSeconds); break;
+        case RoadPlan::Item::Gate:
+            item = placeItem(slotOf(RoadCrossing, e.slot), e.position, true, e.index, e.onsetSeconds);
+            break;
+        case RoadPlan::Item::Finish: item = placeItem(Complete, e.position, false, e.index, e.onsetSeconds); break;
+    }
+    if (item && static_cast<size_t>(e.index) < placed_.size()) placed_[static_cast<size_t>(e.index)] = item;
+}
+
+SceneObject* PlayerController::placedItem(int entry) const {
+    if (entry < 0 || static_cast<size_t>(entry) >= placed_.size()) return nullptr;
+    return placed_[static_cast<size_t>(entry)].get();
+}
+
+void PlayerController::adoptItem(SceneObject& item) {
+    const RoadItem* info = item.GetComponent<RoadItem>();
+    if (!info || info->entry < 0) return;
+    RoadPlan::Entry e;
+    e.index = info->entry;
+    e.position = item.transform().position();
+    e.onsetSeconds = info->onsetSeconds;
+    switch (info->kind) {
+        case RoadItem::Kind::Collectible: e.item = RoadPlan::Item::Collectible; break;
+        case RoadItem::Kind::Coin: e.item = RoadPlan::Item::Coin; break;
+        case RoadItem::Kind::Gate: e.item = RoadPlan::Item::Gate; break;
+        case RoadItem::Kind::Finish: e.item = RoadPlan::Item::Finish; break;
+        case RoadItem::Kind::Other: e.item = RoadPlan::Item::None; break;
+    }
+    if (e.item == RoadPlan::Item::Finish) {
+        plan_.finish = e;
+        plan_.hasFinish = true;
+    } else {
+        // The plan's entries ascend in z: the item goes in its place.
+        auto at = std::upper_bound(plan_.entries.begin(), plan_.entries.end(), e.position.z,
+                                   [](float z, const RoadPlan::Entry& x) { return z < x.position.z; });
+        plan_.entries.insert(at, e);
+    }
+    if (static_cast<size_t>(e.index) >= placed_.size()) placed_.resize(static_cast<size_t>(e.index) + 1);
+    placed_[static_cast<size_t>(e.index)] = &item;
 }
 
 SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool turnedX90, int entry,
@@ -284,6 +261,8 @@ SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool 
 void PlayerController::StartAgain() {
     CreateStarting = false;
     BeatCreated = 0;
+    // The next lap is planned from where this one left the counters.
+    planLap(false);
     // The song again from its start, as when the run began.
     if (SoundManager* sound = SoundManager::Instance())
         if (SoundPtr slot = levelSongSlot()) sound->PlayMusic(slot, false);

@@ -13,14 +13,6 @@
 
 namespace zantiro {
 
-namespace {
-
-// The item window moves as items are taken; the list of live items is read again when it has,
-// and now and then anyway.
-constexpr int kRefreshFrames = 30;
-
-}  // namespace
-
 SongSync& SongSync::of(PlayerController& controller) {
     if (auto* s = controller.GetComponent<SongSync>()) return *s;
     return *controller.gameObject().AddComponent<SongSync>();
@@ -53,23 +45,6 @@ bool SongSync::describe(SceneObject& obj, Item& out) {
     return true;
 }
 
-void SongSync::refreshItems() {
-    const long long frame = Time::frameCount();
-    PlayerController* pc = GetComponent<PlayerController>();
-    const int beat = pc ? pc->BeatCreated : 0;
-    const bool starting = pc && pc->CreateStarting;
-    if (frame == refreshedFrame_) return;
-    if (beat == seenBeatCreated_ && starting == seenCreateStarting_ && frame - refreshedFrame_ < kRefreshFrames) return;
-    refreshedFrame_ = frame;
-    seenBeatCreated_ = beat;
-    seenCreateStarting_ = starting;
-    live_.clear();
-    for (SceneObject* o : engine().objects()) {
-        Item it;
-        if (!o->destroyed() && describe(*o, it)) live_.push_back(std::move(it));
-    }
-}
-
 void SongSync::contact(SceneObject& item, const char* result) {
     Item it;
     if (!describe(item, it) || reported_.count(it.serial)) return;
@@ -95,7 +70,6 @@ void SongSync::lapFinished(SceneObject& finish, float vehicleZ, float bpm) {
 void SongSync::sample(float z) {
     const double m = musicAt(Time::fixedTime());
     if (hasSample_ && z > lastZ_) {
-        refreshItems();
         const float z0 = lastZ_;
         auto crossing = [&](float itemZ) { return itemZ > z0 && itemZ <= z; };
         auto musicAtZ = [&](float itemZ) { return lastMusic_ + (m - lastMusic_) * double(itemZ - z0) / double(z - z0); };
@@ -108,17 +82,30 @@ void SongSync::sample(float z) {
                 ++i;
             }
         }
-        for (const Item& it : live_) {
-            if (!crossing(it.z) || reported_.count(it.serial)) continue;
-            SceneObject* o = it.object.get();
-            // Taken or spent items were noted at their contact; one gone otherwise has no result.
-            if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
-            report(it, "passed", musicAtZ(it.z));
-        }
+        if (PlayerController* pc = GetComponent<PlayerController>()) passItems(*pc, crossing, musicAtZ);
     }
     hasSample_ = true;
     lastZ_ = z;
     lastMusic_ = m;
+}
+
+// The plan says which entries lie in the step's stretch of road (its z ascends with the entries).
+template <class Crossing, class MusicAtZ>
+void SongSync::passItems(const PlayerController& pc, const Crossing& crossing, const MusicAtZ& musicAtZ) {
+    const RoadPlan& plan = pc.roadPlan();
+    auto passEntry = [&](const RoadPlan::Entry& e) {
+        if (!crossing(e.position.z)) return;
+        SceneObject* o = pc.placedItem(e.index);
+        // Taken or spent items were noted at their contact; one gone otherwise has no result.
+        if (!o || o->destroyed() || !o->activeInHierarchy() || reported_.count(o->serial())) return;
+        Item it;
+        if (describe(*o, it)) report(it, "passed", musicAtZ(it.z));
+    };
+    const float z0 = lastZ_;
+    auto first = std::partition_point(plan.entries.begin(), plan.entries.end(),
+                                      [&](const RoadPlan::Entry& e) { return e.position.z <= z0; });
+    for (auto e = first; e != plan.entries.end() && crossing(e->position.z); ++e) passEntry(*e);
+    if (plan.hasFinish) passEntry(plan.finish);
 }
 
 void SongSync::report(const Item& item, const std::string& result, double musicSeconds) {

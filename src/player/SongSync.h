@@ -5,8 +5,8 @@
 // are its business, not the run's).
 //
 // It also notes when the active vehicle reaches each road item: every physics step the vehicle
-// reports its z, and an item whose z lies between the last two reports is reached at the music
-// position interpolated within that step. Items the vehicle took or spent before reaching their z
+// reports its z, and an item of the road plan whose z lies between the last two reports is
+// reached at the music position interpolated within that step. Items the vehicle took or spent before reaching their z
 // keep the result of that contact; items it drove by are "passed". Each arrival is logged as an
 // item_reached event and kept for the run's timing figures.
 #pragma once
@@ -69,7 +69,8 @@ private:
         std::string result;  // for contacts
     };
     AudioSource* music() const;
-    void refreshItems();
+    template <class Crossing, class MusicAtZ>
+    void passItems(const PlayerController& pc, const Crossing& crossing, const MusicAtZ& musicAtZ);
     static bool describe(SceneObject& obj, Item& out);
     void report(const Item& item, const std::string& result, double musicSeconds);
 
@@ -77,12 +78,8 @@ private:
     bool hasSample_ = false;
     float lastZ_ = 0;
     double lastMusic_ = 0;
-    std::vector<Item> live_;
     std::vector<Item> pending_;
     std::unordered_set<unsigned long long> reported_;
-    long long refreshedFrame_ = -1000;
-    int seenBeatCreated_ = -1;
-    bool seenCreateStarting_ = false;
     std::vector<Arrival> arrivals_;
 };
 

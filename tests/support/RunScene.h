@@ -202,13 +202,14 @@ public:
     double music() { return sound->bgmSource->time(); }
 
     // An item of a template at (x, z), standing for song time `onset`, as the track builder
-    // places them.
+    // places them; it joins the controller's road plan.
     SceneObject& place(const std::string& key, float x, float z, float onset = 0, int entry = 0) {
         SceneObject* o = engine().Instantiate(engine().findTemplate(key), {x, 1.1f, z}, Quat{});
         auto* info = o->AddComponent<RoadItem>();
         info->entry = entry;
         info->kind = RoadItem::kindForTag(o->tag());
         info->onsetSeconds = onset;
+        pc->adoptItem(*o);
         return *o;
     }
     // Where an item standing for song time t lies.
