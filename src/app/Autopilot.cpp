@@ -32,6 +32,7 @@ namespace {
 constexpr float kMaxDragPixels = 149;       // a little under what one step takes
 constexpr float kLeftmost = -24, kRightmost = 19;  // inside the lane clamp
 constexpr float kClearance = 0.8f;          // kept between the vehicle and a harmful item
+constexpr float kDodgeSeconds = 0.2f;       // how far ahead a harmful item closes its lane
 constexpr float kRetouchSeconds = 0.25f;    // the overlay stayed up under the finger this long
 constexpr double kFirstPause = 2.0, kLastPauseBeforeEnd = 3.0;
 constexpr double kHoldMin = 0.15, kHoldMax = 0.8;
@@ -241,40 +242,38 @@ void Autopilot::steer(PlayerController& pc, PlayerBallController& ball) {
     }
 }
 
-// The item window moves as items are taken; the list is read again when it has, and now and
-// then anyway.
-void Autopilot::readRoad(PlayerController& pc) {
-    const long long frame = engine_.frameCount();
-    if (pc.BeatCreated == roadBeat_ && pc.CreateStarting == roadStarting_ && frame - roadFrame_ < 30) return;
-    roadBeat_ = pc.BeatCreated;
-    roadStarting_ = pc.CreateStarting;
-    roadFrame_ = frame;
+// What lies ahead, from the road plan: the entries placed so far whose item is still there.
+void Autopilot::readRoad(PlayerController& pc, float fromZ) {
     road_.clear();
-    for (SceneObject* o : engine_.objects()) {
-        if (o->destroyed()) continue;
-        auto* info = o->GetComponent<RoadItem>();
-        if (!info) continue;
+    const RoadPlan& plan = pc.roadPlan();
+    auto add = [&](const RoadPlan::Entry& e) {
+        SceneObject* o = pc.placedItem(e.index);
+        if (!o || o->destroyed()) return;
         RoadPiece r{};
         r.object = o;
-        const Vec3 p = o->transform().position();
-        r.x = p.x;
-        r.z = p.z;
+        r.x = e.position.x;
+        r.z = e.position.z;
         halfExtents(*o, r.hx, r.hz, 1.5f, 1.5f);
         const std::string& tag = o->tag();
         r.gate = colourOfTag(tag, "ChangeToColor");
-        r.road = r.gate != 0 || info->kind == RoadItem::Kind::Finish;
+        r.road = r.gate != 0 || e.item == RoadPlan::Item::Finish;
         r.colour = colourOfTag(tag, "Color");
         r.coin = tag == "Gold";
         road_.push_back(std::move(r));
-    }
-    std::sort(road_.begin(), road_.end(), [](const RoadPiece& a, const RoadPiece& b) { return a.z < b.z; });
+    };
+    // Entries ascend in z and in index; an item's half length is well under the margin.
+    constexpr float kMargin = 50;
+    auto first = std::partition_point(plan.entries.begin(), plan.entries.end(),
+                                      [&](const RoadPlan::Entry& e) { return e.position.z < fromZ - kMargin; });
+    for (auto e = first; e != plan.entries.end() && e->index <= pc.lastPlacedEntry(); ++e) add(*e);
+    if (plan.hasFinish) add(plan.finish);
 }
 
 float Autopilot::plan(PlayerController& pc, PlayerBallController& ball, float bpm) {
     const Vec3 v = ball.transform().position();
     float vhx = 3, vhz = 6;
     if (SceneObject* b = ball.bodyObject()) halfExtents(*b, vhx, vhz, vhx, vhz);
-    readRoad(pc);
+    readRoad(pc, v.z - vhz);
     std::vector<const RoadPiece*> seen;
     for (const RoadPiece& r : road_) {
         SceneObject* o = r.object.get();
@@ -285,6 +284,7 @@ float Autopilot::plan(PlayerController& pc, PlayerBallController& ball, float bp
     // Lanes that are allowed now: the items whose z-range the vehicle overlaps within the next
     // few steps bound them; a harmful one cuts its width out, a good one asks for its lane.
     const float reach = bpm * 0.06f + 1;
+    const float dodge = bpm * kDodgeSeconds + 1;
     std::vector<std::pair<float, float>> free{{kLeftmost, kRightmost}};
     auto cut = [&](float lo, float hi) {
         std::vector<std::pair<float, float>> out;
@@ -315,8 +315,11 @@ float Autopilot::plan(PlayerController& pc, PlayerBallController& ball, float bp
             havePreferred = true;
         }
         const float zoneStart = s.z - s.hz - vhz, zoneEnd = s.z + s.hz + vhz;
-        if (zoneStart > v.z + reach || zoneEnd < v.z) continue;
+        // A harmful item is cut out earlier than a good one asks for its lane: leaving a lane
+        // the vehicle sits in takes several steps.
+        if (zoneStart > v.z + (good ? reach : dodge) || zoneEnd < v.z) continue;
         if (!good && !config_.miss) cut(s.x - vhx - s.hx - kClearance, s.x + vhx + s.hx + kClearance);
+        if (zoneStart > v.z + reach) continue;
         if (good && !config_.miss) {
             const float tol = std::max(0.3f, vhx + s.hx - 1.0f);
             wants.push_back({s.x - tol, s.x + tol});

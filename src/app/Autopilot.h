@@ -63,7 +63,7 @@ private:
         int colour;  // a collectible's colour, else 0
         bool coin;
     };
-    void readRoad(PlayerController& pc);
+    void readRoad(PlayerController& pc, float fromZ);
     void press();
     void lift();
     void steer(PlayerController& pc, PlayerBallController& ball);
@@ -92,10 +92,7 @@ private:
     int chooseStep_ = 0;             // 0: home, 1: level types shown, 2: type chosen
     bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
     double resultSeenAt_ = -1;       // real time when the game-over screen had counted its coins
-    std::vector<RoadPiece> road_;    // the placed items, by z; read again as the window moves
-    int roadBeat_ = -1;
-    bool roadStarting_ = false;
-    long long roadFrame_ = -1000;
+    std::vector<RoadPiece> road_;    // the placed items ahead, by z, from the road plan
 };
 
 }  // namespace zantiro

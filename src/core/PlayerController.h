@@ -108,6 +108,9 @@ public:
     // The item placed for an entry of the current lap (gaps.size(): the finish); null when the
     // entry placed nothing or its item has gone.
     SceneObject* placedItem(int entry) const;
+    // The highest entry of the current lap handled so far (-1 before the first); entries after
+    // it have no item yet. The finish counts as entry gaps.size().
+    int lastPlacedEntry() const { return lastPlaced_; }
     // A road laid by hand (tests, tools): an item already in the scene, with its RoadItem, joins
     // the current lap's plan as its entry, where it stands. Nothing more is placed for it.
     void adoptItem(SceneObject& item);
@@ -124,6 +127,7 @@ private:
     SceneObject* placeItem(const Template& t, Vec3 position, bool turnedX90, int entry, float onsetSeconds);
     RoadPlan plan_;
     std::vector<Ref<SceneObject>> placed_;  // by entry of the current lap
+    int lastPlaced_ = -1;
     bool configFaultLogged_ = false;
 
 public:

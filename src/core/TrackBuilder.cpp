@@ -130,6 +130,7 @@ void PlayerController::planLap(bool countingPass) {
     in.countingPass = countingPass;
     plan_ = RoadPlan::make(in);
     placed_.assign(plan_.entries.size() + 1, Ref<SceneObject>{});
+    lastPlaced_ = -1;
 }
 
 // The gap list and the road's length come with the plan of the first lap.
@@ -180,6 +181,7 @@ void PlayerController::finishTest(int i) {
 
 void PlayerController::placeEntry(const RoadPlan::Entry& e) {
     const RoadPlan::Counters& c = e.after;
+    lastPlaced_ = std::max(lastPlaced_, e.index);
     PositionZ = c.z;
     PositionX = c.x;
     tagForColor = c.colour;
@@ -233,6 +235,7 @@ void PlayerController::adoptItem(SceneObject& item) {
     }
     if (static_cast<size_t>(e.index) >= placed_.size()) placed_.resize(static_cast<size_t>(e.index) + 1);
     placed_[static_cast<size_t>(e.index)] = &item;
+    lastPlaced_ = std::max(lastPlaced_, e.index);
 }
 
 SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool turnedX90, int entry,
@@ -251,6 +254,7 @@ SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool 
         Log::event({{"event", "item_placed"},
                     {"entry", entry},
                     {"kind", RoadItem::kindName(info->kind)},
+                    {"x", position.x},
                     {"z", position.z},
                     {"onset", onsetSeconds}});
     return item;
@@ -271,6 +275,6 @@ void PlayerController::StartAgain() {
 
 void PlayerController::HideLoading() { LoadingHandOver(); }
 
-bool PlayerController::keepsOnsetOf(int levelType, float strength) { return keepsOnset(levelType, strength); }
+bool PlayerController::keepsOnsetOf(int levelType, float strength) { return RoadPlan::keepsOnset(levelType, strength); }
 
 }  // namespace zantiro

@@ -91,11 +91,8 @@ void PlayerController::updateVehicles() {
 }
 
 void PlayerController::StorePillars() {
-    for (SceneObject* o : engine().objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (o->GetComponent<RightSideBg>()) goList.push_back(o->ref());
-        if (o->GetComponent<LeftSideBg>()) goListPlane.push_back(o->ref());
-    }
+    for (RightSideBg* r : engine().FindObjectsOfType<RightSideBg>()) goList.push_back(r->gameObject().ref());
+    for (LeftSideBg* l : engine().FindObjectsOfType<LeftSideBg>()) goListPlane.push_back(l->gameObject().ref());
 }
 
 void PlayerController::LoadCars() {

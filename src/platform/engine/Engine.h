@@ -83,6 +83,15 @@ public:
                 if (auto* c = o->GetComponent<T>()) return c;
         return nullptr;
     }
+    // Every component of type T on live objects, creation order (active ones unless asked).
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (SceneObject* o : objects())
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+                if (auto* c = o->GetComponent<T>()) out.push_back(c);
+        return out;
+    }
     std::vector<SceneObject*> objects() const;  // every live object, creation order
     std::vector<SceneObject*> rootObjects() const;
 
