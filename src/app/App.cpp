@@ -9,6 +9,7 @@
 #include "app/Autopilot.h"
 #include "app/GameComponents.h"
 #include "app/InputScript.h"
+#include "app/LevelChooser.h"
 #include "app/Tapper.h"
 #include "app/LanguageFonts.h"
 #include "core/BackgroundWork.h"
@@ -249,7 +250,7 @@ bool App::createServices() {
     engine_->addSystem(b_->mixerClock.get());
     // Input first in the frame: the autopilot and headless runs use the scripted finger; a window
     // without the autopilot reads SDL (which also pumps the window's events).
-    if (b_->window && !opt_.autoplay && !script_) {
+    if (b_->window && !opt_.autoplay) {
         b_->sdlInput = std::make_unique<SdlInput>(b_->window->sdlWindow());
         SdlWindow* w = b_->window.get();
         b_->sdlInput->addEventListener([w](const SDL_Event& e) { w->handleEvent(e); });
@@ -279,9 +280,11 @@ bool App::createServices() {
         b_->render->setPresent([w] { w->present(); });
     }
     engine_->addSystem(b_->render.get());
-    if (script_) scriptTapper_ = std::make_unique<Tapper>(*engine_, *b_->scriptedInput, *b_->ui, "script");
+    if (script_) scriptTapper_ = std::make_unique<Tapper>(*engine_, injectedInput(), *b_->ui, "script");
     return true;
 }
+
+InputState& App::injectedInput() { return b_->sdlInput ? b_->sdlInput->state() : b_->scriptedInput->state(); }
 
 double App::nextFrameSeconds() {
     if (opt_.jitterMaxMs > 0) {
@@ -313,10 +316,15 @@ void App::frameHooks() {
     }
     if (!launched_ && !autopilot_ && opt_.level > 0 && mainSceneFrame_ >= 0 &&
         engine_->frameCount() > mainSceneFrame_) {
-        launched_ = true;
-        if (UIManager* ui = UIManager::Instance()) {
-            ui->StartGame(opt_.level);
-            ui->WhichTypeGame(opt_.type > 0 ? opt_.type : 2);
+        if (!chooser_) {
+            launchTapper_ = std::make_unique<Tapper>(*engine_, injectedInput(), *b_->ui, "launch");
+            chooser_ = std::make_unique<LevelChooser>(*engine_, *launchTapper_, opt_.level, opt_.type > 0 ? opt_.type : 2,
+                                                      b_->window == nullptr);
+        }
+        switch (chooser_->step()) {
+            case LevelChooser::Result::Working: break;
+            case LevelChooser::Result::Failed: Log::error("--level: " + chooser_->error()); [[fallthrough]];
+            default: launched_ = true;
         }
     }
     if (!opt_.screenshot.empty() && !screenshotRequested_ && engine_->time() >= opt_.screenshotAt) {
@@ -330,7 +338,7 @@ void App::frameHooks() {
             Log::error("screenshot: " + b_->render->lastScreenshotError());
     }
     if (autopilot_) autopilot_->afterFrame();
-    if (script_ && !script_->afterFrame(*engine_, *scriptTapper_, *b_->scriptedInput) && scriptExit_ == 0) {
+    if (script_ && !script_->afterFrame(*engine_, *scriptTapper_) && scriptExit_ == 0) {
         std::cerr << "zantiro: input script: " << script_->error() << "\n";
         Log::event({{"event", "input_script_error"}, {"error", script_->error()}});
         scriptExit_ = 2;
@@ -355,7 +363,8 @@ int App::run() {
         ac.type = opt_.type > 0 ? opt_.type : 2;
         ac.revive = !opt_.autoplayNoRevive;
         ac.importFile = opt_.importFile;
-        autopilot_ = std::make_unique<Autopilot>(*engine_, *b_->scriptedInput, ac);
+        autopilotTapper_ = std::make_unique<Tapper>(*engine_, injectedInput(), *b_->ui, "autopilot");
+        autopilot_ = std::make_unique<Autopilot>(*engine_, *b_->scriptedInput, *autopilotTapper_, ac);
     }
     try {
         engine_->LoadScene("Loading");

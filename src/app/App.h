@@ -13,6 +13,8 @@ namespace zantiro {
 
 class Autopilot;
 class InputScript;
+class InputState;
+class LevelChooser;
 class Tapper;
 class Engine;
 class EngineSystem;
@@ -38,7 +40,11 @@ private:
     struct Backends;
     std::unique_ptr<Backends> b_;
     std::unique_ptr<Engine> engine_;
+    InputState& injectedInput();  // where taps go: the input backend in use
+    std::unique_ptr<Tapper> autopilotTapper_;
     std::unique_ptr<Autopilot> autopilot_;  // --autoplay
+    std::unique_ptr<Tapper> launchTapper_;  // --level/--type without the autopilot
+    std::unique_ptr<LevelChooser> chooser_;
     std::unique_ptr<InputScript> script_;   // --input-script
     std::unique_ptr<Tapper> scriptTapper_;
     int scriptExit_ = 0;

@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include "app/Tapper.h"
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -69,13 +70,18 @@ int colourOfTag(const std::string& t, const char* prefix) {
 
 }  // namespace
 
-Autopilot::Autopilot(Engine& engine, ScriptedInput& input, Config config)
-    : engine_(engine), input_(input), config_(config), rng_(config.seed * 0x9e3779b97f4a7c15ull + 17) {
+Autopilot::Autopilot(Engine& engine, ScriptedInput& input, Tapper& tapper, Config config)
+    : engine_(engine),
+      input_(input),
+      tapper_(tapper),
+      config_(config),
+      chooser_(engine, tapper, config.level, config.type, true),
+      rng_(config.seed * 0x9e3779b97f4a7c15ull + 17) {
     finger_ = {engine_.screenWidth * 0.5f, engine_.screenHeight * 0.3f};
 }
 
 void Autopilot::press() {
-    input_.pointerDown(finger_);
+    tapper_.down(finger_);  // lands on the hold-to-play overlay
     fingerDown_ = true;
     liftedUntil_ = engine_.unscaledTime() + kRetouchSeconds;  // how long the overlay may take to go
 }
@@ -109,9 +115,21 @@ void Autopilot::afterFrame() {
         if (engine_.time() > config_.giveUpSeconds) finish(nullptr, "no run controller");
         return;
     }
-    if (ui && chooseStep_ < 2) {
-        choose(*ui, *gm);
-        return;
+    if (!chosen_ && !config_.importFile.empty()) {
+        // As if chosen in the file browser (--import names the file from outside the game).
+        if (!ui || !ui->started) return;
+        chosen_ = true;
+        if (gm->gameState() == GameState::Prepare && !SongImporter::ImportFromOutside(config_.importFile)) {
+            finish(nullptr, "no song importer");
+            return;
+        }
+    }
+    if (!chosen_) {
+        switch (chooser_.step()) {
+            case LevelChooser::Result::Started: chosen_ = true; break;
+            case LevelChooser::Result::Failed: finish(pc, chooser_.error().c_str()); return;
+            default: return;
+        }
     }
     const GameState state = gm->gameState();
     if (state == GameState::PreGameOver) sawPreGameOver_ = true;
@@ -141,11 +159,12 @@ void Autopilot::afterFrame() {
         finish(pc, "the run never became ready");
         return;
     }
-    // The how-to-play panel is closed first, as a player would.
+    // The how-to-play panel is closed first, by a tap on it, as a player would.
     if (ui && shown(ui->HowToPlay)) {
-        ui->hideHowToPlay();
+        if (!tapper_.busy() && real - tappedAt_ > 0.2 && tapper_.tap("Canvas/HowToPlay")) tappedAt_ = real;
         return;
     }
+    if (tapper_.busy()) return;
     PlayerBallController* ball = pc->activeBall();
     if (!ball || state != GameState::Playing) return;
     const bool overlay = ui && shown(ui->SwipeToBegin);
@@ -181,26 +200,6 @@ void Autopilot::afterFrame() {
     steer(*pc, *ball);
 }
 
-void Autopilot::choose(UIManager& ui, GameManager& gm) {
-    if (!ui.started) return;
-    if (gm.gameState() != GameState::Prepare) {  // a reloaded scene already runs the chosen level
-        chooseStep_ = 2;
-        return;
-    }
-    if (!config_.importFile.empty()) {  // as if chosen in the file browser
-        if (!SongImporter::ImportFromOutside(config_.importFile)) finish(nullptr, "no song importer");
-        chooseStep_ = 2;
-        return;
-    }
-    if (chooseStep_ == 0) {
-        ui.StartGame(config_.level);  // the level's play control: the level-type panel
-        chooseStep_ = 1;
-        return;
-    }
-    ui.WhichTypeGame(config_.type);  // the slot of the level type
-    chooseStep_ = 2;
-}
-
 // Taps one control of the revive offer, as a player would: coins when the wallet holds the
 // price, else the video. If that brings no revive, the countdown ends the offer.
 void Autopilot::answerOffer(UIManager& ui) {
@@ -208,17 +207,15 @@ void Autopilot::answerOffer(UIManager& ui) {
     Button* coins = ui.BtnCoins.get();
     CoinManager* wallet = CoinManager::Instance();
     if (coins && coins->gameObject().activeInHierarchy() && wallet && wallet->Coins >= ui.revivePrice()) {
-        offerAnswered_ = true;
         Log::event({{"event", "autopilot"}, {"action", "revive_coins"}, {"price", ui.revivePrice()}});
-        ui.SaveMeWithCoin();  // what the coin control does
+        offerAnswered_ = tapper_.tap(UiSystem::pathOf(coins->gameObject()));
         return;
     }
     RadialProgress* countdown = UIManager::Countdown();
     Button* video = countdown ? countdown->Video.get() : nullptr;
     if (video && video->gameObject().activeInHierarchy()) {
-        offerAnswered_ = true;
         Log::event({{"event", "autopilot"}, {"action", "revive_video"}});
-        ui.ShowVideoAds();  // what the video control does
+        offerAnswered_ = tapper_.tap(UiSystem::pathOf(video->gameObject()));
     }
 }
 

@@ -2,16 +2,19 @@
 // tags and lanes) and moves a scripted finger: down to start, sideways drags into the lane of
 // the next item of the vehicle's colour and around harmful ones, and, when asked, lifts at
 // seeded random moments (the run pauses) and touches again. Told to miss, it steers into the
-// first harmful item instead. It picks its level and level type on the home screen and, after a
-// crash, takes the revive offered (coins when the wallet allows, else a video) unless told not
-// to. Once the game-over screen has counted its coins it logs the run summary with the timing
+// first harmful item instead. Everything outside the steering it does by taps on the controls
+// shown, through the interface's hit-testing: the level and level type (LevelChooser), the
+// how-to-play panel, the hold-to-play overlay and, after a crash, the revive offered (coins when
+// the wallet allows, else a video) unless told not to. Once the game-over screen has counted its coins it logs the run summary with the timing
 // figures of the items it reached, and asks the engine to quit.
 #pragma once
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/LevelChooser.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
@@ -23,6 +26,7 @@ class PlayerBallController;
 class GameManager;
 class PlayerController;
 class ScriptedInput;
+class Tapper;
 class UIManager;
 
 class Autopilot {
@@ -37,7 +41,7 @@ public:
         std::string importFile;      // play this file of the player's (level 999, type 1) instead
     };
 
-    Autopilot(Engine& engine, ScriptedInput& input, Config config);
+    Autopilot(Engine& engine, ScriptedInput& input, Tapper& tapper, Config config);
 
     // After each frame: the finger's next move, queued for the next frame.
     void afterFrame();
@@ -70,13 +74,14 @@ private:
     float plan(PlayerController& pc, PlayerBallController& ball, float bpm);
     void schedulePauses(PlayerController& pc);
     void finish(PlayerController* pc, const char* why);
-    // The level choice and the revive offer, through the interface manager's operations.
-    void choose(UIManager& ui, GameManager& gm);
+    // The revive offer: a tap on its coin or video control.
     void answerOffer(UIManager& ui);
 
     Engine& engine_;
     ScriptedInput& input_;
+    Tapper& tapper_;
     Config config_;
+    LevelChooser chooser_;
     std::mt19937_64 rng_;
     bool fingerDown_ = false;
     bool started_ = false;       // the finger went down once on a ready run
@@ -89,7 +94,8 @@ private:
     double liftedUntil_ = -1;        // real time when the finger may go down again
     int revives_ = 0;
     bool sawPreGameOver_ = false;
-    int chooseStep_ = 0;             // 0: home, 1: level types shown, 2: type chosen
+    bool chosen_ = false;            // the run of the chosen level and type is under way
+    double tappedAt_ = -1;           // real time of the last tap on an overlay
     bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
     double resultSeenAt_ = -1;       // real time when the game-over screen had counted its coins
     std::vector<RoadPiece> road_;    // the placed items ahead, by z, from the road plan

@@ -7,7 +7,6 @@
 
 #include "app/Tapper.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/scripted/ScriptedInput.h"
 
 namespace zantiro {
 
@@ -110,7 +109,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
     return script;
 }
 
-bool InputScript::afterFrame(Engine& engine, Tapper& tapper, ScriptedInput& input) {
+bool InputScript::afterFrame(Engine& engine, Tapper& tapper) {
     if (!error_.empty()) return false;
     const double now = engine.unscaledTime();
     // One step per frame at most, so a tap's press and release are their own frames.
@@ -131,8 +130,8 @@ bool InputScript::afterFrame(Engine& engine, Tapper& tapper, ScriptedInput& inpu
         case Step::Kind::Down: tapper.down(tapper.fromWindow(s.point)); break;
         case Step::Kind::Move: tapper.move(tapper.fromWindow(s.point)); break;
         case Step::Kind::Up: tapper.up(); break;
-        case Step::Kind::KeyPress: input.keyPress(s.key); break;
-        case Step::Kind::Wheel: input.wheel(s.wheel); break;
+        case Step::Kind::KeyPress: tapper.key(s.key); break;
+        case Step::Kind::Wheel: tapper.wheel(s.wheel); break;
     }
     ++next_;
     return true;

@@ -42,7 +42,7 @@ public:
     static std::optional<InputScript> parse(const std::string& text, const std::string& name, std::string& error);
 
     // After each frame: runs the steps that are due. False once a step failed (see error()).
-    bool afterFrame(Engine& engine, Tapper& tapper, ScriptedInput& input);
+    bool afterFrame(Engine& engine, Tapper& tapper);
     bool done() const { return next_ >= steps_.size(); }
     const std::string& error() const { return error_; }
     const std::vector<Step>& steps() const { return steps_; }

@@ -5,7 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/input/scripted/ScriptedInput.h"
+#include "platform/input/InputState.h"
 
 namespace zantiro {
 
@@ -18,7 +18,7 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-Tapper::Tapper(Engine& engine, ScriptedInput& input, UiSystem& ui, std::string by)
+Tapper::Tapper(Engine& engine, InputState& input, UiSystem& ui, std::string by)
     : engine_(engine), input_(input), ui_(ui), by_(std::move(by)) {}
 
 const std::vector<UiSystem::Control>& Tapper::controls() {
@@ -67,15 +67,15 @@ void Tapper::tapAt(Vec2 p) {
     logLanding("tap", p);
     pointer_ = p;
     input_.pointerMove(p);
-    input_.pointerDown(p);
-    input_.pointerUp(p);
+    input_.buttonDown(0, p);
+    input_.buttonUp(0, p);
 }
 
 void Tapper::down(Vec2 p) {
     logLanding("down", p);
     pointer_ = p;
     input_.pointerMove(p);
-    input_.pointerDown(p);
+    input_.buttonDown(0, p);
 }
 
 void Tapper::move(Vec2 p) {
@@ -83,9 +83,22 @@ void Tapper::move(Vec2 p) {
     input_.pointerMove(p);
 }
 
-void Tapper::up() { input_.pointerUp(); }
+void Tapper::up() { input_.buttonUp(0); }
 
-bool Tapper::busy() const { return input_.pending(); }
+void Tapper::key(Key k) {
+    input_.keyDown(k);
+    input_.keyUp(k);
+}
+
+void Tapper::wheel(float notches) { input_.wheel(notches); }
+
+UiRect Tapper::rectOf(const std::string& path) {
+    ui_.relayout();
+    SceneObject* o = engine_.Find(path);
+    return o ? ui_.screenRect(*o) : UiRect{};
+}
+
+bool Tapper::busy() const { return input_.anyQueued(); }
 
 Vec2 Tapper::fromWindow(Vec2 w) const { return {w.x, static_cast<float>(engine_.screenHeight) - w.y}; }
 Vec2 Tapper::toWindow(Vec2 p) const { return {p.x, static_cast<float>(engine_.screenHeight) - p.y}; }

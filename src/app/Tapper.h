@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 
 namespace zantiro {
 
 class Engine;
-class ScriptedInput;
+class InputState;
 
 class Tapper {
 public:
-    Tapper(Engine& engine, ScriptedInput& input, UiSystem& ui, std::string by);
+    // `input`: the state of the input backend in use; taps queue into it like its own events.
+    Tapper(Engine& engine, InputState& input, UiSystem& ui, std::string by);
 
     // The control `name` stands for now (label or path), or null with the reason in `error`.
     // A label matches a control whose whole visible text, or one of its texts, reads so (case
@@ -34,9 +36,13 @@ public:
     void down(Vec2 p);
     void move(Vec2 p);
     void up();
+    void key(Key k);
+    void wheel(float notches);
     // True while a queued press or release has not reached a frame yet.
     bool busy() const;
     const std::vector<UiSystem::Control>& controls();  // as now laid out
+    // Where the object at `path` is drawn now (pixels, origin bottom left); empty when not shown.
+    UiRect rectOf(const std::string& path);
 
     // Window pixels (origin top left) to the input's pixels (origin bottom left) and back.
     Vec2 fromWindow(Vec2 w) const;
@@ -47,7 +53,7 @@ private:
     void logLanding(const char* kind, Vec2 p);
 
     Engine& engine_;
-    ScriptedInput& input_;
+    InputState& input_;
     UiSystem& ui_;
     std::string by_;
     std::vector<UiSystem::Control> controls_;

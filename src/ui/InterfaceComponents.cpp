@@ -6,6 +6,10 @@
 #include "ui/AppInfo.h"
 #include "ui/CalibrationPanel.h"
 #include "ui/DailyRewards.h"
+#include "ui/DisplayStars.h"
+#include "ui/LevelManage.h"
+#include "ui/LevelScroller.h"
+#include "ui/LevelSong.h"
 #include "ui/RadialProgress.h"
 #include "ui/Toast.h"
 #include "ui/UIButtonAction.h"
@@ -44,6 +48,25 @@ void registerInterfaceComponents(ComponentRegistry& r) {
         .field("FACEBOOK_LINK", &AppInfo::FACEBOOK_LINK)
         .field("TWITTER_LINK", &AppInfo::TWITTER_LINK)
         .field("PRIVACY_POLICY_LINK", &AppInfo::PRIVACY_POLICY_LINK);
+    r.add<LevelManage>("LevelManage");
+    r.add<DisplayStars>("DisplayStars")
+        .field("levelsTypes", &DisplayStars::levelsTypes)
+        .field("coinText", &DisplayStars::coinText);
+    r.add<LevelScroller>("LevelScroller")
+        .field("Title", &LevelScroller::Title)
+        .field("LblEquipped", &LevelScroller::LblEquipped)
+        .field("totalCoins", &LevelScroller::totalCoins)
+        .field("priceText", &LevelScroller::priceText)
+        .field("priceImg", &LevelScroller::priceImg)
+        .field("selectButon", &LevelScroller::selectButon)
+        .field("unlockButton", &LevelScroller::unlockButton)
+        .field("lockButton", &LevelScroller::lockButton)
+        .field("lockColor", &LevelScroller::lockColor);
+    r.add<Levels>("Levels").field("LevelName", &Levels::LevelName).field("isFree", &Levels::isFree);
+    r.add<LevelSong>("LevelSong")
+        .field("LevelPlayBtns", &LevelSong::LevelPlayBtns)
+        .field("Play", &LevelSong::Play)
+        .field("Pause", &LevelSong::Pause);
     r.add<VisibilityLink>("VisibilityLink")
         .field("source", &VisibilityLink::source)
         .field("followers", &VisibilityLink::followers);

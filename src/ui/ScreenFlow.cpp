@@ -155,6 +155,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*old
 }
 
 void UIManager::ShowGameUI() {
+    hide(LevelList);
     show(header, score);
     hide(playBtn, MainButtons, BottomPanel);
     // Once per scene life: a revive comes back to Playing behind the hold-to-play pause instead.
@@ -168,12 +169,14 @@ void UIManager::ShowGameUI() {
 
 void UIManager::StartGame(int no) {
     StoreLevel = no == 0 ? 1 : no;
+    raiseGameOptions();
     show(GameOptions);
     logScreen("level_types", StoreLevel);
 }
 
 void UIManager::StartGameFromLastPlayed() {
     StoreLevel = Prefs().GetInt("LevelNumber", 0);
+    raiseGameOptions();
     show(GameOptions);
     logScreen("level_types", StoreLevel);
 }
@@ -199,7 +202,10 @@ void UIManager::WhichTypeGame(int no) {
         case 2: {
             const int price = Prefs().GetInt(priceKey(StoreLevel, no), 0);
             CoinManager* coins = CoinManager::Instance();
-            if (!coins || coins->Coins < price) return;
+            if (!coins || coins->Coins < price) {
+                showNotEnoughCoins(price);  // an answer, not silence
+                return;
+            }
             logEvent("Level_type_Endless");
             coins->RemoveCoins(price);
             Prefs().SetInt(lockKey(StoreLevel, no), 0);
@@ -272,6 +278,7 @@ void UIManager::Update() {
     if (shown(SettingScreen)) refreshSettingScreen();
     if (Input* in = engine().services().input; in && in->GetKeyDown(Key::Escape)) BackPressed();
     if (shown(SaveMEUI)) updateRevivePrice();
+    if (shown(HowToPlay)) closeHowToPlayByKey();
     if (shown(MainButtons)) {
         SoundManager* sm = SoundManager::Instance();
         if (sm && sm->WatchVideo) {

@@ -58,6 +58,9 @@ public:
     Ref<Image> Musicslider, ShieldFill;
     Panel MusicsliderBg;
     Ref<Image> CollectIcon;  // the icon of the collected count: tinted as the vehicle, whose colour counts
+    // The level list, and the answer to a level type the wallet cannot open yet.
+    Panel LevelList, NotEnoughCoins;
+    Ref<Label> NotEnoughCoinsText;
     // Settings switches (optional: a scene without a settings screen leaves them unset).
     Panel SensitivityOnBtn, SensitivityOffBtn, VibrationOnBtn, VibrationOffBtn;
     Panel soundOnBtn, soundOffBtn, musicOnBtn, musicOffBtn;
@@ -97,6 +100,7 @@ public:
     static constexpr int kRevivePrice = 250;
     static constexpr int kImportedLevel = 999;
     static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line
+    static constexpr float kNotEnoughCoinsSeconds = 2.5f;
 
     // ---- lifecycle (ScreenFlow.cpp)
     void Awake() override { claimInstance(); }
@@ -119,6 +123,10 @@ public:
     void RestartGame();
     void StartGameFromShop();
     void hideHowToPlay();
+    // The level list (LevelList.cpp).
+    void ShowLevelList();
+    void HideLevelList();
+    void HideNotEnoughCoins();
     bool CheckInternetConnection();
     // The loading screen's way out when the song cannot be played: load it again, or go home.
     void RetrySong();
@@ -211,6 +219,10 @@ private:
     void refreshSettingScreen();  // the frame tick's work while the settings screen is shown
     void openLink(const std::string& url);
     void showWallet();  // every wallet label of the scene
+
+    void showNotEnoughCoins(int price);
+    void closeHowToPlayByKey();
+    void raiseGameOptions();  // above the game-over screen, whose suggestion opens it
 
     long long shownDistance_ = -(1LL << 40);  // the largest distance shown in this scene life
 };

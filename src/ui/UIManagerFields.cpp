@@ -25,6 +25,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(loadingScreen); F(Internet); F(Collected); F(LevelName); F(SwipeToBegin); F(ButtonOver1);
     F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(video); F(Progress); F(Musicslider); F(ShieldFill);
     F(MusicsliderBg); F(CollectIcon);
+    F(LevelList); F(NotEnoughCoins); F(NotEnoughCoinsText);
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(soundOnBtn); F(soundOffBtn); F(musicOnBtn); F(musicOffBtn); F(ColourBlindOnBtn); F(ColourBlindOffBtn);
     F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(VersionText); F(AudioOffsetText); F(CalibrationUI);

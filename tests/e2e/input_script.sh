@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The input script plays as a person would: on a fresh data folder it closes the daily reward,
-# opens the level types from home and picks Normal by their visible texts, each tap logged with
+# opens the level list from home, level 1 by its song name and Normal, each tap logged with
 # the control's path; the run then starts. A line naming no control there, and a line that is
 # not valid, end the game with exit code 2 and the line's number.
 #   input_script.sh ZANTIRO LOG_CHECK
@@ -14,13 +14,16 @@ cat >"$work/play.jsonl" <<'LINES'
 # a person's first minute
 {"at": 0.5, "tap": "CLAIM", "within": 20}
 {"at": 1, "tap": "PLAY", "within": 5}
-{"at": 1.5, "tap": "Canvas/GameOptions/Window/Slot2", "within": 5}
+{"at": 1.5, "tap": "Paper Lanterns", "within": 5}
+{"at": 2, "tap": "Canvas/GameOptions/Window/Slot2", "within": 5}
 LINES
 e2e_run play "$game" --headless --log-json --data-dir "$work/data" --input-script "$work/play.jsonl" --quit-after 8
 "$check" "$work/play.log" \
   --sequence event=screen,screen=home \
   --sequence event=tap,path=Canvas/NewRewardUI/Card/Claim,label=CLAIM,by=script \
   --sequence event=tap,label=PLAY \
+  --sequence event=screen,screen=level_list \
+  --sequence event=tap,path=Canvas/LevelList/Scroll/Content/1/Play \
   --sequence event=tap,path=Canvas/GameOptions/Window/Slot2 \
   --sequence event=state,new=Playing
 

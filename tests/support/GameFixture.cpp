@@ -1,12 +1,14 @@
 #include "support/GameFixture.h"
 
 #include "app/GameComponents.h"
+#include "app/Tapper.h"
 #include "core/GameManager.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/input/scripted/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace zantiro::test {
 
@@ -36,6 +38,9 @@ GameWorld::~GameWorld() {
     if (render_) engine_->removeSystem(render_.get());
     render_.reset();
     if (http_) engine_->removeSystem(http_.get());
+    tapper_.reset();
+    if (ui_) engine_->removeSystem(ui_.get());
+    ui_.reset();
     if (input_) engine_->removeSystem(input_.get());
     engine_.reset();  // requests still in flight go with their owners, before the client
 }
@@ -60,6 +65,20 @@ ScriptedInput& GameWorld::input() {
         engine_->services().input = input_.get();
     }
     return *input_;
+}
+
+UiSystem& GameWorld::ui() {
+    if (!ui_) {
+        input();
+        ui_ = std::make_unique<UiSystem>(*engine_, nullptr, false);
+        engine_->addSystem(ui_.get());
+    }
+    return *ui_;
+}
+
+Tapper& GameWorld::tapper() {
+    if (!tapper_) tapper_ = std::make_unique<Tapper>(*engine_, input().state(), ui(), "test");
+    return *tapper_;
 }
 
 CurlHttpClient& GameWorld::http() {

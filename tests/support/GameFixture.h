@@ -25,6 +25,8 @@ class DesktopStoragePaths;
 class PhysicsWorld;
 class RenderSystem;
 class ScriptedInput;
+class Tapper;
+class UiSystem;
 }  // namespace zantiro
 
 namespace zantiro::test {
@@ -51,6 +53,10 @@ public:
     RenderSystem& render();  // visibility events, no renderer (headless)
     // A scripted finger and keys as services().input, polled first in the frame.
     ScriptedInput& input();
+    // The interface toolkit (layout and clicks, no fonts) after the scripted input, and taps
+    // through it as a person makes them (logged "by":"test").
+    UiSystem& ui();
+    Tapper& tapper();
     // The curl HTTP client as services().http, pumped by the frame loop; gone after the engine.
     CurlHttpClient& http();
     // services().storage with this data folder (the song cache).
@@ -78,6 +84,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<ScriptedInput> input_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Tapper> tapper_;
     std::unique_ptr<CurlHttpClient> http_;
     std::unique_ptr<DesktopStoragePaths> storage_;
 };

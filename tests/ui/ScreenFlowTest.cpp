@@ -55,16 +55,17 @@ TEST_F(ScreenFlowTest, AfterARestartTheInRunLayoutIsTheLastOne) {
     EXPECT_TRUE(visible("Canvas/LoadingScreen"));
 }
 
-TEST_F(ScreenFlowTest, PlayControlOpensTheLevelTypesAndASlotStartsTheRun) {
+TEST_F(ScreenFlowTest, PlayOpensTheLevelListWhoseItemOpensTheLevelTypesAndASlotStartsTheRun) {
     world.prefs().SetInt("LevelNumber", 2);
+    world.prefs().SetInt("Level2", 3);  // unlocked, as the start-up leaves every built-in level
     load();
-    world.engine()
-        .FindIncludingInactive("Canvas/Home/MainButtons/PlayButton")
-        ->GetComponent<Button>()
-        ->Click();
+    tap("Canvas/NewRewardUI/Card/Close");
+    tap("Canvas/Home/MainButtons/PlayButton");
+    EXPECT_TRUE(visible("Canvas/LevelList"));
+    tap("Second Wind");  // the song name on the item of level 2
     EXPECT_TRUE(visible("Canvas/GameOptions"));
     EXPECT_EQ(ui().StoreLevel, 2);
-    world.engine().FindIncludingInactive("Canvas/GameOptions/Window/Slot2")->GetComponent<Button>()->Click();
+    tap("Canvas/GameOptions/Window/Slot2");
     EXPECT_EQ(state(), GameState::Playing);
     EXPECT_EQ(score().TypeOfLevel, 2);
     EXPECT_TRUE(visible("Canvas/LoadingScreen"));

@@ -5,6 +5,7 @@
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
 #include "platform/ui/Label.h"
+#include "app/Tapper.h"
 #include "ui/DailyRewards.h"
 
 namespace zantiro::test {
@@ -70,6 +71,20 @@ void UiTest::startRun(int level, int type) {
     ui().WhichTypeGame(type);
     ui().HideGameOptions();  // the run controller does it once the song is ready
     frames(1);
+}
+
+bool UiTest::tap(const std::string& name) {
+    std::string why;
+    const bool ok = world.tapper().tap(name, &why);
+    EXPECT_TRUE(ok) << why;
+    frames(2);
+    return ok;
+}
+
+std::vector<std::string> UiTest::tappable() {
+    std::vector<std::string> out;
+    for (const auto& c : world.tapper().controls()) out.push_back(c.path);
+    return out;
 }
 
 bool UiTest::visible(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
@@ -47,6 +48,11 @@ protected:
     bool visible(const std::string& path);
     std::string text(const std::string& path);
     bool analyticsHas(const std::string& name, int value = -1);
+    // A person's tap on the control shown under that label or path (false when none is), and the
+    // two frames of its press and release.
+    bool tap(const std::string& name);
+    // The controls a tap reaches now, by path.
+    std::vector<std::string> tappable();
 
     static constexpr float kDt = 1.0f / 60;
     GameWorld world;

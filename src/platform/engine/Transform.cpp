@@ -135,6 +135,13 @@ Transform* Transform::root() {
     return t;
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    auto it = std::find(sib.begin(), sib.end(), this);
+    if (it != sib.end()) std::rotate(it, it + 1, sib.end());
+}
+
 int Transform::siblingIndex() const {
     if (parent_) {
         auto& sib = parent_->children_;

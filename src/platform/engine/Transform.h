@@ -54,6 +54,8 @@ public:
     Transform* Find(const std::string& nameOrPath) const;  // direct child by name, or "a/b" path
     Transform* root();
     int siblingIndex() const;
+    // Last among its parent's children: drawn above its siblings in the interface.
+    void SetAsLastSibling();
     bool isChildOf(const Transform* other) const;
 
 private:

@@ -32,6 +32,8 @@ public:
     void setTouchSupported(bool on) { touchSupported_ = on; }
     int vibrations() const { return vibrations_; }
     bool pending() const { return state_.anyQueued(); }
+    // Events queued here are taken like the calls above (taps, scripts).
+    InputState& state() { return state_; }
 
     // EngineSystem
     void pollInput() override { state_.beginFrame(); }

@@ -47,6 +47,8 @@ public:
     bool GetKeyDown(Key k) const override { return state_.keyDownThisFrame(k); }
     bool GetKey(Key k) const override { return state_.keyHeld(k); }
     float GetAxis(const std::string& axis) const override;
+    // Events queued here are taken like the window's own (taps of --level, input scripts).
+    InputState& state() { return state_; }
     float mouseWheel() const override { return state_.wheelThisFrame(); }
     bool touchSupported() const override;
     void Vibrate() override;

@@ -1,0 +1,128 @@
+#include "ui/LevelManage.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/Platform.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Button.h"
+#include "ui/UIManager.h"
+#include "ui/UiVisibility.h"
+
+namespace zantiro {
+
+namespace {
+
+SceneObject* findBelow(SceneObject& o, const std::string& name) {
+    for (Transform* ch : o.transform().children()) {
+        if (ch->gameObject().name() == name) return &ch->gameObject();
+        if (SceneObject* f = findBelow(ch->gameObject(), name)) return f;
+    }
+    return nullptr;
+}
+
+constexpr int kFirstType = 2, kLastType = 5;
+
+}  // namespace
+
+int LevelManage::CurrentLevelIndex() { return Prefs().GetInt(CURRENT_LEVEL_KEY, 0); }
+
+void LevelManage::setCurrentLevelIndex(int index) {
+    Prefs().SetInt(CURRENT_LEVEL_KEY, index);
+    Prefs().Save();
+}
+
+bool LevelManage::parseNumber(const std::string& name, int& out) {
+    const char* end = name.data() + name.size();
+    auto [p, ec] = std::from_chars(name.data(), end, out);
+    return ec == std::errc() && p == end && !name.empty();
+}
+
+SceneObject* LevelManage::child(const std::string& name) const { return findBelow(gameObject(), name); }
+
+void LevelManage::Awake() {
+    if (!parseNumber(gameObject().name(), no))
+        Log::error("level item '" + gameObject().name() + "': its name is not a level number");
+}
+
+int LevelManage::bestScoreOf(int n) {
+    int best = 0;
+    for (int t = kFirstType; t <= kLastType; ++t) {
+        const std::string key = ScoreManager::highScoreKey(n, t);
+        if (!key.empty()) best = std::max(best, Prefs().GetInt(key, 0));
+    }
+    return best;
+}
+
+void LevelManage::showBestScore() {
+    if (!BestScore) {
+        SceneObject* o = child("Best_Score");
+        BestScore = o ? o->GetComponent<Label>() : nullptr;
+    }
+    if (BestScore) BestScore->setText(std::to_string(bestScoreOf(no)));
+}
+
+void LevelManage::showFinishedMarks() {
+    Ref<SceneObject>* marks[] = {&DispStars1, &DispStars2, &DispStars3, &DispStars4};
+    for (int k = 0; k < 4; ++k) {
+        *marks[k] = child("Star_" + std::to_string(k + 1));
+        hide(*marks[k]);
+    }
+    for (int t = kFirstType; t <= kLastType; ++t)
+        if (Prefs().GetInt("TypeCompleted" + std::to_string(no) + std::to_string(t), 0) == 1) show(*marks[t - kFirstType]);
+}
+
+void LevelManage::UpdateStars() {
+    showBestScore();
+    showFinishedMarks();
+}
+
+void LevelManage::Start() {
+    if (!parseNumber(gameObject().name(), no)) return;
+    Prefs().SetInt("Level1", 3);
+    Prefs().SetInt("Level999", 3);
+    const bool over = gameObject().CompareTag("OverButton");
+    SoundManager* sm = SoundManager::Instance();
+    if (sm && no >= 1 && no <= static_cast<int>(sm->LevelSongname.size()))
+        tempName = sm->LevelSongname[static_cast<size_t>(no - 1)];
+    lock_img = child("LockImg");
+    BtnPlay = child("Play");
+    HideLocks();
+    UpdateStars();
+    // The suggestion control always names its song; a list item does where it has the label.
+    if (SceneObject* name = child("LevelName"))
+        if (Label* l = name->GetComponent<Label>()) {
+            SongName = l;
+            l->setText(tempName);
+        }
+    if (over && !SongName) Log::error("suggestion control: no \"LevelName\" label");
+    int clicked = 0;
+    Button* b = BtnPlay ? BtnPlay->GetComponent<Button>() : nullptr;
+    if (b && !registered_ && parseNumber(gameObject().name(), clicked)) {
+        registered_ = true;
+        b->onClick.subscribe([this, clicked] { OnLevelClicked(clicked); }, this);
+    }
+}
+
+void LevelManage::OnDestroy() {
+    if (Button* b = BtnPlay ? BtnPlay->GetComponent<Button>() : nullptr) b->onClick.unsubscribeOwner(this);
+}
+
+void LevelManage::OnLevelClicked(int index) {
+    if (UIManager* ui = UIManager::Instance()) ui->StartGame(index);
+}
+
+void LevelManage::UnlockLevel(int level) {
+    Prefs().SetInt("Level" + std::to_string(level), 3);
+    HideLocks();
+}
+
+void LevelManage::HideLocks() {
+    const bool unlocked = Prefs().GetInt("Level" + std::to_string(no), 0) == 3;
+    setShown(lock_img, !unlocked);
+    setShown(BtnPlay, unlocked);
+}
+
+}  // namespace zantiro

@@ -1,0 +1,172 @@
+#include "ui/LevelSong.h"
+
+#include <cmath>
+
+#include "core/BackgroundWork.h"
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "core/SoundManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/http/AudioRequest.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace zantiro {
+
+namespace {
+
+Label* progressLabel(SceneObject* control) {
+    if (!control) return nullptr;
+    Transform* t = control->transform().Find("SongProgress");
+    return t ? t->gameObject().GetComponent<Label>() : nullptr;
+}
+
+void stopMusic() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
+}
+
+}  // namespace
+
+void LevelSong::Awake() {
+    IsPlaying.resize(LevelPlayBtns.size(), false);
+    for (size_t k = 0; k < LevelPlayBtns.size(); ++k) {
+        SceneObject* o = LevelPlayBtns[k].get();
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        if (!b) {
+            Log::error("song preview " + std::to_string(k) + ": not a control");
+            continue;
+        }
+        const int no = static_cast<int>(k);
+        b->onClick.subscribe([this, no] { PlayLevelSong(no); }, this);
+    }
+}
+
+void LevelSong::OnDestroy() {
+    for (auto& r : LevelPlayBtns)
+        if (Button* b = r ? r->GetComponent<Button>() : nullptr) b->onClick.unsubscribeOwner(this);
+}
+
+void LevelSong::OnEnable() {
+    GameManager::GameStateChanged.subscribe([this](GameState n, GameState) { OnGameStateChanged(n); }, this);
+}
+
+void LevelSong::OnDisable() { GameManager::GameStateChanged.unsubscribeOwner(this); }
+
+void LevelSong::OnGameStateChanged(GameState newState) {
+    if (newState != GameState::Playing) return;
+    // The run's own music takes over; a preview must not start over it later.
+    bool any = false;
+    for (bool p : IsPlaying) any = any || p;
+    if (!any) return;
+    StopAllRoutines();
+    ResetButtons();
+}
+
+void LevelSong::showLook(int k, bool playing) {
+    SceneObject* o = LevelPlayBtns[static_cast<size_t>(k)].get();
+    if (!o) return;
+    if (Transform* t = o->transform().Find(Play)) t->gameObject().SetActive(!playing);
+    if (Transform* t = o->transform().Find(Pause)) t->gameObject().SetActive(playing);
+}
+
+void LevelSong::colour(int k) {
+    SceneObject* o = LevelPlayBtns[static_cast<size_t>(k)].get();
+    if (!o || o->CompareTag("White")) return;
+    if (Image* im = o->GetComponent<Image>()) im->color = kPreviewColour;
+}
+
+void LevelSong::hideProgress(int k) {
+    if (Label* l = progressLabel(LevelPlayBtns[static_cast<size_t>(k)].get())) l->gameObject().SetActive(false);
+}
+
+void LevelSong::PlayLevelSong(int no) {
+    if (no < 0 || no >= static_cast<int>(LevelPlayBtns.size())) return;
+    if (PlaySound) return;
+    PlaySound = true;
+    const size_t k = static_cast<size_t>(no);
+    if (IsPlaying[k]) {
+        IsPlaying[k] = false;
+        showLook(no, false);
+        stopMusic();
+        hideProgress(no);
+        StopAllRoutines();  // an unfinished download is abandoned with its request
+        stopMusic();
+        Log::event({{"event", "preview"}, {"song", no}, {"state", "stopped"}});
+    } else {
+        ResetButtons();
+        StopAllRoutines();
+        stopMusic();
+        StartRoutine(PlayAudioClip(no));
+        IsPlaying[k] = true;
+        showLook(no, true);
+        Log::event({{"event", "preview"}, {"song", no}, {"state", "downloading"}});
+    }
+    colour(no);
+    Invoke(&LevelSong::StartAgain, kTapGuardSeconds);
+}
+
+void LevelSong::ResetButtons() {
+    for (size_t k = 0; k < LevelPlayBtns.size(); ++k) {
+        IsPlaying[k] = false;
+        showLook(static_cast<int>(k), false);
+        hideProgress(static_cast<int>(k));
+        colour(static_cast<int>(k));
+    }
+}
+
+Routine LevelSong::PlayAudioClip(int no) {
+    Label* label = progressLabel(LevelPlayBtns[static_cast<size_t>(no)].get());
+    Ref<Label> progress = label ? Ref<Label>(label) : Ref<Label>();
+    if (Label* l = progress.get()) {
+        l->gameObject().SetActive(true);
+        l->setText("0%");
+    }
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = gm ? gm->playerController.get() : nullptr;
+    HttpClient* http = engine().services().http;
+    if (!pc || !http || no >= static_cast<int>(pc->Songname.size()) ||
+        !PlayerController::isSafeSongName(pc->Songname[static_cast<size_t>(no)])) {
+        Log::error("song preview: no song " + std::to_string(no));
+        co_return;
+    }
+    ClipPtr clip;
+    bool networkError = false;
+    std::string error;
+    {
+        BackgroundWork::Scope busy;  // the headless clock keeps pace with the download
+        AudioRequest request(*http, pc->songBaseUrl() + pc->Songname[static_cast<size_t>(no)]);
+        for (;;) {
+            co_await NextFrame{};
+            if (request.isDone()) break;
+            if (Label* l = progress.get()) {
+                const std::string text = std::to_string(static_cast<int>(request.progress() * 100)) + "%";
+                if (l->text != text) {
+                    l->setText(text);
+                    Log::event({{"event", "preview_progress"}, {"song", no}, {"text", text}});
+                }
+            }
+        }
+        networkError = request.isNetworkError();
+        error = request.error();
+        clip = request.clip();
+    }
+    if (Label* l = progress.get()) l->gameObject().SetActive(false);
+    if (networkError) {
+        Log::error("song preview: " + error);
+        co_return;
+    }
+    if (!clip) {
+        // A reply that is not audio (an error page): nothing to play, said in the log.
+        Log::error("song preview: " + (error.empty() ? std::string("the reply is not audio") : error));
+        co_return;
+    }
+    SoundManager* sm = SoundManager::Instance();
+    if (!sm || !sm->Easybackground) co_return;
+    sm->Easybackground->clip = clip;
+    sm->PlayMusic(sm->Easybackground, false);
+    Log::event({{"event", "preview"}, {"song", no}, {"state", "playing"}, {"seconds", clip->lengthSeconds()}});
+}
+
+}  // namespace zantiro

@@ -1,0 +1,54 @@
+// The level list's song previews: one control per built-in level (entry k plays song index k,
+// level number k + 1). A tap streams that song from the song server through the audio request
+// and plays it once as menu music, with the download progress ("37%") on the control's
+// "SongProgress" label; a second tap, or a tap on another preview, stops it. Nothing is cached:
+// every tap fetches afresh. Taps within 0.2 s of the last are ignored.
+//
+// The control's look: its child named by `Play` is shown while stopped, the one named by `Pause`
+// while downloading or playing. A control tagged "White" keeps its colour; the others take the
+// preview colour on every tap and reset.
+//
+// A preview belongs to the menus: it stops when a run starts, so the run's music is never
+// disturbed by a download that finishes late.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/GameState.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneObject.h"
+
+namespace zantiro {
+
+class LevelSong : public Component {
+public:
+    std::vector<Ref<SceneObject>> LevelPlayBtns;
+    std::string Play = "PlayIcon", Pause = "PauseIcon";
+    std::vector<bool> IsPlaying;
+    bool PlaySound = false;
+
+    static constexpr Color kPreviewColour{0.1647059f, 1, 1, 1};
+    static constexpr float kTapGuardSeconds = 0.2f;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void PlayLevelSong(int no);
+
+private:
+    void StartAgain() { PlaySound = false; }
+    void ResetButtons();
+    Routine PlayAudioClip(int no);
+    void showLook(int k, bool playing);
+    void colour(int k);
+    void hideProgress(int k);
+    void stopAll();
+    void OnGameStateChanged(GameState newState);
+};
+
+}  // namespace zantiro
