@@ -150,8 +150,11 @@ def body(model, colour, volume):
     return o
 
 
-def underglow(colour):
-    return part("Underglow", "plane", [2.1, 1, 4.2], scaled(colour, 0.25), colour, [0, -0.16, 0], alpha=0.6)
+GLOW_SIZE = [[2.1, 1, 4.2], [2.3, 1, 4.6], [0.9, 1, 3.6], [3.0, 1, 4.4], [1.7, 1, 4.6], [2.4, 1, 2.4]]
+
+
+def underglow(colour, model):
+    return part("Underglow", "plane", GLOW_SIZE[model], scaled(colour, 0.25), colour, [0, -0.16, 0], alpha=0.6)
 
 
 def run_template(model, number):
@@ -159,7 +162,7 @@ def run_template(model, number):
     return {"tag": "Color%d" % number, "components": [
         {"type": "Rigidbody", "mass": 5, "useGravity": True},
         {"type": "PlayerBallController", "first": True, "EnableRotating": False}],
-        "children": [underglow(colour), body(model, colour, True)]}
+        "children": [underglow(colour, model), body(model, colour, True)]}
 
 
 def on_layer(o):
@@ -175,7 +178,7 @@ def display_vehicle(model):
     shown = body(model, colour, False)
     shown["scale"] = [3, 3, 3]  # as the run scales the active vehicle's body
     o = {"components": [{"type": "Character", "characterName": name, "price": price, "isFree": price == 0}],
-         "children": [underglow(colour), shown]}
+         "children": [underglow(colour, model), shown]}
     return on_layer(o)
 
 
@@ -195,7 +198,7 @@ def road_look(i):
         for n, x in enumerate([-18, -6, 6, 18]):
             marks.append(part("Grid%d" % n, "box", [0.35, 0.06, 25], line, line, [x, TOP + 0.03, 0]))
         marks.append(part("GridAcross", "box", [50, 0.06, 0.35], line, line, [0, TOP + 0.03, 0]))
-        marks.append(part("Sun", "sphere", [6, 6, 0.4], [1, 0.55, 0.2], [1, 0.45, 0.15], [-40, 8, 0]))
+        marks.append(part("Lamp", "sphere", [4, 4, 0.4], [1, 0.55, 0.2], [1, 0.45, 0.15], [-40, 8, 0]))
         return [0.1, 0.02, 0.18], None, marks
     if i == 2:  # glacier: pale ice with snow banks and crystals
         snow = [0.92, 0.96, 1]
@@ -253,8 +256,10 @@ def display_road(i):
     name, price = ROADS[i]
     children = []
     for n, z in enumerate([-12.5, 12.5]):
+        # Scenery beside the road stays with the run: on a spinning model it only gets in the way.
+        near = [m for m in marks if abs(m.get("position", [0])[0]) <= 30]
         seg = {"name": "Segment%d" % n, "position": [0, 0, z], "components": [mesh("box", [50, 1, 25], surface)],
-               "children": roadside() + copy.deepcopy(marks)}
+               "children": roadside() + copy.deepcopy(near)}
         children.append(seg)
     o = {"components": [{"type": "Road", "roadName": name, "price": price, "isFree": price == 0}],
          "children": children}
@@ -361,7 +366,7 @@ def garage():
          "scrollerStyle": "Circle", "roadScrollerRadius": 5, "centerPoint": [0, 0, 0],
          "originalScale": [0.036, 0.036, 0.036], "originalRotation": [0, 20, 0]},
         **shop_refs("CharacterSelectionUI/RoadButtons"))],
-        "children": [carousel_camera([0, 3, -12.5], [27, 0, 0]),
+        "children": [carousel_camera([0, 3, -12.5], [25, 0, 0]),
                      on_layer(part("Ring", "torus", [10.6, 0.2, 10.6], [0.12, 0.06, 0.22], [0.1, 0.03, 0.16],
                                    [0, -0.3, 0]))]}
     tab = dict(normalColor=[0.4, 0.4, 0.5, 0.45], disabledColor=[1, 1, 1, 1])
