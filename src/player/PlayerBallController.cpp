@@ -32,8 +32,15 @@ namespace zantiro {
 namespace {
 
 constexpr float kControllerAbove = 1.41f;    // the run controller rides this far above the vehicle
-constexpr float kMaxDragPixels = 150;        // per physics step
-constexpr float kLaneMargin = 5;             // the right bound and the turn limits sit this far in
+constexpr float kMaxDragPixels = 150;        // per physics step, in reference pixels
+// Drags count in pixels of a window this wide, so the same share of the window's width steers
+// the same distance on a phone, a laptop or a wide monitor.
+constexpr float kReferenceWidth = 1280;
+constexpr float kLaneMargin = 5;             // the bounds and the turn limits sit this far in
+// Keys and the stick steer as a drag of this many reference pixels a second at full deflection:
+// about 0.8 s from one edge of the lane to the other at the default sensitivity.
+constexpr float kKeyDragPerSecond = 540;
+constexpr float kStickDeadZone = 0.25f;
 constexpr float kLandedGravity = 500;        // along the tile's down axis, once landed
 constexpr int kStreakStep = 20;              // every 20th collectible in a row raises the points
 constexpr float kScoreEffectRise = 12;
@@ -56,6 +63,26 @@ bool howToPlayShown() {
 }
 
 bool playing(GameManager* gm) { return gm && gm->gameState() == GameState::Playing; }
+
+// Sideways steering from the keys (A/D and the arrows) and the stick, -1..1; 0 inside the dead zone.
+float steerAxis(const Input& input) {
+    float s = input.GetAxis("Horizontal");  // the stick, A and D
+    if (input.GetKey(Key::Right)) s += 1;
+    if (input.GetKey(Key::Left)) s -= 1;
+    s = std::clamp(s, -1.0f, 1.0f);
+    return std::fabs(s) < kStickDeadZone ? 0.0f : s;
+}
+
+// A steering key held or the stick pushed counts as a finger on the screen.
+bool steerHeld(const Input* input) {
+    return input && (input->GetKey(Key::Left) || input->GetKey(Key::Right) ||
+                     std::fabs(input->GetAxis("Horizontal")) >= kStickDeadZone);
+}
+
+float screenWidth() {
+    const int w = Engine::current().screenWidth;
+    return w > 0 ? static_cast<float>(w) : kReferenceWidth;
+}
 
 int gateColour(const std::string& tag) {
     if (tag == "ChangeToColor1") return 1;
@@ -116,8 +143,10 @@ int PlayerBallController::colourNumber() const {
 void PlayerBallController::Update() {
     // A frame that ran no physics step keeps its pointer edge for the next step; while time is
     // frozen there is no next step to give it to, and a tap then must not act later.
-    if (Time::timeScale() <= 0) latched_[0] = latched_[1] = 0;
-    else if (edgeFrame_ != Time::frameCount()) latchEdges(engine().services().input);
+    if (Time::timeScale() <= 0) {
+        latched_[0] = latched_[1] = 0;
+        steerHeldBefore_ = steerHeld(engine().services().input);
+    } else if (edgeFrame_ != Time::frameCount()) latchEdges(engine().services().input);
 
     GameManager* gm = GameManager::Instance();
     if (!playing(gm)) return;
@@ -136,9 +165,16 @@ void PlayerBallController::Update() {
 }
 
 void PlayerBallController::latchEdges(const Input* input) {
+    // The pointer and the steering keys hold the run together: it pauses when the last of them
+    // lets go and resumes when the first comes back.
+    const bool keys = steerHeld(input), keysBefore = steerHeldBefore_;
+    steerHeldBefore_ = keys;
+    const bool pointer = input && input->GetMouseButton(0);
     int edge = 0;
-    if (input && input->GetMouseButtonUp(0)) edge = 2;
-    else if (input && input->GetMouseButtonDown(0)) edge = 1;
+    if (input && input->GetMouseButtonUp(0) && !keys) edge = 2;
+    else if (input && input->GetMouseButtonDown(0) && !keysBefore) edge = 1;
+    else if (keys && !keysBefore && !pointer && !(input && input->GetMouseButtonUp(0))) edge = 1;
+    else if (!keys && keysBefore && !pointer) edge = 2;
     if (!edge) return;
     if (latched_[0] == 0) {
         latched_[0] = edge;
@@ -260,6 +296,14 @@ void PlayerBallController::readPointer(const Input& input, const Edges& edges) {
         HandleTouch(t.fingerId, t.position, touchesBefore_ > 1 ? TouchPhase::Began : t.phase);
     } else {
         prevPoint = newPoint = input.GetTouch(1).position;
+        return;
+    }
+    if (const float s = steerAxis(input); s != 0) {
+        // As a drag of the finger: the same force, the same sensitivity setting, the same edges.
+        const Vec2 keep = newPoint;
+        screenTravel = {s * kKeyDragPerSecond * Time::fixedDeltaTime() * screenWidth() / kReferenceWidth, 0};
+        processSwipe();
+        prevPoint = newPoint = keep;
     }
 }
 
@@ -267,7 +311,8 @@ void PlayerBallController::laneClamp() {
     Rigidbody* rb = rigiBody.get();
     const float L = limitDistance;
     const Vec3 p = transform().position();
-    const float c = p.x < -L ? -L : (p.x > L - kLaneMargin ? L - kLaneMargin : p.x);
+    // Symmetric bounds: the whole vehicle stays on the road on both sides.
+    const float c = std::clamp(p.x, kLaneMargin - L, std::max(kLaneMargin - L, L - kLaneMargin));
     if (c <= kLaneMargin - L) {
         leftTurn = false;
         if (rb) rb->MovePosition({c, p.y, p.z});
@@ -321,7 +366,7 @@ void PlayerBallController::HandleTouch(int /*touchFingerId*/, Vec2 /*touchPositi
 }
 
 void PlayerBallController::processSwipe() {
-    const float m = std::clamp(std::fabs(screenTravel.x), 0.0f, kMaxDragPixels);
+    const float m = std::clamp(std::fabs(screenTravel.x) * kReferenceWidth / screenWidth(), 0.0f, kMaxDragPixels);
     prevPoint = newPoint;
     GameManager* gm = GameManager::Instance();
     Rigidbody* rb = rigiBody.get();

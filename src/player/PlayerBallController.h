@@ -112,6 +112,7 @@ private:
     long long edgeFrame_ = -1;
     int latched_[2] = {0, 0};  // 1 press, 2 release, in the order they came; 0 empty
     int touchesBefore_ = 0;    // fingers on the screen at the last steering step
+    bool steerHeldBefore_ = false;  // a steering key or the stick was held at the last latch
 };
 
 }  // namespace zantiro

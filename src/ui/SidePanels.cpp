@@ -21,8 +21,6 @@ namespace zantiro {
 
 namespace {
 
-constexpr float kSwipeForceLow = 5000;   // "Sensitivity" 1
-constexpr float kSwipeForceHigh = 3700;  // any other value
 constexpr long long kDaySeconds = 86400;
 
 // The stored switches: 1 is the "off" side, anything else the "on" side; a flip stores 0 or 1.

@@ -97,6 +97,11 @@ public:
     bool hasResult = false;
     int revives() const { return (SaveCountFromCoin - 1) + SaveCount; }
 
+    // Steering forces of the sensitivity switch. The default crosses the lane (40 units) in a
+    // third of the window's width: 427 reference pixels x 1170 x (0.02 s)^2 / mass 5 = 40 units.
+    // The other setting keeps the 5000 : 3700 ratio of the original pair (a quarter of the width).
+    static constexpr float kSwipeForceHigh = 1170;  // "Sensitivity" other than 1 (the default)
+    static constexpr float kSwipeForceLow = 1580;   // "Sensitivity" 1
     static constexpr int kRevivePrice = 250;
     static constexpr int kImportedLevel = 999;
     static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line

@@ -12,8 +12,8 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kMass = 5;  // of the scene's vehicles
 
-// One step's sideways move per pixel of drag: swipeForce x step^2 / mass (the sensitivity
-// setting chooses the force).
+// One step's sideways move per pixel of drag in a 1280-pixel-wide window: swipeForce x step^2 /
+// mass (the sensitivity setting chooses the force).
 float unitsPerPixel(RunWorld& w) { return w.gm->swipeForce * kStep * kStep / kMass; }
 
 // A rolling run, stepped one physics step per frame, the vehicle put at `x`.
@@ -73,6 +73,78 @@ TEST(Steering, TheLaneHoldsTheVehicleBetweenItsBounds) {
     EXPECT_FLOAT_EQ(xOf(w), 20) << "the right bound is half the width less 5";
     EXPECT_FALSE(w.ball().canTurnRight());
     EXPECT_TRUE(w.ball().canTurnLeft());
+    // Pushed past the left edge (as a collision might), it is put back on the road, not in the wall.
+    Vec3 p = w.car().transform().position();
+    w.car().transform().setPosition({-24, p.y, p.z});
+    w.step(2, kStep);
+    EXPECT_FLOAT_EQ(xOf(w), -20) << "the left bound mirrors the right one";
+    EXPECT_FALSE(w.ball().canTurnLeft());
+}
+
+// The default sensitivity crosses the lane, edge to edge, with a drag over a third of the window,
+// whatever the window's width; the other setting needs a quarter.
+TEST(Steering, ADragOverAThirdOfTheWindowCrossesTheLane) {
+    struct Case {
+        int windowWidth;
+        int sensitivity;
+        float shareOfWidth;
+    };
+    for (const Case c : {Case{1280, 0, 1 / 3.0f}, Case{720, 0, 1 / 3.0f}, Case{2560, 0, 1 / 3.0f},
+                         Case{1280, 1, 0.25f}}) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + " px, sensitivity " + std::to_string(c.sensitivity));
+        RunWorld w;
+        w.engine().screenWidth = c.windowWidth;
+        w.prefs().SetInt("Sensitivity", c.sensitivity);
+        w.ui->SetSensitivity();
+        w.roll();
+        Vec3 p = w.car().transform().position();
+        w.car().transform().setPosition({-20, p.y, p.z});
+        w.step(2, kStep);
+        const Vec2 at = w.ball().latestPoint();
+        const float drag = c.shareOfWidth * static_cast<float>(c.windowWidth);
+        for (int i = 1; i <= 20; ++i) {  // an even drag over 20 steps
+            w.input().pointerMove({at.x + drag * static_cast<float>(i) / 20, at.y});
+            w.step(1, kStep);
+        }
+        EXPECT_NEAR(xOf(w), 20, 0.5f);
+    }
+}
+
+// The arrows, A/D and the stick steer like a drag, and holding one is a finger on the screen.
+TEST(Steering, KeysAndTheStickSteerAndHoldTheRun) {
+    RunWorld w;
+    w.roll();
+    w.lift();
+    ASSERT_TRUE(w.overlay());
+    w.input().keyDown(Key::Right);
+    w.step(2, kStep);
+    EXPECT_FALSE(w.overlay()) << "a held steering key resumes the run";
+    EXPECT_TRUE(w.sound->bgmSource->isPlaying());
+    w.run(0.4f, kStep);
+    EXPECT_GT(xOf(w), 5) << "and steers right";
+    w.input().keyUp(Key::Right);
+    w.step(2, kStep);
+    EXPECT_TRUE(w.overlay()) << "letting go is lifting the finger";
+
+    w.input().axis("Horizontal", -1);  // the stick (A/D arrive on the same axis)
+    w.step(2, kStep);
+    EXPECT_FALSE(w.overlay());
+    const float x0 = xOf(w);
+    w.run(0.4f, kStep);
+    EXPECT_LT(xOf(w), x0 - 10) << "a full deflection steers about a lane in 0.8 s";
+    // The finger comes down while the stick is held, and the stick lets go: still held.
+    w.input().pointerDown({640, 200});
+    w.step(2, kStep);
+    w.input().axis("Horizontal", 0);
+    w.step(2, kStep);
+    EXPECT_FALSE(w.overlay()) << "the finger still holds the run";
+    w.input().pointerUp();
+    w.step(2, kStep);
+    EXPECT_TRUE(w.overlay());
+
+    w.input().axis("Horizontal", 0.1f);  // inside the dead zone: a resting stick
+    w.step(2, kStep);
+    EXPECT_TRUE(w.overlay());
 }
 
 TEST(Steering, TwoFingersSteerNothing) {

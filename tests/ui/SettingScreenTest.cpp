@@ -57,14 +57,15 @@ TEST_F(SettingScreenTest, SensitivityFlipShowsAndStiffensOnTheNextTick) {
         int afterFlip;
         float after;
     };
-    for (const Case c : {Case{-1, 3700, 1, 5000}, Case{2, 3700, 0, 3700}, Case{1, 5000, 0, 3700}}) {
+    constexpr float kHigh = UIManager::kSwipeForceHigh, kLow = UIManager::kSwipeForceLow;
+    for (const Case c : {Case{-1, kHigh, 1, kLow}, Case{2, kHigh, 0, kHigh}, Case{1, kLow, 0, kHigh}}) {
         SCOPED_TRACE(c.stored);
         world.prefs().DeleteAll();
         if (c.stored >= 0) world.prefs().SetInt("Sensitivity", c.stored);
         load();
         openSettings();
         EXPECT_EQ(gm().swipeForce, c.before);
-        const bool onLook = c.before == 3700;
+        const bool onLook = c.before == UIManager::kSwipeForceHigh;
         EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOnBtn"), onLook);
         EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), !onLook);
         tap(kCard + (onLook ? "RowSteering/SensitivityOnBtn" : "RowSteering/SensitivityOffBtn"));
@@ -72,7 +73,7 @@ TEST_F(SettingScreenTest, SensitivityFlipShowsAndStiffensOnTheNextTick) {
         EXPECT_EQ(gm().swipeForce, c.before);  // applied by the frame tick, not the click
         frames(1);
         EXPECT_EQ(gm().swipeForce, c.after);
-        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), c.after == 5000);
+        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), c.after == UIManager::kSwipeForceLow);
     }
 }
 

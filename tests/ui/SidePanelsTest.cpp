@@ -85,7 +85,8 @@ TEST_F(SidePanelsTest, TheOfferClosesItselfWhenARestartGoesStraightIntoTheRun) {
 }
 
 TEST_F(SidePanelsTest, SensitivitySetsTheSwipeForceOfEverySceneLife) {
-    for (auto [stored, force] : {std::pair{0, 3700.0f}, {1, 5000.0f}, {2, 3700.0f}}) {
+    constexpr float kHigh = UIManager::kSwipeForceHigh, kLow = UIManager::kSwipeForceLow;
+    for (auto [stored, force] : {std::pair{0, kHigh}, {1, kLow}, {2, kHigh}}) {
         world.prefs().SetInt("Sensitivity", stored);
         load();
         EXPECT_EQ(gm().swipeForce, force) << stored;
