@@ -8,6 +8,7 @@
 
 #include "app/Autopilot.h"
 #include "app/GameComponents.h"
+#include "app/InstallPaths.h"
 #include "app/InputScript.h"
 #include "app/LevelChooser.h"
 #include "app/Tapper.h"
@@ -71,19 +72,17 @@ private:
 };
 
 // "embedded" as the song server or the probe URL: serve the generated songs (the "songs" folder
-// beside the binary) from 127.0.0.1 on a free port, with the probe page, and write the resolved
+// of the install paths) from 127.0.0.1 on a free port, with the probe page, and write the resolved
 // addresses into the settings the game reads. Null when neither setting asks for it or it
 // cannot start (the game then finds no song server and shows the no-internet state).
-std::unique_ptr<StaticFileServer> startEmbeddedSongServer(Settings& settings) {
+std::unique_ptr<StaticFileServer> startEmbeddedSongServer(Settings& settings, const std::filesystem::path& folder) {
     const bool server = settings.getString("songServer") == "embedded";
     const bool probe = settings.getString("probeUrl") == "embedded";
     if (!server && !probe) return nullptr;
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path folder = exe.parent_path() / "songs";
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        Log::warning("embedded song server: no song folder at " + folder.string() +
-                     " (build the \"songs\" target); songs that are not cached cannot be downloaded");
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        Log::warning("embedded song server: no song folder beside the program (build the \"songs\" target); "
+                     "songs that are not cached cannot be downloaded");
         return nullptr;
     }
     const std::string marker = settings.getString("probeMarker");
@@ -169,6 +168,15 @@ bool App::createServices() {
             return false;
         }
     }
+    std::vector<std::filesystem::path> searched;
+    paths_ = InstallPaths::find(&searched);
+    if (paths_.assets.empty()) {
+        std::string where;
+        for (const auto& p : searched) where += "\n  " + p.string();
+        std::cerr << "zantiro: cannot find the game's assets; looked in:" << where << "\n";
+        return false;
+    }
+    Log::event({{"event", "install_paths"}, {"assets", paths_.assets.string()}, {"songs", paths_.songs.string()}});
     b_->storage = std::make_unique<DesktopStoragePaths>(opt_.dataDir, settings_.getString("storageRoot"));
     const std::filesystem::path data = b_->storage->dataFolder();
     // A download cut off by a kill or a power loss leaves its ".part"; nothing would clear it
@@ -180,7 +188,7 @@ bool App::createServices() {
     b_->prefs = std::make_unique<SqlitePreferenceStore>(data / "prefs.db");
     b_->notifications = std::make_unique<DesktopNotificationService>(data);
     b_->analytics = std::make_unique<FileAnalyticsService>(data);
-    b_->songServer = startEmbeddedSongServer(settings_);
+    b_->songServer = startEmbeddedSongServer(settings_, paths_.songs);
     b_->http = std::make_unique<CurlHttpClient>();
 
     if (!opt_.headless) {
@@ -196,7 +204,7 @@ bool App::createServices() {
     AudioDecoder::setContainerDecoder(&containerDecoder);
     AudioImporter::setReaders(&tagReader, &fingerprinter);
 
-    engine_ = std::make_unique<Engine>(gameRegistry(), ZANTIRO_ASSET_DIR);
+    engine_ = std::make_unique<Engine>(gameRegistry(), paths_.assets);
     if (!opt_.headless) {
         SdlWindow::Options wo;
         if (opt_.portrait) std::swap(wo.width, wo.height);

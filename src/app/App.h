@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/InstallPaths.h"
 #include "app/Options.h"
 #include "platform/files/Settings.h"
 
@@ -37,6 +38,7 @@ private:
 
     Options opt_;
     Settings settings_;
+    InstallPaths paths_;
     struct Backends;
     std::unique_ptr<Backends> b_;
     std::unique_ptr<Engine> engine_;
