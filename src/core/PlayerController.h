@@ -33,6 +33,13 @@ class RhythmData;
 class RhythmPlayer;
 struct DownloadResult;
 
+// The run's tempo and the z at which its current song began: what a vehicle's step is driven
+// by, handed to it each step (the vehicle keeps no copy and writes nothing back).
+struct RunPace {
+    float bpm = 0;          // forward speed in units per second
+    double originZ = 66;    // z where the music was at 0
+};
+
 class PlayerController : public Component {
 public:
     static inline Event<> PlayerDied;
@@ -244,8 +251,10 @@ public:
     Template collisionEffect;      // burst at a colour gate
     std::vector<Template> scoreEffect;  // per colour number - 1: burst at a pick-up
     // The z at which the current song began (66, or the finish of an endless lap): the vehicle
-    // is kept at songOriginZ + BmpForBEat x the music position.
+    // is kept at songOriginZ + BmpForBEat x the music position. Set here only (LoadCars,
+    // StartAgain).
     float songOriginZ = 66;
+    RunPace pace() const { return {BmpForBEat, songOriginZ}; }
 
     // Effect colour of a colour number (alpha 1); white for any other number.
     static Color effectColor(int no);

@@ -263,6 +263,8 @@ SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool 
 // ---- endless and hand-over
 
 void PlayerController::StartAgain() {
+    // The next lap is laid from the finish just passed, and its song starts there.
+    songOriginZ = PositionZ;
     CreateStarting = false;
     BeatCreated = 0;
     // The next lap is planned from where this one left the counters.

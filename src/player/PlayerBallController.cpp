@@ -234,6 +234,7 @@ void PlayerBallController::FixedUpdate() {
     const Input* input = engine().services().input;
     const float step = Time::fixedDeltaTime();
 
+    const RunPace pace = pc ? pc->pace() : RunPace{};
     // The active copy reports where it is before this step moves it.
     SongSync* clock = pc && pc->activeBall() == this && visible() ? &SongSync::of(*pc) : nullptr;
     if (clock) clock->sample(transform().position().z);
@@ -249,35 +250,41 @@ void PlayerBallController::FixedUpdate() {
         if (start && input) readPointer(*input, edges);
     } else if (rb) {
         rb->velocity = Vec3{};
-        if (clock && audioLock && overlayShown()) finishOnMusic(*clock);
+        if (clock && audioLock && overlayShown()) finishOnMusic(*clock, pace);
     }
 
     // 3. forward push
     if (rb && !overlayShown() && rb->velocity.z < 10 && playing(gm) && visible() && pc) {
-        velocity = {0, 0, pc->BmpForBEat};
+        velocity = {0, 0, pace.bpm};
         rb->velocity = velocity;
     }
 
     // 4. lane clamp, once the landing has given the lane its width
     if (isCollision) laneClamp();
 
-    if (clock && audioLock) keepOnMusic(*clock);
+    if (clock && audioLock) keepOnMusic(*clock, pace);
+}
+
+// The forward velocity that ends the coming step where the music will be heard then: the
+// song's origin plus the tempo times that position, never backwards, at most six times the tempo.
+float PlayerBallController::velocityOnMusic(double heardAtStepEnd, float z, const RunPace& pace, float step) {
+    const double target = pace.originZ + double(pace.bpm) * heardAtStepEnd;
+    const double vz = (target - double(z)) / step;
+    return static_cast<float>(std::clamp(vz, 0.0, 6.0 * double(pace.bpm)));
 }
 
 // The music has been heard up to the position it paused at, which the frame's samples took past
 // the step where the lift was seen: a held vehicle still travels that far, and no further.
-void PlayerBallController::finishOnMusic(SongSync& clock) {
+void PlayerBallController::finishOnMusic(SongSync& clock, const RunPace& pace) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
     Rigidbody* rb = rigiBody.get();
     SoundManager* sound = SoundManager::Instance();
     AudioSource* music = sound ? sound->bgmSource.get() : nullptr;
     if (!rb || !pc || !pc->isPlay || !playing(gm) || !music || !music->isPaused()) return;
-    const float bpm = pc->BmpForBEat, step = Time::fixedDeltaTime();
-    if (!(bpm > 0)) return;
-    const double target = pc->songOriginZ + double(bpm) * clock.musicAt(Time::fixedTime() + step);
-    const double vz = (target - double(transform().position().z)) / step;
-    rb->velocity.z = static_cast<float>(std::clamp(vz, 0.0, 6.0 * double(bpm)));
+    if (!(pace.bpm > 0)) return;
+    const float step = Time::fixedDeltaTime();
+    rb->velocity.z = velocityOnMusic(clock.musicAt(Time::fixedTime() + step), transform().position().z, pace, step);
 }
 
 void PlayerBallController::readPointer(const Input& input, const Edges& edges) {
@@ -325,17 +332,14 @@ void PlayerBallController::laneClamp() {
 }
 
 // The step's forward velocity is trimmed so that the step ends where the music will be then.
-void PlayerBallController::keepOnMusic(SongSync& clock) {
+void PlayerBallController::keepOnMusic(SongSync& clock, const RunPace& pace) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
     Rigidbody* rb = rigiBody.get();
     if (!rb || !pc || !pc->isPlay || !playing(gm) || overlayShown() || !clock.musicPlaying()) return;
-    const float bpm = pc->BmpForBEat;
-    if (!(bpm > 0) || !(rb->velocity.z > 0)) return;  // held, or standing still by the song's tempo
+    if (!(pace.bpm > 0) || !(rb->velocity.z > 0)) return;  // held, or standing still by the song's tempo
     const float step = Time::fixedDeltaTime();
-    const double target = pc->songOriginZ + double(bpm) * clock.musicAt(Time::fixedTime() + step);
-    const double vz = (target - double(transform().position().z)) / step;
-    rb->velocity.z = static_cast<float>(std::clamp(vz, 0.0, 6.0 * double(bpm)));
+    rb->velocity.z = velocityOnMusic(clock.musicAt(Time::fixedTime() + step), transform().position().z, pace, step);
 }
 
 // ---- pointer
@@ -499,8 +503,6 @@ void PlayerBallController::reachFinish(SceneObject& other) {
         if (ui && ui->MusicsliderBg) ui->MusicsliderBg->transform().setPosition(away);
         if (ui && ui->Musicslider) ui->Musicslider->transform().setPosition(away);
         if (pc) {
-            // The next lap is laid from the finish on, and its song starts there.
-            pc->songOriginZ = pc->PositionZ;
             pc->StartAgain();
             if (s) s->restart();
         }

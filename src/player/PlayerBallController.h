@@ -4,9 +4,9 @@
 // A run has three of them, one per colour; only the visible one (local scale x > 0) scores,
 // moves forward and takes part in contacts.
 //
-// On top of the tempo push the visible vehicle is held at songOriginZ + BmpForBEat x the music
-// position (the mixer's sample clock), so it reaches every item when its onset sounds however
-// frames, pauses and landings fall; `audioLock` switches that correction off.
+// On top of the tempo push the visible vehicle is held at the run's origin + tempo x the heard
+// music position (both handed to each step as a RunPace), so it reaches every item when its
+// onset sounds however frames, pauses and landings fall; `audioLock` switches that off.
 #pragma once
 
 #include <string>
@@ -21,6 +21,7 @@ namespace zantiro {
 class Input;
 class PlayerController;
 class Rigidbody;
+struct RunPace;
 class SongSync;
 
 class PlayerBallController : public Component {
@@ -59,6 +60,9 @@ public:
     // Colour number of the vehicle's own tag ("Color1".."Color3"), 0 for any other tag.
     int colourNumber() const;
     SceneObject* bodyObject() const { return body.get(); }
+    // The forward velocity that lands the vehicle, now at `z`, on the music at the end of a step
+    // of `step` seconds (the heard position then given), used while playing and at a pause.
+    static float velocityOnMusic(double heardAtStepEnd, float z, const RunPace& pace, float step);
 
     // Read-only views for the run's tools and tests.
     bool steering() const { return start; }
@@ -81,8 +85,8 @@ private:
     void holdToPlay(const Edges& edges);
     void readPointer(const Input& input, const Edges& edges);
     void laneClamp();
-    void keepOnMusic(SongSync& sync);
-    void finishOnMusic(SongSync& sync);
+    void keepOnMusic(SongSync& sync, const RunPace& pace);
+    void finishOnMusic(SongSync& sync, const RunPace& pace);
     void takeCollectible(SceneObject& other);
     void takeCoin(SceneObject& other);
     void reachFinish(SceneObject& other);

@@ -9,6 +9,7 @@
 
 #include "RoadTestScene.h"
 #include "core/RoadItem.h"
+#include "core/RoadPlan.h"
 
 namespace zantiro {
 namespace {
@@ -97,6 +98,67 @@ INSTANTIATE_TEST_SUITE_P(
                       SongCase{"short", 2, 120, 50, 0.2f, 0.3f, 17, false, 20, 1648159812181522358ull, 10},
                       SongCase{"noType", 7, 120, 50, 0.2f, 0.3f, 18, false, 0, 1469598103934665603ull, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const char* kindName(RoadPlan::Item item) {
+    switch (item) {
+        case RoadPlan::Item::Collectible: return "collectible";
+        case RoadPlan::Item::Coin: return "coin";
+        case RoadPlan::Item::Gate: return "gate";
+        case RoadPlan::Item::Finish: return "finish";
+        case RoadPlan::Item::None: break;
+    }
+    return "none";
+}
+
+// Item for item, what the run controller places is the plan: kind, lane, z and onset.
+TEST(RoadPlan, IsWhatTheControllerPlaces) {
+    RoadWorld road;
+    const SongCase c{"normal", 3, 120, 400, 0.1f, 0.6f, 21, false, 0, 0, 0};
+    const auto placed = placeAll(road, c);
+    const RoadPlan& plan = road.controller().roadPlan();
+    std::vector<const RoadPlan::Entry*> expected;
+    for (const RoadPlan::Entry& e : plan.entries)
+        if (e.item != RoadPlan::Item::None) expected.push_back(&e);
+    ASSERT_TRUE(plan.hasFinish);
+    expected.push_back(&plan.finish);
+    ASSERT_EQ(placed.size(), expected.size());
+    int collectibles = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const RoadPlan::Entry& e = *expected[i];
+        EXPECT_EQ(placed[i]["entry"], e.index) << i;
+        EXPECT_EQ(placed[i]["kind"], kindName(e.item)) << i;
+        EXPECT_EQ(placed[i]["x"].get<float>(), e.position.x) << i;
+        EXPECT_EQ(placed[i]["z"].get<float>(), e.position.z) << i;
+        EXPECT_EQ(placed[i]["onset"].get<float>(), e.onsetSeconds) << i;
+        collectibles += placed[i]["kind"] == "collectible";
+    }
+    EXPECT_EQ(collectibles, plan.collectibles);
+    EXPECT_EQ(road.controller().TotalCollectibles, plan.countedCollectibles);
+    EXPECT_EQ(road.controller().PositionZ, plan.finish.after.z);
+}
+
+// The same inputs give the same plan; another seed moves lanes and side items only.
+TEST(RoadPlan, IsAFunctionOfItsInputsAndTheSeedOnlyPicksLanes) {
+    RoadPlan::Inputs in;
+    in.keptOnsets = RoadPlan::keptOnsets(makeSong({"x", 1, 0, 300, 0.1f, 0.6f, 31, false, 0, 0, 0}), 1);
+    in.bpm = 128;
+    in.seed = 5;
+    const RoadPlan a = RoadPlan::make(in), b = RoadPlan::make(in);
+    in.seed = 6;
+    const RoadPlan other = RoadPlan::make(in);
+    ASSERT_GT(a.entries.size(), 100u);
+    ASSERT_EQ(a.entries.size(), other.entries.size());
+    int movedLanes = 0;
+    for (size_t i = 0; i < a.entries.size(); ++i) {
+        EXPECT_EQ(a.entries[i].position, b.entries[i].position) << i;
+        EXPECT_EQ(a.entries[i].slot, b.entries[i].slot) << i;
+        EXPECT_EQ(a.entries[i].item, other.entries[i].item) << i;
+        EXPECT_EQ(a.entries[i].position.z, other.entries[i].position.z) << i;
+        movedLanes += a.entries[i].position.x != other.entries[i].position.x;
+    }
+    EXPECT_GT(movedLanes, 10);
+    EXPECT_EQ(a.countedCollectibles, other.countedCollectibles);
+}
 
 }  // namespace
 }  // namespace zantiro

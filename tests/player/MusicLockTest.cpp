@@ -89,5 +89,28 @@ TEST(ItemArrivals, EachResultIsTheOneOfItsContact) {
     EXPECT_LT(crash.music, 4.0) << "logged at the contact, before the vehicle would have got there";
 }
 
+
+// One velocity for playing and for the pause: it ends the step where the music is heard then,
+// never backwards, at most six times the tempo.
+TEST(VelocityOnMusic, EndsTheStepOnTheHeardPosition) {
+    struct Case {
+        double heard;
+        float z;
+        float expected;
+    };
+    const RunPace pace{120, 66};
+    const float step = 0.02f;
+    for (const Case& c : {Case{1.0, 186 - 2.4f, 120},   // on time: the tempo
+                          Case{1.0, 186 - 3.6f, 180},   // behind: faster
+                          Case{1.0, 186, 0},            // there already: stands (not backwards)
+                          Case{1.0, 186 + 5, 0},
+                          Case{1.0, 100, 720}}) {       // far behind: six times the tempo
+        EXPECT_NEAR(PlayerBallController::velocityOnMusic(c.heard, c.z, pace, step), c.expected, 1e-3)
+            << "z " << c.z;
+    }
+    EXPECT_NEAR(PlayerBallController::velocityOnMusic(0.5, 2000 + 58.8f, RunPace{120, 2000}, step), 60, 1e-2)
+        << "from the origin of an endless lap";
+}
+
 }  // namespace
 }  // namespace zantiro::test
