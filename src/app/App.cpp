@@ -51,6 +51,7 @@
 #include "platform/services/sdl/SdlShareService.h"
 #include "platform/services/sqlite/SqliteGameServices.h"
 #include "player/PlayerBallController.h"
+#include "core/RunPalette.h"
 #include "ui/CalibrationPanel.h"
 #include "ui/DailyRewards.h"
 #include "ui/UIManager.h"
@@ -221,6 +222,7 @@ bool App::createServices() {
     // The player's measured delay to the ear: a run may be given its own, else the stored one.
     const int offsetMs = opt_.audioOffsetMs ? *opt_.audioOffsetMs : CalibrationPanel::storedOffsetMs(*b_->prefs);
     b_->mixer->setHeardOffsetSeconds(offsetMs / 1000.0);
+    RunPalette::forcedOn = opt_.colourBlind;
     s.http = b_->http.get();
     s.settings = &settings_;
     s.notifications = b_->notifications.get();

@@ -8,6 +8,7 @@
 #include "core/RoadComponents.h"
 #include "core/ScoreManager.h"
 #include "core/SongComponents.h"
+#include "core/ColourShape.h"
 #include "core/SoundManager.h"
 #include "localisation/LocalisationComponents.h"
 #include "import/ImportComponents.h"
@@ -48,6 +49,12 @@ void registerCore(ComponentRegistry& r) {
         .field("playerController", &GameManager::playerController);
     r.add<ScoreManager>("ScoreManager").field("TypeOfLevel", &ScoreManager::TypeOfLevel);
     r.add<CoinManager>("CoinManager").field("initialCoins", &CoinManager::initialCoins);
+    r.add<ColourShape>("ColourShape")
+        .field("colour", &ColourShape::colour)
+        .setter("role", [](ColourShape& c, const nlohmann::json& j, FieldContext& ctx) {
+            if (!j.is_string() || !ColourShape::parseRole(j.get<std::string>(), c.role))
+                ctx.fail("expected \"collectible\", \"gate\" or \"vehicle\"");
+        });
     r.add<SoundManager>("SoundManager")
         .field("maxSimultaneousSounds", &SoundManager::maxSimultaneousSounds)
         .field("background", &SoundManager::background)

@@ -2,6 +2,7 @@
 // the current colour's copy is scaled up and solid; the colour switch at a gate; the scenery
 // colours; the revive shields.
 #include "core/PlayerController.h"
+#include "core/RunPalette.h"
 
 #include <string>
 
@@ -56,12 +57,7 @@ void setScale(Collider* c, Vec3 s) {
 }  // namespace
 
 Color PlayerController::effectColor(int no) {
-    switch (no) {
-        case 1: return {1, 0.09803922f, 1, 1};
-        case 2: return {0.1647059f, 1, 1, 1};
-        case 3: return {0.1764706f, 1, 0.3607843f, 1};
-        default: return Color::white();
-    }
+    return RunPalette::colour(no);
 }
 
 SceneObject* PlayerController::car(int no) const {

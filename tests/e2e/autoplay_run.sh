@@ -38,6 +38,11 @@ run offset --audio-offset-ms 40 --seed 5
 "$timing" "$work/offset.log" --max-median-ms 5 --min-items 100 --mixer-lead-ms 40 --mixer-tolerance-ms 1
 "$timing" "$work/whole.log" --mixer-lead-ms 0 --mixer-tolerance-ms 1 >/dev/null
 
+echo "== in colour-blind mode (palette and shapes) the run plays the same way"
+run colourblind --colour-blind --seed 3
+"$check" "$work/colourblind.log" --sequence event=run_summary,level=1,type=2,completed=true \
+  --forbid event=item_reached,result=crash
+
 echo "== told to miss"
 run miss --autoplay-miss --autoplay-no-revive --seed 4
 "$check" "$work/miss.log" \
