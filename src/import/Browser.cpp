@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "import/AndroidJavaUti.h"
 #include "import/DisplayText.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/files/StoragePaths.h"
@@ -108,7 +109,8 @@ void Browser::BuildContent() {
     if (!error.empty()) {
         Log::warning("browser: " + error);
         Log::event({{"event", "browser_error"}, {"directory", currentDirectory}, {"error", error}});
-        showMessage("This folder cannot be read.");
+        const std::string words = MultiLanguageText::GetStringForLabel("folderunreadable");
+        showMessage(words.empty() ? "This folder cannot be read." : words);
     }
     layoutPanels();
     startRefresh();

@@ -8,6 +8,7 @@
 #include "core/SoundManager.h"
 #include "import/Browser.h"
 #include "import/DisplayText.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/files/StoragePaths.h"
@@ -19,21 +20,29 @@ namespace zantiro {
 namespace {
 
 struct Reason {
-    const char* marker;  // in the importer's error text
-    const char* words;   // what the player reads
+    const char* marker;   // in the importer's error text
+    const char* key;      // the words in the player's language
+    const char* english;  // when the table has no text (a scene without the translation store)
 };
 
 // First match wins; the importer's texts are "<file name>: <reason>".
 constexpr Reason kReasons[] = {
-    {"file not found", "The file is no longer there. It may have been moved or deleted."},
-    {"empty file", "The file is empty."},
-    {"truncated", "The file is cut short: it is damaged or was not copied completely."},
-    {"too long", "The song is too long: songs of up to 20 minutes can be played."},
-    {"is a directory", "This is a folder, not a song."},
-    {"not a regular file", "This is not a song file."},
-    {"cannot open", "The file cannot be read: permission denied."},
-    {"cannot read", "The file cannot be read."},
+    {"file not found", "songgone", "The file is no longer there. It may have been moved or deleted."},
+    {"empty file", "songempty", "The file is empty."},
+    {"truncated", "songcut", "The file is cut short: it is damaged or was not copied completely."},
+    {"too long", "songtoolong", "The song is too long: songs of up to 15 minutes can be played."},
+    {"is a directory", "songisfolder", "This is a folder, not a song."},
+    {"not a regular file", "songnotfile", "This is not a song file."},
+    {"Permission denied", "songnopermission", "The file cannot be read: permission denied."},
+    {"cannot open", "songunreadable", "The file cannot be read."},
+    {"cannot read", "songunreadable", "The file cannot be read."},
 };
+constexpr Reason kNotAudio{"", "songnotaudio", "This file is not a song the game can play."};
+
+std::string words(const Reason& r) {
+    std::string text = MultiLanguageText::GetStringForLabel(r.key);
+    return text.empty() ? r.english : text;
+}
 
 }  // namespace
 
@@ -84,8 +93,8 @@ std::string SongImporter::progressText(float progress) {
 
 std::string SongImporter::reasonFor(const std::string& errorText) {
     for (const Reason& r : kReasons)
-        if (errorText.find(r.marker) != std::string::npos) return r.words;
-    return "This file is not a song the game can play.";
+        if (errorText.find(r.marker) != std::string::npos) return words(r);
+    return words(kNotAudio);
 }
 
 void SongImporter::setProgress(const std::string& text) {
