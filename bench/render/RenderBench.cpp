@@ -1,7 +1,10 @@
 // Frame times and draw calls of a run-like scene at 1280x720 on SDL's offscreen driver:
 // 61 road tiles, 30 items, 3 vehicles, 40 scenery objects, 6 particle systems and the in-run
 // interface, the camera moving down the road. Also the interface text cache hit rate.
-//   bench_render [--frames N] [--screenshot FILE]
+// With --hz R the loop is paced as the game's window loop paces a display of R Hz (vsync where
+// the driver gives it, else a sleep to the frame's end) and also reports the frame intervals and
+// the share of frames that missed their refresh.
+//   bench_render [--frames N] [--screenshot FILE] [--hz R]
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -167,10 +171,12 @@ double percentile(std::vector<double> v, double q) {
 
 int main(int argc, char** argv) {
     int frames = 600;
+    int hz = 0;
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--hz") && i + 1 < argc) hz = std::max(0, std::atoi(argv[++i]));
     }
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
@@ -179,7 +185,7 @@ int main(int argc, char** argv) {
     registerUiComponents(registry);
     Engine engine(registry, std::filesystem::path(ZANTIRO_SOURCE_DIR) / "assets");
     std::string error;
-    auto window = SdlWindow::open({.title = "bench", .width = 1280, .height = 720, .vsync = false, .hidden = true},
+    auto window = SdlWindow::open({.title = "bench", .width = 1280, .height = 720, .vsync = hz > 0, .hidden = true},
                                   &engine, &error);
     if (!window) {
         std::fprintf(stderr, "bench_render: no GL context: %s\n", error.c_str());
@@ -198,8 +204,11 @@ int main(int argc, char** argv) {
     RunScene scene = build(engine);
 
     const float dt = 1.0f / 60, speed = 40;
-    std::vector<double> ms;
+    std::vector<double> ms, interval;
     ms.reserve(static_cast<size_t>(frames));
+    interval.reserve(static_cast<size_t>(frames));
+    const bool swapPaces = hz > 0 && window->vsyncActive() && hz >= window->refreshRate();
+    auto frameStart = std::chrono::steady_clock::now();
     if (ui.text()) ui.text()->resetCacheStats();
     for (int f = 0; f < frames; ++f) {
         float z = f * dt * speed;
@@ -215,6 +224,12 @@ int main(int argc, char** argv) {
         engine.Frame(dt);
         auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (hz > 0) {
+            if (!swapPaces) std::this_thread::sleep_until(t0 + std::chrono::duration<double>(1.0 / hz));
+            auto end = std::chrono::steady_clock::now();
+            if (f > 0) interval.push_back(std::chrono::duration<double, std::milli>(end - frameStart).count());
+            frameStart = end;
+        }
     }
     if (!shot.empty())
         std::printf("screenshot %s: %s\n", shot.c_str(), rs.lastScreenshotError().empty() ? "written" : rs.lastScreenshotError().c_str());
@@ -229,6 +244,7 @@ int main(int argc, char** argv) {
     engine.Frame(dt);
 
     double hit = ui.text() ? ui.text()->cacheStats().hitRate() * 100 : 0;
+    if (hz > 0) std::printf("paced at %d Hz by %s\n", hz, swapPaces ? "vsync" : "a sleep to the frame's end");
     std::printf("frames: %d, visible renderers: %d, instances: %d, particles: %d, ui quads: %d\n", frames,
                 rs.visibleRenderers(), st.instances, st.particles, st.uiQuads);
     std::printf("null_renderer_draw_calls: %d\n", headless.lastStats().drawCalls);
@@ -236,6 +252,17 @@ int main(int argc, char** argv) {
     std::printf("render_frame_p99: %.2f ms\n", percentile(ms, 0.99));
     std::printf("render_draw_calls: %d\n", st.drawCalls);
     std::printf("text_cache_hit_rate: %.1f %%\n", hit);
+    if (hz > 0 && !interval.empty()) {
+        const double budget = 1000.0 / hz;
+        size_t late = 0;
+        for (double v : interval) late += v > budget * 1.5;  // a refresh was missed
+        double sum = 0;
+        for (double v : interval) sum += v;
+        std::printf("paced_interval_median: %.2f ms\n", percentile(interval, 0.5));
+        std::printf("paced_interval_p99: %.2f ms\n", percentile(interval, 0.99));
+        std::printf("paced_fps: %.1f fps\n", 1000.0 * static_cast<double>(interval.size()) / sum);
+        std::printf("paced_missed_refresh: %.1f %%\n", 100.0 * static_cast<double>(late) / static_cast<double>(interval.size()));
+    }
     engine.removeSystem(&headless);
     engine.removeSystem(&ui);
     return 0;

@@ -29,6 +29,7 @@
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/QualitySettings.h"
 #include "platform/engine/Random.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
 #include "platform/http/PartialDownloads.h"
@@ -216,6 +217,7 @@ bool App::createServices() {
             opt_.headless = true;
         }
     }
+    QualitySettings::displayRefreshRate = b_->window ? b_->window->refreshRate() : 0;
     Services& s = engine_->services();
     s.prefs = b_->prefs.get();
     s.mixer = b_->mixer.get();
@@ -416,8 +418,11 @@ int App::windowLoop() {
         if (dt > 0.1) dt = 0.1;  // a stall (a dragged window) must not fling the run forward
         engine_->Frame(static_cast<float>(dt));
         frameHooks();
+        // In step with the display the swap itself waits; otherwise (vsync refused, as under Xvfb,
+        // or a rate below the display's) the loop sleeps out the frame.
         const int fps = engine_->targetFrameRate;
-        if (fps > 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
+        const bool swapPaces = b_->window->vsyncActive() && fps >= b_->window->refreshRate();
+        if (fps > 0 && !swapPaces) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
     }
     if (scriptExit_) return scriptExit_;
     return autopilot_ ? autopilot_->exitCode() : 0;

@@ -24,8 +24,11 @@ void GameManager::OnEnable() {
 void GameManager::OnDisable() { PlayerController::PlayerDied.unsubscribeOwner(this); }
 
 void GameManager::Start() {
-    Time::setTargetFrameRate(targetFrameRate);
-    QualitySettings::vSyncCount = 0;
+    // The scene's rate (30) is the phone preset; a desktop window runs at its display's rate,
+    // in step with the display where the driver allows it.
+    const bool desktopWindow = QualitySettings::displayRefreshRate > 0;
+    Time::setTargetFrameRate(desktopWindow ? QualitySettings::displayRefreshRate : targetFrameRate);
+    QualitySettings::vSyncCount = desktopWindow ? 1 : 0;
     QualitySettings::antiAliasing = 0;
     applyQualityPreset(QualitySettings::qualityLevel);
     QualitySettings::neverSleep = true;

@@ -8,6 +8,8 @@
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "platform/engine/QualitySettings.h"
+#include "platform/engine/Time.h"
 #include "support/GameFixture.h"
 
 namespace zantiro {
@@ -63,6 +65,21 @@ TEST_F(GameStateTest, OnlyRealChangesRaiseTheEvent) {
     ASSERT_EQ(log.changes.size(), 2u);
     EXPECT_EQ(log.changes[0], std::make_pair(GameState::Playing, GameState::Prepare));
     EXPECT_EQ(log.changes[1], std::make_pair(GameState::PreGameOver, GameState::Playing));
+}
+
+// A desktop window runs at its display's refresh rate with vsync; without one (headless, a phone
+// build) the scene's 30 holds.
+TEST(GameManagerFrameRate, FollowsTheDisplayInADesktopWindowElseTheScene) {
+    for (const int display : {0, 60, 144}) {
+        SCOPED_TRACE(display);
+        QualitySettings::displayRefreshRate = display;
+        test::GameWorld world;
+        world.loadSceneJson(miniScene());
+        world.step();
+        EXPECT_EQ(Time::targetFrameRate(), display > 0 ? display : 30);
+        EXPECT_EQ(QualitySettings::vSyncCount, display > 0 ? 1 : 0);
+    }
+    QualitySettings::displayRefreshRate = 0;
 }
 
 TEST_F(GameStateTest, RestartReloadsIntoPlayingOnceAndKeepsServices) {

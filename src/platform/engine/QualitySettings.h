@@ -11,6 +11,9 @@ struct QualitySettings {
     static inline int vSyncCount = 1;
     static inline int antiAliasing = 0;  // multisample count, 0 = off
     static inline bool neverSleep = false;
+    // Refresh rate (Hz) of the display a desktop window is on, set by the program when it opens
+    // one; 0 where there is none (headless, tests), and there the scene's frame rate holds.
+    static inline int displayRefreshRate = 0;
 };
 
 }  // namespace zantiro

@@ -76,8 +76,18 @@ const char* SdlWindow::videoDriver() const {
 
 bool SdlWindow::setVsync(bool on) {
     bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
-    vsyncActive_ = on && ok;
+    // The offscreen driver takes a swap interval but has no display to wait for.
+    const std::string driver = videoDriver();
+    vsyncActive_ = on && ok && driver != "offscreen" && driver != "dummy";
     return ok;
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 void SdlWindow::updateDrawableSize() {

@@ -43,6 +43,8 @@ public:
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
     bool vsyncActive() const { return vsyncActive_; }
+    // Refresh rate of the display the window is on, Hz; 60 when the driver does not say.
+    int refreshRate() const;
     bool paused() const { return paused_; }
     SDL_Window* sdlWindow() const { return window_; }
 
