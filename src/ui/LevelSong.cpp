@@ -29,6 +29,10 @@ void stopMusic() {
 
 }  // namespace
 
+std::string LevelSong::progressText(float fraction) {
+    return std::to_string(static_cast<int>(fraction * 100)) + "%";
+}
+
 void LevelSong::Awake() {
     IsPlaying.resize(LevelPlayBtns.size(), false);
     for (size_t k = 0; k < LevelPlayBtns.size(); ++k) {
@@ -48,20 +52,16 @@ void LevelSong::OnDestroy() {
         if (Button* b = r ? r->GetComponent<Button>() : nullptr) b->onClick.unsubscribeOwner(this);
 }
 
-void LevelSong::OnEnable() {
-    GameManager::GameStateChanged.subscribe([this](GameState n, GameState) { OnGameStateChanged(n); }, this);
-}
-
-void LevelSong::OnDisable() { GameManager::GameStateChanged.unsubscribeOwner(this); }
-
-void LevelSong::OnGameStateChanged(GameState newState) {
-    if (newState != GameState::Playing) return;
-    // The run's own music takes over; a preview must not start over it later.
+// The list leaves the screen (BACK, or a run starting): its preview goes with it, so a download
+// that finishes late never plays over the run.
+void LevelSong::OnDisable() {
     bool any = false;
     for (bool p : IsPlaying) any = any || p;
     if (!any) return;
     StopAllRoutines();
+    stopMusic();
     ResetButtons();
+    Log::event({{"event", "preview"}, {"state", "stopped"}, {"why", "list closed"}});
 }
 
 void LevelSong::showLook(int k, bool playing) {
@@ -141,7 +141,7 @@ Routine LevelSong::PlayAudioClip(int no) {
             co_await NextFrame{};
             if (request.isDone()) break;
             if (Label* l = progress.get()) {
-                const std::string text = std::to_string(static_cast<int>(request.progress() * 100)) + "%";
+                const std::string text = progressText(request.progress());
                 if (l->text != text) {
                     l->setText(text);
                     Log::event({{"event", "preview_progress"}, {"song", no}, {"text", text}});

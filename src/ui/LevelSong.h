@@ -8,14 +8,13 @@
 // while downloading or playing. A control tagged "White" keeps its colour; the others take the
 // preview colour on every tap and reset.
 //
-// A preview belongs to the menus: it stops when a run starts, so the run's music is never
-// disturbed by a download that finishes late.
+// A preview belongs to the list: it stops when the list closes (BACK, or a run starting), so the
+// run's music is never disturbed by a download that finishes late.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/GameState.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -34,11 +33,12 @@ public:
     static constexpr float kTapGuardSeconds = 0.2f;
 
     void Awake() override;
-    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
     void PlayLevelSong(int no);
+    // The progress label's text for a fetched fraction: whole percent, truncated ("37%").
+    static std::string progressText(float fraction);
 
 private:
     void StartAgain() { PlaySound = false; }
@@ -47,8 +47,6 @@ private:
     void showLook(int k, bool playing);
     void colour(int k);
     void hideProgress(int k);
-    void stopAll();
-    void OnGameStateChanged(GameState newState);
 };
 
 }  // namespace zantiro
