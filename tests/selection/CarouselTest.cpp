@@ -196,7 +196,7 @@ TEST(CircleIndex, RoundsHalvesToTheEvenNeighbourAndWraps) {
     EXPECT_EQ(Carousel::circleIndex(kTwoPi - 1e-4f, kTwoPi / 5, 5), 0) << "just below 2π is road 0";
 }
 
-TEST_F(RoadCarousel, KeysStepOneRoadAndTheCircleWrapsAround) {
+TEST_F(RoadCarousel, KeysAndTheStickStepOneRoadAndTheCircleWrapsAround) {
     load("Circle", {0, 0, 0}, 0);
     world.input().keyPress(Key::Left);
     world.run(1.0f);
@@ -205,6 +205,14 @@ TEST_F(RoadCarousel, KeysStepOneRoadAndTheCircleWrapsAround) {
     world.run(1.0f);
     EXPECT_EQ(carousel().currentRoad(), &road(0));
     EXPECT_NEAR(local(0).x, 0, 0.06f);
+    world.input().axis("Horizontal", 0.9f);  // a stick held over steps once
+    world.run(1.5f);
+    EXPECT_EQ(carousel().currentRoad(), &road(1));
+    world.input().axis("Horizontal", 0);
+    world.step();
+    world.input().axis("Horizontal", -0.9f);
+    world.run(1.0f);
+    EXPECT_EQ(carousel().currentRoad(), &road(0));
 }
 
 TEST_F(RoadCarousel, ASpunRoadTurnsBackTheWayItCame) {
