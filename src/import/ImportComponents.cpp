@@ -2,6 +2,7 @@
 
 #include "import/Browser.h"
 #include "import/ImportedSongTitle.h"
+#include "import/SongBestLabel.h"
 #include "import/SongImporter.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Label.h"
@@ -23,6 +24,7 @@ void registerImportComponents(ComponentRegistry& r) {
         .field("maxNameChars", &Browser::maxNameChars)
         .field("folderColor", &Browser::folderColor);
     r.add<SongImporter>("SongImporter").field("browser", &SongImporter::browser);
+    r.add<SongBestLabel>("SongBestLabel");
     r.add<ImportedSongTitle>("ImportedSongTitle").field("maxChars", &ImportedSongTitle::maxChars);
 }
 

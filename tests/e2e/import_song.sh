@@ -21,6 +21,7 @@ e2e_run played "$game" --headless --autoplay --import "$work/My Song.mp3" --log-
   --sequence event=state,new=Playing \
   --sequence event=rhythm_cache,hit=false \
   --sequence event=song_ready,level=999,type=1 \
+  --sequence event=song_record,record=0,new_best=true \
   --sequence event=run_summary,level=999,type=1,completed=true \
   --forbid event=import_error
 
@@ -29,6 +30,7 @@ e2e_run again "$game" --headless --autoplay --import "$work/My Song.mp3" --log-j
 "$check" "$work/again.log" \
   --sequence event=rhythm_cache,hit=true \
   --sequence event=song_ready,level=999,type=1 \
+  --sequence event=song_record,record=0 \
   --sequence event=run_summary,level=999,type=1,completed=true \
   --forbid event=progress,text=58%
 

@@ -1,0 +1,131 @@
+#include "import/SongRecords.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <limits>
+
+#include "platform/prefs/PreferenceStore.h"
+
+namespace zantiro {
+
+namespace {
+
+constexpr int kMaxShift = 4;  // items (about half a second) of start offset between two files
+constexpr size_t kMinOverlap = 40;
+
+std::string key(const char* name, int n) { return std::string(name) + std::to_string(n); }
+
+}  // namespace
+
+double SongRecords::similarity(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    double best = 0;
+    for (int shift = -kMaxShift; shift <= kMaxShift; ++shift) {
+        const size_t ia = shift > 0 ? static_cast<size_t>(shift) : 0, ib = shift < 0 ? static_cast<size_t>(-shift) : 0;
+        if (ia >= a.size() || ib >= b.size()) continue;
+        const size_t n = std::min(a.size() - ia, b.size() - ib);
+        if (n < kMinOverlap) continue;
+        long long differing = 0;
+        for (size_t i = 0; i < n; ++i) differing += std::popcount(a[ia + i] ^ b[ib + i]);
+        best = std::max(best, 1.0 - static_cast<double>(differing) / (32.0 * static_cast<double>(n)));
+    }
+    return best;
+}
+
+std::string SongRecords::encode(const std::vector<uint32_t>& print) {
+    std::string out;
+    out.reserve(print.size() * 8);
+    char buf[9];
+    for (uint32_t v : print) {
+        std::snprintf(buf, sizeof buf, "%08x", v);
+        out += buf;
+    }
+    return out;
+}
+
+std::vector<uint32_t> SongRecords::decode(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i + 8 <= text.size(); i += 8) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            const char c = text[i + k];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (d < 0) return {};  // not ours: no fingerprint
+            v = v << 4 | static_cast<uint32_t>(d);
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+int SongRecords::lookup(const std::string& digest, const std::vector<uint32_t>& print) {
+    const int count = std::min(prefs_.GetInt("MySongCount", 0), kMaxSongs);
+    if (!digest.empty())
+        for (int n = 0; n < count; ++n)
+            if (prefs_.GetString(key("MySongDigest", n)) == digest) return n;
+    if (print.size() < kMinOverlap) return -1;
+    int found = -1;
+    double best = kSameSong;
+    for (int n = 0; n < count; ++n) {
+        const double s = similarity(print, decode(prefs_.GetString(key("MySongPrint", n))));
+        if (s >= best) {
+            best = s;
+            found = n;
+        }
+    }
+    return found;
+}
+
+int SongRecords::makeRecord(const std::string& digest, const std::vector<uint32_t>& print) {
+    const int count = prefs_.GetInt("MySongCount", 0);
+    int n = count;
+    if (count >= kMaxSongs) {
+        int oldest = std::numeric_limits<int>::max();
+        for (int i = 0; i < kMaxSongs; ++i) {
+            const int played = prefs_.GetInt(key("MySongPlayed", i), 0);
+            if (played < oldest) {
+                oldest = played;
+                n = i;
+            }
+        }
+    } else {
+        prefs_.SetInt("MySongCount", count + 1);
+    }
+    prefs_.SetString(key("MySongDigest", n), digest);
+    prefs_.SetString(key("MySongPrint", n), encode(std::vector<uint32_t>(print.begin(), print.begin() + static_cast<long>(std::min(print.size(), kPrintItems)))));
+    prefs_.SetInt(key("MySongBest", n), 0);
+    prefs_.SetInt(key("MySongStars", n), 0);
+    return n;
+}
+
+SongRecords::Record SongRecords::find(const std::string& digest, const std::vector<uint32_t>& fingerprint) {
+    Record r;
+    if (digest.empty() && fingerprint.size() < kMinOverlap) return r;
+    r.index = lookup(digest, fingerprint);
+    if (r.index < 0) r.index = makeRecord(digest, fingerprint);
+    r.best = prefs_.GetInt(key("MySongBest", r.index), 0);
+    r.stars = prefs_.GetInt(key("MySongStars", r.index), 0);
+    return r;
+}
+
+SongRecords::Record SongRecords::play(const std::string& digest, const std::vector<uint32_t>& fingerprint, int score, int stars) {
+    Record r = find(digest, fingerprint);
+    if (r.index < 0) return r;
+    const int clock = prefs_.GetInt("MySongClock", 0) + 1;
+    prefs_.SetInt("MySongClock", clock);
+    prefs_.SetInt(key("MySongPlayed", r.index), clock);
+    // This file is now known by its bytes too.
+    if (!digest.empty()) prefs_.SetString(key("MySongDigest", r.index), digest);
+    if (score > r.best) {
+        r.best = score;
+        r.newBest = true;
+        prefs_.SetInt(key("MySongBest", r.index), score);
+    }
+    if (stars > r.stars) {
+        r.stars = stars;
+        prefs_.SetInt(key("MySongStars", r.index), stars);
+    }
+    return r;
+}
+
+}  // namespace zantiro
