@@ -26,6 +26,7 @@
 #include "platform/audio/ffmpeg/FfmpegDecoder.h"
 #include "platform/audio/headless/HeadlessMixer.h"
 #include "platform/audio/taglib/TaglibTagReader.h"
+#include "platform/audio/MixerClock.h"
 #include "platform/audio/sdl/SdlAudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -60,18 +61,6 @@
 namespace zantiro {
 
 namespace {
-
-// Moves the mixer's clock with the frame's real time, first in the frame: a headless output's
-// music "plays" on the simulated clock exactly as it would on a sound card.
-class MixerClock : public EngineSystem {
-public:
-    MixerClock(Mixer& m, Engine& e) : mixer_(m), engine_(e) {}
-    void pollInput() override { mixer_.advance(engine_.unscaledDeltaTime()); }
-
-private:
-    Mixer& mixer_;
-    Engine& engine_;
-};
 
 // "embedded" as the song server or the probe URL: serve the generated songs (the "songs" folder
 // of the install paths) from 127.0.0.1 on a free port, with the probe page, and write the resolved
@@ -258,7 +247,7 @@ bool App::createServices() {
 
     Random::seed(opt_.seed);
     b_->jitterRng.seed(static_cast<unsigned>(opt_.seed));
-    b_->mixerClock = std::make_unique<MixerClock>(*b_->mixer, *engine_);
+    b_->mixerClock = std::make_unique<MixerClock>(*b_->mixer);
     engine_->addSystem(b_->mixerClock.get());
     // Input first in the frame: the autopilot and headless runs use the scripted finger; a window
     // without the autopilot reads SDL (which also pumps the window's events).

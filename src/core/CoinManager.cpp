@@ -5,12 +5,8 @@
 namespace zantiro {
 
 Event<int>& CoinManager::CoinsUpdated() {
-    static Event<int>* e = [] {
-        auto* ev = new Event<int>();
-        ev->addNoOp();
-        return ev;
-    }();
-    return *e;
+    static Event<int> e = Event<int>::withNoOp();
+    return e;
 }
 
 void CoinManager::Awake() { claimInstance(); }

@@ -6,21 +6,13 @@
 namespace zantiro {
 
 Event<int>& ScoreManager::ScoreUpdated() {
-    static Event<int>* e = [] {
-        auto* ev = new Event<int>();
-        ev->addNoOp();
-        return ev;
-    }();
-    return *e;
+    static Event<int> e = Event<int>::withNoOp();
+    return e;
 }
 
 Event<int>& ScoreManager::HighscoreUpdated() {
-    static Event<int>* e = [] {
-        auto* ev = new Event<int>();
-        ev->addNoOp();
-        return ev;
-    }();
-    return *e;
+    static Event<int> e = Event<int>::withNoOp();
+    return e;
 }
 
 std::string ScoreManager::highScoreKey(int level, int type) {

@@ -7,12 +7,8 @@
 namespace zantiro {
 
 Event<int>& MultiLanguageText::LanguageChanged() {
-    static Event<int>* e = [] {
-        auto* ev = new Event<int>();
-        ev->addNoOp();
-        return ev;
-    }();
-    return *e;
+    static Event<int> e = Event<int>::withNoOp();
+    return e;
 }
 
 void MultiLanguageText::SetLanguage(int no) {

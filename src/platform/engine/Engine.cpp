@@ -565,7 +565,8 @@ void Engine::Frame(float realDeltaSeconds) {
     time_ += deltaTime_;
     auto systems = im.systems;
 
-    // 1. input
+    // 1. clocks, then input
+    for (EngineSystem* s : systems) s->advanceClock(realDeltaSeconds);
     for (EngineSystem* s : systems) s->pollInput();
 
     // 2. fixed steps on scaled time

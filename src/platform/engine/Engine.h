@@ -1,7 +1,7 @@
 // The engine: owns every scene object, runs the frame loop, loads scenes, keeps time.
 //
 // Frame(realDt), in this order:
-//   1. systems' pollInput
+//   1. systems' advanceClock (the frame's real time), then pollInput
 //   2. fixed steps while the scaled accumulator allows (0.02 s each): FixedUpdate on every
 //      component, then systems' physicsStep (integration and contact callbacks)
 //   3. Start for components that have not started, then Update

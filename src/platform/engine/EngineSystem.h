@@ -7,7 +7,10 @@ namespace zantiro {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void pollInput() {}                  // first in the frame
+    // First in the frame, once its times are set: clocks of our own (the mixer's sample clock)
+    // move on by the frame's real time here, before anything reads them.
+    virtual void advanceClock(double /*realSeconds*/) {}
+    virtual void pollInput() {}                  // then input
     virtual void physicsStep(float /*dt*/) {}    // after each round of FixedUpdate
     virtual void visibility() {}                 // after LateUpdate: OnBecameVisible/Invisible
     virtual void render() {}                     // after visibility

@@ -14,6 +14,14 @@ public:
     using Handler = std::function<void(Args...)>;
     using Id = int;
 
+    Event() = default;
+    // A copy would share the handler list with its original.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    // The events the game raises without a listener check start with a do-nothing handler:
+    //   Event<int>& ScoreUpdated() { static Event<int> e = Event<int>::withNoOp(); return e; }
+    static Event withNoOp() { return Event(NoOpStart{}); }
+
     // `owner` (optional) lets a subscriber drop all of its handlers at once.
     Id subscribe(Handler h, const void* owner = nullptr) {
         Id id = ++nextId_;
@@ -24,7 +32,6 @@ public:
     void unsubscribeOwner(const void* owner) {
         if (owner) erase([owner](const Entry& e) { return e.owner == owner; });
     }
-    // The events the game raises without a listener check start with a do-nothing handler.
     void addNoOp() { subscribe([](Args...) {}); }
     bool hasListeners() const { return !handlers_->empty(); }
     size_t listenerCount() const { return handlers_->size(); }
@@ -43,6 +50,8 @@ public:
     }
 
 private:
+    struct NoOpStart {};
+    explicit Event(NoOpStart) { addNoOp(); }
     struct Entry {
         Id id;
         const void* owner;
