@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "core/Platform.h"
+#include "localisation/FillIn.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
@@ -138,8 +140,8 @@ void CalibrationPanel::Tap() {
     showCount();
     if (!r.accepted) {
         if (resultText)
-            resultText->setText("TAPS TOO UNEVEN (SPREAD " + std::to_string(std::lround(r.spreadMs)) + " MS, AT MOST " +
-                                std::to_string(std::lround(kMaxSpreadMs)) + "). NOTHING STORED: TRY AGAIN.");
+            resultText->setText(FillIn(MultiLanguageText::Text("tapsuneven"),
+                                       {std::to_string(std::lround(r.spreadMs)), std::to_string(std::lround(kMaxSpreadMs))}));
         Log::info("calibration refused: spread " + std::to_string(r.spreadMs) + " ms");
         return;
     }
@@ -147,13 +149,14 @@ void CalibrationPanel::Tap() {
     if (Mixer* mixer = Engine::current().services().mixer) mixer->setHeardOffsetSeconds(r.offsetMs / 1000.0);
     std::string ms = std::to_string(r.offsetMs);
     if (r.offsetMs > 0) ms.insert(ms.begin(), '+');
-    if (resultText) resultText->setText("STORED: " + ms + " MS");
+    if (resultText) resultText->setText(FillIn(MultiLanguageText::Text("offsetstored"), {ms}));
     Log::event({{"event", "calibration"}, {"offset_ms", r.offsetMs}, {"spread_ms", r.spreadMs}});
 }
 
 void CalibrationPanel::showCount() {
     if (countText)
-        countText->setText("TAPS: " + std::to_string(offsets_.size()) + " / " + std::to_string(kTapsNeeded));
+        countText->setText(FillIn(MultiLanguageText::Text("tapcount"),
+                                  {std::to_string(offsets_.size()), std::to_string(kTapsNeeded)}));
 }
 
 }  // namespace zantiro

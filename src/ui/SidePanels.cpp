@@ -5,6 +5,8 @@
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/SoundManager.h"
+#include "localisation/FillIn.h"
+#include "localisation/MultiLanguageText.h"
 #include "localisation/MultiLanguageText.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
@@ -76,7 +78,7 @@ void UIManager::refreshSettingScreen() {
         const int ms = Prefs().GetInt("AudioOffsetMs", 0);
         std::string t = std::to_string(ms);
         if (ms > 0) t.insert(t.begin(), '+');
-        AudioOffsetText->setText(t + " MS");
+        AudioOffsetText->setText(FillIn(MultiLanguageText::Text("milliseconds"), {t}));
     }
 }
 

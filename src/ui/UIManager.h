@@ -67,7 +67,7 @@ public:
     Panel ColourBlindOnBtn, ColourBlindOffBtn;
     // Links that apply only where the build has a store page; hidden elsewhere.
     Panel BtnRateApp, BtnMoreApp, BtnPrivacyPolicy;
-    Ref<Label> VersionText, AudioOffsetText;
+    Ref<Label> AudioOffsetText;
     Panel CalibrationUI;
     Ref<Toast> toast;  // short messages ("copied")
 

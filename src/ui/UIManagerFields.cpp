@@ -28,7 +28,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(LevelList); F(NotEnoughCoins); F(NotEnoughCoinsText);
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(soundOnBtn); F(soundOffBtn); F(musicOnBtn); F(musicOffBtn); F(ColourBlindOnBtn); F(ColourBlindOffBtn);
-    F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(VersionText); F(AudioOffsetText); F(CalibrationUI);
+    F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(AudioOffsetText); F(CalibrationUI);
     F(toast);
     F(interval);
 #undef F
