@@ -45,6 +45,7 @@
 #include "platform/render/text/TextRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/desktop/DesktopAdService.h"
+#include "platform/services/desktop/SystemCalendar.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
 #include "platform/services/desktop/DesktopPermissionService.h"
@@ -109,6 +110,7 @@ struct App::Backends {
     std::unique_ptr<RenderSystem> render;
     std::unique_ptr<AdServiceBase> ads[2];  // primary, secondary rewarded videos
     std::unique_ptr<SqliteGameServices> gameServices;
+    std::unique_ptr<SystemCalendar> calendar;
     std::unique_ptr<PermissionService> permissions;
     std::unique_ptr<ShareService> share;  // SDL with a window, memory headless
     std::mt19937 jitterRng;
@@ -240,10 +242,8 @@ bool App::createServices() {
     else
         b_->share = std::make_unique<MemoryShareService>();
     s.share = b_->share.get();
-    DailyRewards::clock = [] {
-        using namespace std::chrono;
-        return static_cast<long long>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
-    };
+    b_->calendar = std::make_unique<SystemCalendar>();
+    s.calendar = b_->calendar.get();
 
     Random::seed(opt_.seed);
     b_->jitterRng.seed(static_cast<unsigned>(opt_.seed));

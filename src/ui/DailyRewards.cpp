@@ -7,6 +7,7 @@
 #include "core/Platform.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "platform/services/Calendar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -71,9 +72,18 @@ int DailyRewards::rewardCoins(int day) const {
     return rewards[static_cast<size_t>(day - 1)];
 }
 
+bool DailyRewards::now(long long& seconds) {
+    Engine* e = Engine::currentOrNull();
+    const Calendar* calendar = e ? e->services().calendar : nullptr;
+    if (!calendar) return false;
+    seconds = calendar->nowSeconds();
+    return true;
+}
+
 std::string DailyRewards::today() const {
-    if (!clock) return {};
-    return dateText(clock()).substr(0, 10);
+    long long seconds = 0;
+    if (!now(seconds)) return {};
+    return dateText(seconds).substr(0, 10);
 }
 
 int DailyRewards::nextDay() const {

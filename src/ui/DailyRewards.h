@@ -1,7 +1,7 @@
 // The daily-reward panel's component: one claim per calendar day, the reward of the day counting
 // up with each claim (and starting over after the last). Claiming raises onClaimPrize(day),
 // which the interface manager answers with the coins, a sound and the reminder notification.
-// The date comes from `clock`, which the app sets (seconds since the epoch); without it the
+// The date comes from the calendar service (engine().services().calendar); without one the
 // panel offers nothing. A panel with nothing to offer, or shown while a run is under way (a
 // restart goes straight into the run), closes itself; it comes back with the next start.
 #pragma once
@@ -23,7 +23,8 @@ class Label;
 class DailyRewards : public Component {
 public:
     static inline Event<int> onClaimPrize;
-    static inline std::function<long long()> clock;
+    // Seconds since the epoch from the calendar service; false when there is none.
+    static bool now(long long& seconds);
 
     std::vector<int> rewards{25, 50, 75, 100, 150, 200, 300};  // coins of day 1, 2, ...
     Ref<Button> claimButton, closeButton;
@@ -46,7 +47,7 @@ public:
     static bool parseDate(const std::string& text, long long& secondsSinceEpoch);
 
 private:
-    std::string today() const;  // "YYYY-MM-DD", empty without a clock
+    std::string today() const;  // "YYYY-MM-DD", empty without a calendar
     void refresh();
 };
 

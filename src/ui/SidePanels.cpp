@@ -220,8 +220,8 @@ void UIManager::dayCheck() {
     std::string stored = Prefs().GetString("PlayDate", "");
     Log::info("RewardDate=" + stored);
     show(NewRewardUI);
-    if (!DailyRewards::clock) return;  // no date source: nothing to record
-    const long long now = DailyRewards::clock();
+    long long now = 0;
+    if (!DailyRewards::now(now)) return;  // no calendar: nothing to record
     newDate = DailyRewards::dateText(now);
     long long then = 0;
     // A stored value that no longer reads as a date (another format, damage) counts as empty.

@@ -90,6 +90,12 @@ CurlHttpClient& GameWorld::http() {
     return *http_;
 }
 
+MemoryCalendar& GameWorld::calendar(long long seconds) {
+    calendar_.now = seconds;
+    engine_->services().calendar = &calendar_;
+    return calendar_;
+}
+
 void GameWorld::setDataFolder(const std::filesystem::path& dir) {
     storage_ = std::make_unique<DesktopStoragePaths>(dir);
     engine_->services().storage = storage_.get();

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/files/Settings.h"
 #include "platform/prefs/memory/MemoryPreferenceStore.h"
+#include "platform/services/memory/MemoryCalendar.h"
 #include "platform/services/memory/MemoryAdService.h"
 #include "platform/services/memory/MemoryAnalyticsService.h"
 #include "platform/services/memory/MemoryGameServices.h"
@@ -47,6 +48,8 @@ public:
     MemoryGameServices& gameServices() { return gameServices_; }
     MemoryPermissionService& permissions() { return permissions_; }
     MemoryShareService& share() { return share_; }
+    // Gives the world a calendar saying `seconds` (since the epoch); without it none is set.
+    MemoryCalendar& calendar(long long seconds);
     // Platform systems a test opts into: made on first use, gone before the engine. (Forward
     // declared: the physics and render headers do not mix in one file.)
     PhysicsWorld& physics();
@@ -79,6 +82,7 @@ private:
     MemoryGameServices gameServices_;
     MemoryPermissionService permissions_;
     MemoryShareService share_;
+    MemoryCalendar calendar_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<MemoryAdService> ads_[2];
     std::unique_ptr<PhysicsWorld> physics_;

@@ -25,7 +25,7 @@ class LevelListTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        DailyRewards::clock = [] { return 1700000000LL; };  // a day with a reward to claim
+        world.calendar(1700000000LL);  // a day with a reward to claim
         for (int n = 1; n <= 18; ++n) world.prefs().SetInt("Level" + std::to_string(n), 3);  // as the start-up does
         world.prefs().SetString("PlayDate", "");
     }

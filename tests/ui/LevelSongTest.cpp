@@ -41,7 +41,7 @@ class LevelSongTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        DailyRewards::clock = [] { return 1700000000LL; };
+        world.calendar(1700000000LL);
         for (int n = 1; n <= 18; ++n) world.prefs().SetInt("Level" + std::to_string(n), 3);
         world.http();
         world.settings().set("songServer", server.url(""));

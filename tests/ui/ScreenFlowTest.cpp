@@ -19,7 +19,7 @@ TEST(UIManagerKeys, KeysAreDecimalConcatenations) {
 class ScreenFlowTest : public UiTest {};
 
 TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
-    DailyRewards::clock = [] { return 1700000000LL; };
+    world.calendar(1700000000LL);
     world.prefs().SetInt("LevelNumber", 2);
     world.prefs().SetInt("Sensitivity", 1);
     load(120);

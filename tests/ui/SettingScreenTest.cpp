@@ -198,7 +198,7 @@ TEST_F(PlayMySongTest, NotNowClosesThePopupAndAsksNothing) {
 // ---- daily reward, sharing, links, click sound
 
 TEST_F(SettingScreenTest, ADayThreeRewardAddsItsCoinsAndPlaysTheRewardSound) {
-    DailyRewards::clock = [] { return 1700000000LL; };
+    world.calendar(1700000000LL);
     world.prefs().SetInt("DailyRewardDay", 2);  // days 1 and 2 claimed before
     load(10);
     auto* rewards = ui().NewRewardUI->GetComponent<DailyRewards>();

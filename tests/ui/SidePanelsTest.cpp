@@ -34,7 +34,7 @@ TEST_F(SidePanelsTest, PlayDateMovesOnOnlyAfterAWholeDay) {
         SCOPED_TRACE(c.stored);
         world.prefs().SetString("PlayDate", c.stored);
         const long long now = at(c.now);
-        DailyRewards::clock = [now] { return now; };
+        world.calendar(now);
         load();
         EXPECT_EQ(world.prefs().GetString("PlayDate"), c.after);
         EXPECT_TRUE(visible("Canvas/NewRewardUI"));  // shown on every start
@@ -42,8 +42,7 @@ TEST_F(SidePanelsTest, PlayDateMovesOnOnlyAfterAWholeDay) {
 }
 
 TEST_F(SidePanelsTest, ADailyRewardIsClaimedOncePerDay) {
-    long long now = at("2024-03-01 10:00:00");
-    DailyRewards::clock = [&now] { return now; };
+    MemoryCalendar& calendar = world.calendar(at("2024-03-01 10:00:00"));
     load(10);
     auto* rewards = ui().NewRewardUI->GetComponent<DailyRewards>();
     ASSERT_NE(rewards, nullptr);
@@ -59,7 +58,7 @@ TEST_F(SidePanelsTest, ADailyRewardIsClaimedOncePerDay) {
     frames(1);
     EXPECT_FALSE(visible("Canvas/NewRewardUI"));  // nothing more to offer today
 
-    now = at("2024-03-02 09:00:00");
+    calendar.now = at("2024-03-02 09:00:00");
     ui().NewRewardUI->SetActive(false);
     ui().NewRewardUI->SetActive(true);
     rewards->ClaimPrize();
@@ -77,7 +76,7 @@ TEST_F(SidePanelsTest, WithoutAClockNothingIsRecordedOrOffered) {
 }
 
 TEST_F(SidePanelsTest, TheOfferClosesItselfWhenARestartGoesStraightIntoTheRun) {
-    DailyRewards::clock = [] { return 1700000000LL; };
+    world.calendar(1700000000LL);
     GameManager::isRestart = true;
     load();
     frames(1);

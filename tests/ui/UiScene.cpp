@@ -49,14 +49,9 @@ json uiScene(int coins) {
     return scene;
 }
 
-void UiTest::SetUp() {
-    DailyRewards::clock = nullptr;
-    GameManager::isRestart = false;
-}
+void UiTest::SetUp() { GameManager::isRestart = false; }
 
-void UiTest::TearDown() {
-    DailyRewards::clock = nullptr;
-}
+void UiTest::TearDown() {}
 
 void UiTest::load(int coins) {
     // What the loading scene leaves behind: the English texts in the store.

@@ -17,6 +17,7 @@ class GameServices;
 class StoragePaths;
 class ShareService;
 class PermissionService;
+class Calendar;
 
 struct Services {
     PreferenceStore* prefs = nullptr;
@@ -32,6 +33,7 @@ struct Services {
     StoragePaths* storage = nullptr;
     ShareService* share = nullptr;              // sharing a text, outside pages
     PermissionService* permissions = nullptr;   // runtime permissions
+    const Calendar* calendar = nullptr;         // the date; none: no daily rewards are dated
     // Vibration is the input device's (Input::Vibrate): the controller that rumbles is the one held.
 };
 
