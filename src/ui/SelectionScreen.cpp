@@ -15,7 +15,7 @@ void UIManager::ShowCharacterSelectionScene() {
     setInteractable(BtnCar, false);
     setInteractable(BtnHome, true);
     setInteractable(BtnShop, true);
-    Log::event({{"event", "screen"}, {"screen", "Garage"}});
+    Log::event({{"event", "screen"}, {"screen", "garage"}});
 }
 
 void UIManager::ShowCharacterScroll() {
@@ -37,7 +37,7 @@ void UIManager::CloseCharacterSelectionScene() {
     hide(characterSelectionUI);
     show(MainButtons);
     setInteractable(BtnCar, true);
-    Log::event({{"event", "screen"}, {"screen", "Home"}});
+    Log::event({{"event", "screen"}, {"screen", "home"}});
 }
 
 }  // namespace zantiro

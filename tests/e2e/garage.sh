@@ -22,11 +22,11 @@ e2e_run garage "$game" --headless --log-json --data-dir "$work/data" --input-scr
 "$check" "$work/garage.log" \
   --sequence event=tap,label=CLAIM \
   --sequence event=tap,path=Canvas/BottomPanel/BtnCar \
-  --sequence event=screen,screen=Garage \
+  --sequence event=screen,screen=garage \
   --sequence event=tap,path=CharacterSelectionUI/BtnShopRoad \
   --sequence event=tap,path=CharacterSelectionUI/RoadButtons/Unlock \
   --sequence event=tap,path=CharacterSelectionUI/RoadButtons/SelectGroup/Select \
-  --sequence event=screen,screen=Home
+  --sequence event=screen,screen=home
 
 # 0 coins left: the next vehicle shows LOCKED, so there is no BUY to tap.
 cat >"$work/broke.jsonl" <<'LINES'
