@@ -105,8 +105,8 @@ TEST_P(NextRun, LaysTheStoredRoadAndDrivesTheStoredVehicle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Garage, NextRun,
-    ::testing::Values(RunCase{"first", 0, 0, "LeftSide", "Cabin"}, RunCase{"bought", 4, 5, "Pool", "Ring"},
-                      RunCase{"desertHauler", 3, 1, "Dune", "Cargo"},
+    ::testing::Values(RunCase{"first", 0, 0, "LeftSide", "Cabin"}, RunCase{"bought", 4, 5, "Ember", "Ring"},
+                      RunCase{"desertHauler", 3, 1, "Cactus2", "Cargo"},
                       RunCase{"olderVersion", 99, 42, "LeftSide", "Cabin"},
                       RunCase{"negative", -1, -3, "LeftSide", "Cabin"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -208,18 +208,18 @@ def road_look(i):
         marks.append(part("Crack1", "box", [0.25, 0.04, 7], [0.7, 0.9, 1], [0.3, 0.5, 0.7], [11, TOP + 0.02, 5], [0, -35, 0]))
         marks.append(part("Crystal", "capsule", [1.4, 5, 1.4], [0.6, 0.9, 1], [0.3, 0.6, 0.9], [-37, 2.5, 6], [0, 0, 12]))
         return [0.5, 0.7, 0.86], None, marks
-    if i == 3:  # desert dusk: sand, tyre tracks and a dune
+    if i == 3:  # desert dusk: sand, tyre tracks and cacti
         track = [0.5, 0.3, 0.16]
         marks.append(part("TrackLeft", "box", [1.2, 0.04, 25], track, None, [-6, TOP + 0.02, 0]))
         marks.append(part("TrackRight", "box", [1.2, 0.04, 25], track, None, [6, TOP + 0.02, 0]))
-        marks.append(part("Dune", "sphere", [14, 4, 20], [0.85, 0.55, 0.3], [0.2, 0.1, 0.05], [40, 0, 0]))
         marks.append(part("Cactus", "capsule", [1, 6, 1], [0.25, 0.5, 0.2], None, [-38, 3, -5]))
+        marks.append(part("Cactus2", "capsule", [1.2, 8, 1.2], [0.25, 0.5, 0.2], None, [38, 4, 6]))
         return [0.78, 0.52, 0.3], None, marks
-    if i == 4:  # lava flow: dark basalt with glowing cracks
+    if i == 4:  # lava flow: dark basalt with glowing cracks and embers
         glow = [1, 0.35, 0.05]
         for n, (x, z, a, l) in enumerate([(-15, -6, 30, 10), (-3, 5, -50, 8), (9, -3, 15, 12), (19, 8, -20, 6)]):
             marks.append(part("Crack%d" % n, "box", [0.5, 0.06, l], glow, glow, [x, TOP + 0.03, z], [0, a, 0]))
-        marks.append(part("Pool", "cylinder", [10, 0.3, 10], glow, glow, [-40, -0.2, 0]))
+        marks.append(part("Ember", "sphere", [1.5, 1.5, 1.5], glow, glow, [-38, 4, 3]))
         return [0.1, 0.05, 0.04], None, marks
     if i == 5:  # circuit: a green board with copper traces and chips
         copper = [1, 0.75, 0.3]
