@@ -8,6 +8,8 @@
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "localisation/FillIn.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
@@ -266,7 +268,7 @@ void UIManager::Update() {
         // the read-out would run backwards.
         const long long d = std::max(shownDistance_, std::llrint(static_cast<double>(z) - kDistanceOrigin));
         shownDistance_ = d;
-        const std::string distance = std::to_string(d) + "M";
+        const std::string distance = FillIn(MultiLanguageText::Text("distancem"), {std::to_string(d)});
         if (LblDistance) LblDistance->setText(distance);
         if (LblDistanceOver) LblDistanceOver->setText(distance);
         if (CollectIcon) CollectIcon->color = PlayerController::effectColor(pc->ColorNo);

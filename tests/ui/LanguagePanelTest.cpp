@@ -58,7 +58,7 @@ TEST_F(LanguagePanelTest, AChoiceRewritesTheOpenScreensAndIsKept) {
     EXPECT_EQ(tintedButton(), 16);
     // The settings screen behind the panel and the panel itself, at once.
     EXPECT_EQ(text(kSettings + "RowSound/Caption"), "звук");
-    EXPECT_EQ(text(kSettings + "RowColourBlind/Caption"), "РЕЖИМ ДЛЯ ДАЛЬТОНИКОВ");
+    EXPECT_EQ(text(kSettings + "RowColourBlind/Caption"), "Режим для дальтоников");
     EXPECT_EQ(text(kSettings + "RowLanguage/BtnLanguage/Text"), "Русский");
     EXPECT_EQ(text(kPanel + "Ok/Text"), "ОК");
     EXPECT_EQ(text(kPanel + "Title"), "язык");
