@@ -381,11 +381,9 @@ int App::run() {
         engine_->Frame(static_cast<float>(dt));
         simulated += dt;
         frameHooks();
-        if (engine_->hasPendingLoads()) {
-            // A simulated clock would race through the loading screen while the file is read.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else if (BackgroundWork::pending()) {
-            // A song download, decode or analysis takes real time: the clock keeps pace with it.
+        if (engine_->hasPendingLoads() || BackgroundWork::pending()) {
+            // A scene load, song download, decode or analysis takes real time: the clock keeps
+            // pace with it, so a slow machine (or a sanitizer build) sees the same game times.
             std::this_thread::sleep_for(std::chrono::duration<double>(dt));
         } else if (opt_.speed > 0) {
             auto due = wallStart + std::chrono::duration<double>(simulated / opt_.speed);
