@@ -98,6 +98,7 @@ json browserScene() {
         {"name": "RunController", "position": [0, 0, 66], "components": [{"type": "PlayerController", "enabled": false}]}]})");
     scene["templates"] = json::object();
     scene["templates"]["BrowserItem"] = main["templates"]["BrowserItem"];
+    scene["templates"]["RecentItem"] = main["templates"]["RecentItem"];
     for (const json& o : main["objects"])
         for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "AdsController"})
             if (o["name"] == name) scene["objects"].push_back(o);

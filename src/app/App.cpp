@@ -255,6 +255,13 @@ bool App::createServices() {
         b_->sdlInput = std::make_unique<SdlInput>(b_->window->sdlWindow());
         SdlWindow* w = b_->window.get();
         b_->sdlInput->addEventListener([w](const SDL_Event& e) { w->handleEvent(e); });
+        // A song file dropped on the window is taken as if chosen in the file browser.
+        b_->sdlInput->addEventListener([](const SDL_Event& e) {
+            if (e.type != SDL_DROPFILE || !e.drop.file) return;
+            const std::string path = e.drop.file;
+            SDL_free(e.drop.file);
+            Log::event({{"event", "file_dropped"}, {"accepted", SongImporter::DropFile(path)}});
+        });
         s.input = b_->sdlInput.get();
         engine_->addSystem(b_->sdlInput.get());
     } else {

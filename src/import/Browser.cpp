@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/Platform.h"
 #include "import/AndroidJavaUti.h"
@@ -62,6 +63,7 @@ void Browser::Awake() {
 }
 
 void Browser::OnEnable() {
+    BuildRecent();
     if (!built_) {
         built_ = true;
         BuildContent();
@@ -270,6 +272,62 @@ void Browser::Update() {
         if (view && (view->normalizedPosition.y > 0.99f || view->normalizedPosition.y < 0.01f)) view->StopMovement();
         scrolling = false;
     }
+}
+
+std::vector<std::string> Browser::recentSongs() {
+    std::vector<std::string> out;
+    const std::string stored = Prefs().GetString("RecentSongs", "");
+    size_t start = 0;
+    while (start < stored.size() && static_cast<int>(out.size()) < kMaxRecent) {
+        size_t end = stored.find('\n', start);
+        if (end == std::string::npos) end = stored.size();
+        std::string path = stored.substr(start, end - start);
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::is_regular_file(path, ec)) out.push_back(std::move(path));
+        start = end + 1;
+    }
+    return out;
+}
+
+void Browser::rememberRecent(const std::string& path) {
+    if (path.empty() || path.find('\n') != std::string::npos) return;
+    std::string stored = path;
+    int kept = 1;
+    for (const std::string& p : recentSongs()) {
+        if (p == path || kept >= kMaxRecent) continue;
+        stored += '\n' + p;
+        ++kept;
+    }
+    Prefs().SetString("RecentSongs", stored);
+}
+
+void Browser::BuildRecent() {
+    recent = recentSongs();
+    if (SceneObject* panel = recentPanel.get()) {
+        for (Transform* t : std::vector<Transform*>(panel->transform().children())) {
+            t->gameObject().SetActive(false);
+            engine().Destroy(&t->gameObject());
+        }
+        for (int i = 0; recentItemTemplate && i < static_cast<int>(recent.size()); ++i) {
+            SceneObject* item = engine().Instantiate(recentItemTemplate);
+            const std::string& path = recent[static_cast<size_t>(i)];
+            std::string name = StoragePaths::fileName(path);
+            if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+            if (Label* label = item->GetComponentInChildren<Label>(true)) label->setText(elideMiddle(validUtf8(name), 18));
+            item->transform().SetParent(&panel->transform(), false);
+            if (auto* rt = item->GetComponent<RectTransform>()) rt->anchoredPosition.x += static_cast<float>(i) * recentItemWidth;
+            if (Button* b = item->GetComponent<Button>()) b->onClick.subscribe([this, i] { OnRecentSelected(i); }, this);
+        }
+        if (auto* rt = panel->GetComponent<RectTransform>()) rt->sizeDelta.x = static_cast<float>(recent.size()) * recentItemWidth;
+    }
+    if (SceneObject* row = recentRow.get()) row->SetActive(!recent.empty());
+}
+
+void Browser::OnRecentSelected(int index) {
+    if (busy || index < 0 || index >= static_cast<int>(recent.size())) return;
+    const std::string path = recent[static_cast<size_t>(index)];
+    Log::info("Name == " + StoragePaths::fileName(path));
+    FileSelected(path);
 }
 
 void Browser::showMessage(const std::string& text) {

@@ -35,6 +35,11 @@ public:
     Ref<SceneObject> folderPanel, filePanel;
     Ref<Label> pathLabel;     // the directory shown (optional)
     Ref<Label> messageLabel;  // why a listing or an import failed (optional)
+    // The recent-songs row: the last songs imported that still exist, newest first (optional).
+    Ref<SceneObject> recentRow;    // shown only when there is one
+    Ref<SceneObject> recentPanel;  // parent of its items, laid out left to right
+    Template recentItemTemplate;
+    float recentItemWidth = 230;
     float itemHeight = 64;    // canvas units per list item
     int maxNameChars = 56;    // longer names lose their middle
     Color folderColor{0.2f, 0.3f, 0.5f, 1};  // folder items stand out from file items
@@ -62,6 +67,15 @@ public:
     void ClearContent();
     void AddFileItem(int index);
     void AddDirectoryItem(int index);
+
+    static constexpr int kMaxRecent = 10;
+    // Remembers a song imported (front of the list, at most kMaxRecent, "RecentSongs").
+    static void rememberRecent(const std::string& path);
+    // The remembered songs that still exist, newest first.
+    static std::vector<std::string> recentSongs();
+    std::vector<std::string> recent;  // what the row shows
+    void OnRecentSelected(int index);
+    void BuildRecent();
 
     // The text under the list: a failure in words, or "" to clear it.
     void showMessage(const std::string& text);

@@ -20,6 +20,10 @@ void registerImportComponents(ComponentRegistry& r) {
         .field("filePanel", &Browser::filePanel)
         .field("pathLabel", &Browser::pathLabel)
         .field("messageLabel", &Browser::messageLabel)
+        .field("recentRow", &Browser::recentRow)
+        .field("recentPanel", &Browser::recentPanel)
+        .field("recentItemTemplate", &Browser::recentItemTemplate)
+        .field("recentItemWidth", &Browser::recentItemWidth)
         .field("itemHeight", &Browser::itemHeight)
         .field("maxNameChars", &Browser::maxNameChars)
         .field("folderColor", &Browser::folderColor);

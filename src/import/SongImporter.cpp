@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/BackgroundWork.h"
+#include "core/GameManager.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "import/Browser.h"
@@ -87,6 +88,26 @@ bool SongImporter::ImportFromOutside(const std::string& path) {
     return true;
 }
 
+bool SongImporter::DropFile(const std::string& path) {
+    UIManager* ui = UIManager::Instance();
+    GameManager* gm = GameManager::Instance();
+    if (!ui || !ui->Browser) return false;
+    if (gm && gm->gameState() != GameState::Prepare && gm->gameState() != GameState::GameOver) {
+        Log::info("import: a run is under way; the dropped file is ignored");
+        return false;
+    }
+    // The way PLAY MY SONG goes: the unlock and the storage permission first.
+    ui->ShowBrowser();
+    if (!ui->Browser->activeInHierarchy()) {
+        Log::info("import: the browser is not open yet; the dropped file is ignored");
+        return false;
+    }
+    SongImporter* importer = ui->Browser->GetComponentInChildren<SongImporter>();
+    if (!importer) return false;
+    importer->OnFileSelected(path);
+    return true;
+}
+
 std::string SongImporter::progressText(float progress) {
     return std::to_string(static_cast<int>(std::trunc(progress * 100.0f))) + "%";
 }
@@ -141,6 +162,7 @@ Routine SongImporter::Import(std::string path) {
     SoundManager* sm = SoundManager::Instance();
     Log::event({{"event", "import_done"}, {"file", validUtf8(StoragePaths::fileName(path))},
                 {"seconds", clip ? clip->lengthSeconds() : 0.0}});
+    Browser::rememberRecent(path);
     if (ScoreManager* sc = ScoreManager::Instance()) sc->TypeOfLevel = 1;
     if (sm && sm->Easybackground) sm->Easybackground->clip = clip;
     if (ui) {

@@ -30,6 +30,9 @@ public:
     // window): the browser opens and the file is taken as if chosen there. False when the scene
     // has no browser.
     static bool ImportFromOutside(const std::string& path);
+    // A file dropped on the window: taken as if chosen in the browser, which opens the way the
+    // PLAY MY SONG control opens it (unlock, permission). Ignored during a run.
+    static bool DropFile(const std::string& path);
     bool importing() const { return importing_; }
     // "45%" for 0.4567: the integer part of progress × 100.
     static std::string progressText(float progress);

@@ -50,6 +50,7 @@ json mainScene() {
       ]})");
     scene["templates"] = json::object();
     scene["templates"]["BrowserItem"] = main["templates"]["BrowserItem"];
+    scene["templates"]["RecentItem"] = main["templates"]["RecentItem"];
     for (const json& o : main["objects"])
         for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "AdsController"})
             if (o["name"] == name) scene["objects"].push_back(o);

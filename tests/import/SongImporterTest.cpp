@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "platform/ui/Button.h"
 #include "platform/engine/Log.h"
 #include "ui/UIManager.h"
 
@@ -129,6 +130,42 @@ TEST_F(SongImporterTest, ClosingThePanelAbandonsTheImport) {
     frames(2);
     EXPECT_EQ(GameManager::Instance()->gameState(), GameState::Prepare);
     EXPECT_EQ(eventCount("import_done"), 0);
+}
+
+}  // namespace
+}  // namespace zantiro
+
+namespace zantiro {
+namespace {
+
+class RecentSongsTest : public test::ImportTest {};
+
+TEST_F(RecentSongsTest, TheLastTenSongsThatStillExistNewestFirstAndTheyPlayAgain) {
+    const std::filesystem::path music = dir / "music";
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        paths.push_back((music / ("s" + std::to_string(i) + ".wav")).string());
+        test::writeWav(paths.back(), 0.2);
+    }
+    open(music.string());
+    for (const std::string& p : paths) Browser::rememberRecent(p);
+    Browser::rememberRecent(paths[3]);  // again: to the front, not twice
+    std::filesystem::remove(paths[10]);
+    std::vector<std::string> expected = {paths[3], paths[11], paths[9], paths[8], paths[7], paths[6], paths[5], paths[4], paths[2]};
+    EXPECT_EQ(Browser::recentSongs(), expected) << "ten kept, the vanished one left out";
+    // Shown each time the panel opens.
+    UIManager::Instance()->HideBrowser();
+    UIManager::Instance()->OpenBrowser();
+    frames(1);
+    Browser& b = browser();
+    EXPECT_TRUE(b.recentRow->activeSelf());
+    ASSERT_EQ(b.recentPanel->transform().childCount(), 9);
+    EXPECT_EQ(itemTexts(b.recentPanel).front(), "s3");
+    // A tap on one imports it.
+    b.recentPanel->transform().children().at(1)->gameObject().GetComponent<Button>()->Click();
+    waitImport();
+    EXPECT_EQ(SoundManager::Instance()->Easybackground->clip->name, "s11.wav");
+    EXPECT_EQ(Browser::recentSongs().front(), paths[11]);
 }
 
 }  // namespace

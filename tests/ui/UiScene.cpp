@@ -37,6 +37,7 @@ json uiScene(int coins) {
     scene["objects"][1]["components"][1]["initialCoins"] = coins;
     // The interface's own templates (the file browser's list item).
     scene["templates"]["BrowserItem"] = main["templates"]["BrowserItem"];
+    scene["templates"]["RecentItem"] = main["templates"]["RecentItem"];
     for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "ChangeLanguage", "AdsController"}) {
         bool found = false;
         for (const json& o : main["objects"])
