@@ -178,7 +178,11 @@ void Browser::layoutPanels() {
     }
     if (ScrollView* v = scrollRect.get()) {
         if (auto* rt = v->content ? v->content->GetComponent<RectTransform>() : nullptr) {
-            rt->sizeDelta.y = total;
+            // At least as tall as the view: a short list then starts at the top of it (the scroll
+            // view rests shorter content at its lower end).
+            const auto* view = v->GetComponent<RectTransform>();
+            const float viewHeight = view && view->anchorMin.y == view->anchorMax.y ? view->sizeDelta.y : 0;
+            rt->sizeDelta.y = std::max(total, viewHeight);
             rt->anchoredPosition.y = 0;  // back to the top of a new listing
         }
         v->StopMovement();
