@@ -2,6 +2,7 @@
 // scene: what each item and slot shows from the stored records, the coin answer, the ways in and
 // out, and a walk that taps every control a person can reach.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "UiScene.h"
@@ -228,33 +229,56 @@ TEST_F(LevelListTest, NoDeadControlOnTheMenus) {
         l.video = world.ads(0).isShowing() || world.ads(1).isShowing();
         return l;
     };
-    // Screens reached by taps from a fresh start: the daily reward, home, the level list, a
-    // level's types.
+    // Screens reached from a fresh start: the daily reward, home, the level list, a level's
+    // types, and those of a run: the revive offer and the game-over screen with its suggestion.
     const std::string close = "Canvas/NewRewardUI/Card/Close";
-    const std::vector<std::vector<std::string>> routes = {
-        {}, {close}, {close, "PLAY"}, {close, "PLAY", "Third Rail"}};
+    auto taps = [&](std::vector<std::string> steps) {
+        return [this, steps] {
+            for (const std::string& step : steps) ASSERT_TRUE(tap(step));
+        };
+    };
+    auto inRun = [&](bool crashOnly) {
+        return [this, close, crashOnly] {
+            ASSERT_TRUE(tap(close));
+            startRun(1, 2);
+            ui().loadingScreen->SetActive(false);  // as the hand-over of a real run does
+            SceneObject* over = &ui().ButtonOver1->gameObject();
+            over->setName("3");                     // as the run controller names it
+            over->SetActive(true);
+            if (crashOnly) crash();
+            else ui().EndGame();
+            seconds(0.3f);
+        };
+    };
+    const std::vector<std::function<void()>> screens = {
+        taps({}), taps({close}), taps({close, "PLAY"}), taps({close, "PLAY", "Third Rail"}), inRun(true), inRun(false)};
     std::set<std::string> tried;
     auto fresh = [&] {
         world.prefs().DeleteAll();
         for (int n = 1; n <= 18; ++n) world.prefs().SetInt("Level" + std::to_string(n), 3);
         load(1000);
     };
-    for (const auto& route : routes) {
+    for (const auto& reach : screens) {
         fresh();
+        reach();
         std::vector<std::string> controls;
-        for (const std::string& step : route) ASSERT_TRUE(tap(step));
         for (const auto& c : world.tapper().controls()) controls.push_back(c.path);
         for (const std::string& path : controls) {
             if (tried.count(path)) continue;
             tried.insert(path);
             fresh();
-            for (const std::string& step : route) ASSERT_TRUE(tap(step));
+            reach();
             const Look before = look();
             ASSERT_TRUE(tap(path)) << path;
             seconds(0.3f);
             EXPECT_FALSE(look() == before) << path << " did nothing";
         }
     }
+    for (const char* must : {"Canvas/LevelList/Back", "Canvas/LevelList/Scroll/Content/1/Preview",
+                             "Canvas/GameOptions/Window/Slot2", "Canvas/GameOptions/Window/Close",
+                             "Canvas/SaveMEUI/Card/BtnVideo", "Canvas/GameOverUI/Card/3/Play",
+                             "Canvas/GameOverUI/HomeButton"})
+        EXPECT_TRUE(tried.count(must)) << must << " was not reached";
     EXPECT_GE(tried.size(), 10u);
 }
 
