@@ -12,6 +12,7 @@ namespace {
 
 // Collectibles sit half in the road; their mark stands a little higher so that all of it shows.
 constexpr float kCollectibleLift = 0.9f;
+constexpr float kGateLift = 2.2f;  // a gate's marks stand above its strip
 
 // k when `c` is k times the palette colour `p` (0 < k <= ~1), else a negative number.
 float scaleOf(Color c, Color p) {
@@ -81,10 +82,11 @@ void ColourShape::apply(bool on) {
     if (on && !shape_) buildShape();
     if (SceneObject* s = shape_.get()) {
         s->SetActive(on);
-        // Road items may be laid turned; the mark always faces the chasing camera.
-        if (role == Role::Collectible) {
+        // Road items may be laid turned; their marks always stand facing the chasing camera.
+        if (role != Role::Vehicle) {
             s->transform().setRotation(Quat{});
-            s->transform().setPosition(transform().position() + Vec3{0, kCollectibleLift, 0});
+            s->transform().setPosition(transform().position() +
+                                       Vec3{0, role == Role::Gate ? kGateLift : kCollectibleLift, 0});
         }
     }
     applied_ = on;
@@ -105,7 +107,6 @@ void ColourShape::buildShape() {
     if (role == Role::Gate) {
         size = 3.2f;
         xs = {-16, 0, 16};
-        y = 2.2f;
     } else if (role == Role::Vehicle) {
         size = 0.5f;
         y = 0.85f;

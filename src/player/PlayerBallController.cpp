@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/PlayerController.h"
+#include "core/RunPalette.h"
 #include "core/RoadLifecycle.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
@@ -582,7 +583,9 @@ void PlayerBallController::CreateScoreEffect(Vec3 position) {
     PlayerController* pc = controller();
     const int no = colourNumber();
     if (!pc || no == 0 || static_cast<size_t>(no) > pc->scoreEffect.size() || !pc->scoreEffect[no - 1]) return;
-    engine().Instantiate(pc->scoreEffect[no - 1], position, Quat::euler(90, 0, 0));
+    SceneObject* fx = engine().Instantiate(pc->scoreEffect[no - 1], position, Quat::euler(90, 0, 0));
+    // The bursts are drawn in the game's palette; colour-blind mode gives them its own.
+    if (RunPalette::colourBlind()) effects::setStartColor(fx, PlayerController::effectColor(no));
 }
 
 void PlayerBallController::createCollisionEffect(Vec3 position, int no) {
