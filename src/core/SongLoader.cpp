@@ -14,6 +14,7 @@
 #include "core/Platform.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -492,25 +493,27 @@ const char* PlayerController::failureName(SongFailure failure) {
 }
 
 std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
-    const std::string code = httpStatus > 0 ? " (error " + std::to_string(httpStatus) + ")" : "";
+    const char* key = "";
     switch (failure) {
-        case SongFailure::NoInternet: return "No internet connection. Connect and tap RETRY.";
-        case SongFailure::UnexpectedProbePage:
-            return "The network answered with another page (a sign-in page?). Connect to the internet and tap RETRY.";
-        case SongFailure::NotFound: return "This song is not on the song server" + code + ".";
-        case SongFailure::ServerError: return "The song server has a problem" + code + ". Try again later.";
-        case SongFailure::Redirects: return "The song server sends the download round in circles. Try again later.";
-        case SongFailure::Interrupted: return "The download was interrupted. Check your connection and tap RETRY.";
-        case SongFailure::Stalled: return "The download stopped: no data came for a while. Tap RETRY.";
-        case SongFailure::Secure: return "A secure connection to the song server could not be made.";
-        case SongFailure::DiskFull: return "The device is full: there is no space for the song. Free some space and tap RETRY.";
-        case SongFailure::CannotSave: return "The song cannot be saved: the game's data folder cannot be written.";
-        case SongFailure::Damaged: return "The song file was damaged and has been removed. Tap RETRY to download it again.";
-        case SongFailure::Unreadable: return "The song's file in the game's data folder cannot be read.";
-        case SongFailure::NoRhythm: return "This song has too little rhythm to build a road.";
-        case SongFailure::LevelDamaged: return "This level's data is damaged, so it cannot be played. The other levels can.";
+        case SongFailure::NoInternet: key = "nointernet"; break;
+        case SongFailure::UnexpectedProbePage: key = "songprobepage"; break;
+        case SongFailure::NotFound: key = "songnotfound"; break;
+        case SongFailure::ServerError: key = "songservererror"; break;
+        case SongFailure::Redirects: key = "songredirects"; break;
+        case SongFailure::Interrupted: key = "songinterrupted"; break;
+        case SongFailure::Stalled: key = "songstalled"; break;
+        case SongFailure::Secure: key = "songsecure"; break;
+        case SongFailure::DiskFull: key = "songdiskfull"; break;
+        case SongFailure::CannotSave: key = "songcannotsave"; break;
+        case SongFailure::Damaged: key = "songdamaged"; break;
+        case SongFailure::Unreadable: key = "cachedsongunreadable"; break;
+        case SongFailure::NoRhythm: key = "songnorhythm"; break;
+        case SongFailure::LevelDamaged: key = "leveldamaged"; break;
     }
-    return {};
+    std::string text = MultiLanguageText::Text(key);
+    // The status helps whoever the player asks; it reads the same in every language.
+    if (httpStatus > 0) text += " (HTTP " + std::to_string(httpStatus) + ")";
+    return text;
 }
 
 void PlayerController::failSong(SongFailure failure, const std::string& detail, int httpStatus) {

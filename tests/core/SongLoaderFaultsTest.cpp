@@ -91,12 +91,12 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
     stall.stallAfter = half;
     loop.redirectTo = songPath("song01.wav");
     const std::vector<Case> cases = {
-        {"HTTP 404", Fault{404}, {}, "not_found", "not on the song server (error 404)"},
-        {"HTTP 500", Fault{500}, {}, "server_error", "problem (error 500)"},
-        {"redirect loop", loop, {}, "redirect_loop", "round in circles"},
+        {"HTTP 404", Fault{404}, {}, "not_found", "not on the song server. (HTTP 404)"},
+        {"HTTP 500", Fault{500}, {}, "server_error", "has a problem. Try again later. (HTTP 500)"},
+        {"redirect loop", loop, {}, "redirect_loop", "keeps redirecting"},
         {"Content-Length longer than the body", cut, {}, "interrupted", "interrupted"},
         {"connection reset", reset, {}, "interrupted", "interrupted"},
-        {"stalled server", stall, {}, "stalled", "no data came"},
+        {"stalled server", stall, {}, "stalled", "no data arrived"},
         {"TLS failure", {}, [&] { world.settings().set("songServer", "https://127.0.0.1:" + std::to_string(server.port())); },
          "secure_connection", "secure connection"},
         {"unwritable cache", {}, [&] { std::filesystem::create_directory(cached("song01.wav.part")); }, "cannot_save",

@@ -112,8 +112,9 @@ TEST_F(SongLoaderTest, ProbeFailureShowsNoInternetAndZero) {
     }
 }
 
-TEST_F(SongLoaderTest, ProbeWithoutMarkerInItsFirst80CharactersDoesNothing) {
-    // The marker sits just past the 80 characters the probe reads.
+TEST_F(SongLoaderTest, ProbeWithoutMarkerInItsFirst80CharactersDownloadsNothing) {
+    // The marker sits just past the 80 characters the probe reads: not the song network, so no
+    // download, and the player is told (not the no-internet panel: a network did answer).
     server.serve("/probe", std::string(80, ' ') + kMarker);
     loadScene();
     startRun(1, 2);
@@ -123,6 +124,7 @@ TEST_F(SongLoaderTest, ProbeWithoutMarkerInItsFirst80CharactersDoesNothing) {
     EXPECT_FALSE(ui()->Internet->activeSelf());
     EXPECT_TRUE(progressTexts().empty());
     EXPECT_FALSE(songReady());
+    EXPECT_EQ(lastErrorReason(), "probe_without_marker");
 }
 
 TEST_F(SongLoaderTest, SecondPlayingInOneSceneDoesNotReload) {
