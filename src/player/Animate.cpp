@@ -34,14 +34,14 @@ namespace {
 // the position at fraction u. The last frame lands exactly on the target.
 template <class At>
 Routine animateLocal(Ref<SceneObject> subject, Vec3 target, float timeLength, At at) {
-    const float t0 = Time::time();
+    const double t0 = Time::time();
     SceneObject* s = subject.get();
     if (!s) co_return;
     const Vec3 from = s->transform().localPosition();
     for (;;) {
         s = subject.get();
         if (!s) co_return;
-        const float e = Time::time() - t0;
+        const float e = static_cast<float>(Time::time() - t0);
         if (!(timeLength > 0) || e > timeLength) {
             s->transform().setLocalPosition(target);
             co_return;

@@ -23,7 +23,7 @@ void RadialProgress::OnEnable() {
 // One second per round: the label counts 5 .. 0, and one second after "0" the offer ends. Each
 // round ends a whole second after the one before, so a late frame does not push the rest back.
 Routine RadialProgress::WaitForRealTime(float delay) {
-    float end = Time::unscaledTime() + delay;
+    double end = Time::unscaledTime() + delay;
     for (;;) {
         while (Time::unscaledTime() < end) co_await NextFrame{};
         if (CountSecond <= 0) {
@@ -38,10 +38,10 @@ Routine RadialProgress::WaitForRealTime(float delay) {
 }
 
 Routine RadialProgress::FillProgress(float delay) {
-    const float end = Time::unscaledTime() + delay;
-    const float span = end - Time::unscaledTime();
+    const double end = Time::unscaledTime() + delay;
+    const double span = end - Time::unscaledTime();
     while (Time::unscaledTime() < end) {
-        if (LoadingBar) LoadingBar->setFill((end - Time::unscaledTime()) / span);
+        if (LoadingBar) LoadingBar->setFill(static_cast<float>((end - Time::unscaledTime()) / span));
         co_await NextFrame{};
     }
     if (LoadingBar) LoadingBar->setFill(0);

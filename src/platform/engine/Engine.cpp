@@ -406,7 +406,7 @@ SceneObject* Engine::instantiateImpl(const Template& t, Transform* parent, const
 void Engine::Destroy(SceneObject* obj, float delaySeconds) {
     if (!obj || obj->removed) return;
     if (delaySeconds > 0) {
-        impl_->delayedDestroy.push_back({double(time_) + delaySeconds, obj->ref()});
+        impl_->delayedDestroy.push_back({time_ + delaySeconds, obj->ref()});
         return;
     }
     if (obj->destroyed()) return;
@@ -580,7 +580,7 @@ void Engine::Frame(float realDeltaSeconds) {
         deltaTime_ = fixedDeltaTime_;  // Time::deltaTime reads the step inside FixedUpdate
         int steps = 0;
         while (im.accumulator + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
-            fixedTime_ = double(time_) - im.accumulator;
+            fixedTime_ = time_ - im.accumulator;
             for (size_t i = 0; i < im.order.size(); ++i) {
                 Component* c = im.order[i];
                 if (c->started && !c->removed && c->isActiveAndEnabled()) c->FixedUpdate();
@@ -590,7 +590,7 @@ void Engine::Frame(float realDeltaSeconds) {
             ++steps;
         }
         if (im.accumulator + 1e-7 >= step) im.accumulator = std::fmod(im.accumulator, step);
-        fixedTime_ = double(time_) - im.accumulator;
+        fixedTime_ = time_ - im.accumulator;
         deltaTime_ = frameDelta;
     }
 

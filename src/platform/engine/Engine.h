@@ -117,9 +117,9 @@ public:
 
     // ---- frame loop and time
     void Frame(float realDeltaSeconds);
-    float time() const { return time_; }
+    double time() const { return time_; }  // seconds: double, so minutes of play keep microseconds
     float deltaTime() const { return deltaTime_; }
-    float unscaledTime() const { return unscaledTime_; }
+    double unscaledTime() const { return unscaledTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     // Game time the physics has simulated up to: inside FixedUpdate, the start of the running
@@ -146,7 +146,8 @@ private:
     std::filesystem::path assetDir_;
     Services services_;
     std::string activeScene_;
-    float time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
+    double time_ = 0, unscaledTime_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f, timeScale_ = 1;
     double fixedTime_ = 0;
     long long frameCount_ = 0;

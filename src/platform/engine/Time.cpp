@@ -5,9 +5,9 @@
 namespace zantiro {
 
 // Without an engine (a unit test of a plain class) time stands still at zero.
-float Time::time() { auto* e = Engine::currentOrNull(); return e ? e->time() : 0; }
+double Time::time() { auto* e = Engine::currentOrNull(); return e ? e->time() : 0; }
 float Time::deltaTime() { auto* e = Engine::currentOrNull(); return e ? e->deltaTime() : 0; }
-float Time::unscaledTime() { auto* e = Engine::currentOrNull(); return e ? e->unscaledTime() : 0; }
+double Time::unscaledTime() { auto* e = Engine::currentOrNull(); return e ? e->unscaledTime() : 0; }
 float Time::unscaledDeltaTime() { auto* e = Engine::currentOrNull(); return e ? e->unscaledDeltaTime() : 0; }
 float Time::fixedDeltaTime() { auto* e = Engine::currentOrNull(); return e ? e->fixedDeltaTime() : 0.02f; }
 double Time::fixedTime() { auto* e = Engine::currentOrNull(); return e ? e->fixedTime() : 0; }

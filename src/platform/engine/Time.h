@@ -5,9 +5,9 @@ namespace zantiro {
 
 class Time {
 public:
-    static float time();               // game time (scaled) since start, seconds
+    static double time();              // game time (scaled) since start, seconds
     static float deltaTime();          // game time of this frame (0 while the time scale is 0)
-    static float unscaledTime();       // real time since start, seconds
+    static double unscaledTime();      // real time since start, seconds
     static float unscaledDeltaTime();  // real time of this frame
     static float fixedDeltaTime();     // physics step, 0.02 s
     static double fixedTime();         // game time the physics has reached (see Engine::fixedTime)

@@ -120,7 +120,7 @@ void Tweener::apply(SceneObject& o, const Entry& e, float progress) {
 }
 
 void Tweener::Update() {
-    const float gameNow = engine().time(), realNow = engine().unscaledTime();
+    const double gameNow = engine().time(), realNow = engine().unscaledTime();
     struct Finished {
         Ref<SceneObject> target;
         std::function<void()> fn;
@@ -133,7 +133,7 @@ void Tweener::Update() {
             e.done = true;
             continue;
         }
-        float elapsed = (e.realTime ? realNow - e.realStart : gameNow - e.gameStart) - e.delaySeconds;
+        float elapsed = static_cast<float>(e.realTime ? realNow - e.realStart : gameNow - e.gameStart) - e.delaySeconds;
         if (elapsed < 0) continue;
         if (!e.begun) {
             if (!e.hasFrom) e.from = current(*o, e.kind);

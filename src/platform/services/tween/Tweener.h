@@ -62,7 +62,7 @@ private:
         float seconds = 0, delaySeconds = 0;
         Ease curve = Ease::Linear;
         bool realTime = false;
-        float gameStart = 0, realStart = 0;  // the clocks when it was started
+        double gameStart = 0, realStart = 0;  // the clocks when it was started
         bool begun = false;
         bool done = false;
         std::function<void()> onComplete;
