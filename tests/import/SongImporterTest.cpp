@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/ui/Button.h"
 #include "platform/engine/Log.h"
 #include "ui/UIManager.h"
@@ -166,6 +167,39 @@ TEST_F(RecentSongsTest, TheLastTenSongsThatStillExistNewestFirstAndTheyPlayAgain
     waitImport();
     EXPECT_EQ(SoundManager::Instance()->Easybackground->clip->name, "s11.wav");
     EXPECT_EQ(Browser::recentSongs().front(), paths[11]);
+}
+
+}  // namespace
+}  // namespace zantiro
+
+namespace zantiro {
+namespace {
+
+TEST(SongImporterReasons, EachDecoderFailureReadsAsWordsAndLongSongsAreRefusedByLength) {
+    test::GameWorld world;  // the words come from the running game's text store
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.mp3: file not found", "no longer there"},
+        {"a.mp3: empty file", "empty"},
+        {"a.mp3: truncated (1.0 s of 2.0 s)", "cut short"},
+        {"a.flac: too long (over 15 minutes)", "15 minutes"},
+        {"a: is a directory", "folder"},
+        {"a.mp3: not a regular file", "not a song file"},
+        {"a.mp3: cannot open (Permission denied)", "permission denied"},
+        {"a.mp3: cannot open (Input/output error)", "cannot be read"},
+        {"a.m4a: unsupported audio format (MPEG-4/AAC needs the FFmpeg decoder)", "not a song the game can play"},
+    };
+    for (const auto& [error, words] : cases) EXPECT_NE(SongImporter::reasonFor(error).find(words), std::string::npos) << error;
+
+    // Whatever the rate: a low-rate file is refused by its length, at once when its header says it.
+    test::TempDir dir;
+    test::writeWav(dir / "long.wav", 3.0, 8000);
+    DecodeOptions options;
+    options.maxSeconds = 2;
+    DecodeResult r = AudioDecoder::decodeFile(dir / "long.wav", options);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("too long"), std::string::npos) << r.error;
+    options.maxSeconds = 4;
+    EXPECT_TRUE(AudioDecoder::decodeFile(dir / "long.wav", options).ok());
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ public:
         // Only a length the input could hold: a larger one is a file cut short, told at the end.
         const bool plausible = declaredFrames / kMaxExpansion <= std::max<long long>(src_.size(), 4096) / channels_;
         if (plausible && declaredFrames > options_.maxSamples / channels_) return failTooLong();
+        if (plausible && options_.maxSeconds > 0 && declaredFrames > secondsCap()) return failTooLongSeconds();
         long long bound = std::min(options_.maxSamples, std::max<long long>(src_.size(), 4096) * kMaxExpansion / 4);
         long long want = declaredFrames > bound / channels_ ? bound : declaredFrames * channels_;
         // Room for the last chunk's read too, so an exact declaration never reallocates.
@@ -194,8 +195,16 @@ private:
                       options_.maxSamples, options_.maxSamples / (60LL * 48000 * 2));
         return fail(buf);
     }
+    long long secondsCap() const { return static_cast<long long>(options_.maxSeconds * sampleRate_); }
+    bool failTooLongSeconds() {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "too long (over %.0f minutes)", options_.maxSeconds / 60);
+        return fail(buf);
+    }
     bool checkLimits() {
         if (static_cast<long long>(samples_.size()) > options_.maxSamples) return failTooLong();
+        if (options_.maxSeconds > 0 && static_cast<long long>(samples_.size()) / channels_ > secondsCap())
+            return failTooLongSeconds();
         if (options_.progress && src_.size() > 0) {
             float share = std::clamp(static_cast<float>(src_.tell()) / static_cast<float>(src_.size()), 0.0f, 1.0f);
             if (!options_.progress(share)) return fail("cancelled");

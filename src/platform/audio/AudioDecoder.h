@@ -28,6 +28,8 @@ struct DecodeOptions {
     // 330 MiB of float samples, which a phone can still hold beside the game. Longer input fails
     // ("too long"), at once when its header declares the length, instead of growing memory.
     long long maxSamples = kMaxSongSamples;
+    // Longest decode accepted in seconds whatever the rate and channels (0: no such limit).
+    double maxSeconds = 0;
     // Called from the decoding thread with the share of the input read so far (0..1); returning
     // false abandons the decode (the result is an error "<name>: cancelled").
     std::function<bool(float)> progress;

@@ -56,6 +56,7 @@ void AudioImporter::cancel() {
 
 void AudioImporter::run(const std::filesystem::path& file, unsigned generation, const std::shared_ptr<bool>& finished) {
     DecodeOptions options;
+    options.maxSeconds = kMaxSongSeconds;
     options.progress = [this, generation](float share) {
         std::lock_guard lock(mutex_);
         if (generation != generation_) return false;

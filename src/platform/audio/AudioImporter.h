@@ -21,6 +21,9 @@ class Fingerprinter;
 
 class AudioImporter {
 public:
+    // A longer song is refused ("too long"): a road of more than a quarter hour is not a level,
+    // and the decoded samples of a long recording would not fit in a phone's memory.
+    static constexpr double kMaxSongSeconds = 15 * 60;
     // The program's readers (null: none). Set once before the first import; they must live
     // as long as any import.
     static void setReaders(TagReader* tags, Fingerprinter* fingerprints);

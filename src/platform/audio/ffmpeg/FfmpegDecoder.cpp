@@ -114,6 +114,12 @@ bool FfmpegDecoder::decodeFile(const std::filesystem::path& file, const std::str
             const int n = swr_convert(swr.get(), &dst, out, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             samples.resize(at + static_cast<size_t>(std::max(n, 0)) * channels);
             av_frame_unref(frame.get());
+            if (options.maxSeconds > 0 && static_cast<double>(samples.size()) / channels > options.maxSeconds * rate) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "too long (over %.0f minutes)", options.maxSeconds / 60);
+                result = {nullptr, name + ": " + buf};
+                return false;
+            }
             if (static_cast<long long>(samples.size()) > options.maxSamples) {
                 char buf[96];
                 std::snprintf(buf, sizeof buf, "too long (over %lld samples decoded)", options.maxSamples);
