@@ -59,7 +59,7 @@ LevelChooser::Result LevelChooser::step() {
         return Result::Working;
     }
     if (shown(ui->NewRewardUI)) {
-        if (!tapPath("Canvas/NewRewardUI/Card/Claim") && !tapPath("Canvas/NewRewardUI/Card/Close"))
+        if (!(pickType_ && tapPath("Canvas/NewRewardUI/Card/Claim")) && !tapPath("Canvas/NewRewardUI/Card/Close"))
             error_ = "the daily reward cannot be closed";
         return Result::Working;
     }

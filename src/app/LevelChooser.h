@@ -1,5 +1,5 @@
 // Picks a level and a level type the way a person does, by taps on what is shown: the daily
-// reward is claimed, home PLAY opens the level list, the list is dragged until the level's item
+// reward is claimed (or, for a player who chooses the rest, put aside for them), home PLAY opens the level list, the list is dragged until the level's item
 // shows, its PLAY opens the level types, and the type's slot is tapped (a video or the coin price
 // opens a locked one first). Used by the autopilot and by --level/--type.
 #pragma once
@@ -13,7 +13,8 @@ class Tapper;
 
 class LevelChooser {
 public:
-    // `pickType` false: stop on the level's level-type panel (a player in a window chooses).
+    // `pickType` false: stop on the level's level-type panel and leave the daily reward unclaimed
+    // (a player in a window chooses those).
     LevelChooser(Engine& engine, Tapper& tapper, int level, int type, bool pickType);
 
     enum class Result { Working, OnLevelTypes, Started, Failed };

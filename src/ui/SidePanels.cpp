@@ -174,6 +174,16 @@ bool UIManager::BackPressed() {
         CloseCharacterSelectionScene();
         return true;
     }
+    // The level types (not while a run is being prepared behind them), then the level list.
+    GameManager* gm = GameManager::Instance();
+    if (shown(GameOptions) && !(gm && gm->gameState() == GameState::Playing)) {
+        HideGameOptions();
+        return true;
+    }
+    if (shown(LevelList)) {
+        HideLevelList();
+        return true;
+    }
     return false;
 }
 

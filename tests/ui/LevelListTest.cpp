@@ -168,6 +168,19 @@ TEST_F(LevelListTest, TheListScrollsByDragWheelAndKeys) {
     EXPECT_GE(ui().StoreLevel, 13);
 }
 
+TEST_F(LevelListTest, EscapeClosesTheLevelTypesThenTheList) {
+    openList();
+    tap("Third Rail");
+    world.input().keyPress(Key::Escape);
+    frames(2);
+    EXPECT_FALSE(visible("Canvas/GameOptions"));
+    EXPECT_TRUE(visible("Canvas/LevelList"));
+    world.input().keyPress(Key::Escape);
+    frames(2);
+    EXPECT_FALSE(visible("Canvas/LevelList"));
+    EXPECT_TRUE(reachable("Canvas/Home/MainButtons/PlayButton"));
+}
+
 TEST_F(LevelListTest, TheHowToPlayPanelClosesOnATapOrAKey) {
     for (Key k : {Key::Escape, Key::Return, Key::Space}) {
         load();
