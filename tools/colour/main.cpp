@@ -1,14 +1,17 @@
-// zantiro-colours [--simulate SHOT.png OUT_PREFIX] [--measure SHOT.png X,Y X,Y X,Y]
+// zantiro-colours [--simulate SHOT.png OUT_PREFIX] [--measure SHOT.png P P P]
 // Prints, for the game's palette and the colour-blind one, the smallest CIEDE2000 difference
 // between any two of the three run colours as seen with normal vision and with each simulated
 // deficiency (Machado et al. 2009, full severity), then the same as figures. With --simulate,
 // also writes OUT_PREFIX-<vision>.png: the screenshot as seen with each deficiency. With
 // --measure, takes the three colours as rendered from a screenshot instead (the median of the 5x5
-// pixels around each point, x right and y down from the top-left corner) and prints their table.
+// pixels around each point P = X,Y, or OTHER.png:X,Y for a point of another screenshot; x right
+// and y down from the top-left corner) and prints their table.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,18 +85,26 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (measure.size() == 4) {
-        std::string error;
-        std::shared_ptr<Bitmap> shot = PngIo::load(measure[0], &error);
-        if (!shot) {
-            std::fprintf(stderr, "zantiro-colours: %s\n", error.c_str());
-            return 1;
-        }
+        std::map<std::string, std::shared_ptr<Bitmap>> shots;
+        auto shot = [&](const std::string& file) -> Bitmap* {
+            auto& b = shots[file];
+            std::string error;
+            if (!b) b = PngIo::load(file, &error);
+            if (!b) std::fprintf(stderr, "zantiro-colours: %s\n", error.c_str());
+            return b.get();
+        };
         std::array<Color, 3> rendered;
         for (size_t i = 0; i < 3; ++i) {
+            std::string file = measure[0], point = measure[i + 1];
+            if (const size_t colon = point.rfind(':'); colon != std::string::npos) {
+                file = point.substr(0, colon);
+                point = point.substr(colon + 1);
+            }
+            Bitmap* b = shot(file);
+            if (!b) return 1;
             int x = 0, y = 0;
-            if (std::sscanf(measure[i + 1].c_str(), "%d,%d", &x, &y) != 2 || !sample(*shot, x, y, rendered[i])) {
-                std::fprintf(stderr, "zantiro-colours: '%s' is not a point inside %s\n", measure[i + 1].c_str(),
-                             measure[0].c_str());
+            if (std::sscanf(point.c_str(), "%d,%d", &x, &y) != 2 || !sample(*b, x, y, rendered[i])) {
+                std::fprintf(stderr, "zantiro-colours: '%s' is not a point inside %s\n", point.c_str(), file.c_str());
                 return 1;
             }
             std::printf("colour %zu as rendered: %.3f %.3f %.3f\n", i + 1, rendered[i].r, rendered[i].g, rendered[i].b);
