@@ -196,6 +196,7 @@ public:
         DiskFull,             // no space left for the song
         CannotSave,           // the data folder cannot be written
         Damaged,              // the file was read and does not decode: it is removed
+        TooLong,              // it decodes but is longer than a song may be: it is removed
         Unreadable,           // the cache entry cannot be read (not a regular file): it is kept
         NoRhythm,             // too few beats or onsets to lay a road
         LevelDamaged,         // the level's own data (song name, rhythm data) is unusable

@@ -270,7 +270,9 @@ void PlayerController::Completed(const DownloadResult& result) {
     // A newer download of the same file took over; its own completion follows.
     if (result.cancelled) return;
     if (!result.error.empty()) {
-        failSong(failureOf(result), "song download: " + result.error, result.status);
+        // The status is worth showing only when the server's answer is the reason.
+        failSong(failureOf(result), "song download: " + result.error,
+                 result.failure == DownloadFailure::HttpStatus ? result.status : 0);
         return;
     }
     Log::info("Successfully Completed");
@@ -287,7 +289,7 @@ Routine PlayerController::GetAudioClipToPlay(std::string path) {
     }
     ClipPtr clip;
     std::string error;
-    bool unreadable = false;
+    bool unreadable = false, tooLong = false;
     {
         BackgroundWork::Scope busy;
         AudioRequest request(*http, "file:///" + path);
@@ -295,6 +297,7 @@ Routine PlayerController::GetAudioClipToPlay(std::string path) {
         if (!request.isNetworkError() && !request.isHttpError()) clip = request.clip();
         error = request.error();
         unreadable = request.isFileUnreadable() || request.isNetworkError();
+        tooLong = request.isTooLong();
     }
     if (clip) {
         LoadSongForAndroid(clip);
@@ -309,7 +312,8 @@ Routine PlayerController::GetAudioClipToPlay(std::string path) {
     // attempt downloads it again.
     std::error_code ec;
     const bool removed = std::filesystem::remove(path, ec);
-    failSong(SongFailure::Damaged, "song: " + error + (removed ? "; removed the damaged file" : ""));
+    failSong(tooLong ? SongFailure::TooLong : SongFailure::Damaged,
+             "song: " + error + (removed ? "; removed the file" : ""));
 }
 
 void PlayerController::LoadSongForAndroid(ClipPtr clip) {
@@ -485,6 +489,7 @@ const char* PlayerController::failureName(SongFailure failure) {
         case SongFailure::DiskFull: return "disk_full";
         case SongFailure::CannotSave: return "cannot_save";
         case SongFailure::Damaged: return "undecodable";
+        case SongFailure::TooLong: return "too_long";
         case SongFailure::Unreadable: return "unreadable";
         case SongFailure::NoRhythm: return "no_rhythm";
         case SongFailure::LevelDamaged: return "level_damaged";
@@ -506,6 +511,7 @@ std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
         case SongFailure::DiskFull: key = "songdiskfull"; break;
         case SongFailure::CannotSave: key = "songcannotsave"; break;
         case SongFailure::Damaged: key = "songdamaged"; break;
+        case SongFailure::TooLong: key = "songtoolong"; break;
         case SongFailure::Unreadable: key = "cachedsongunreadable"; break;
         case SongFailure::NoRhythm: key = "songnorhythm"; break;
         case SongFailure::LevelDamaged: key = "leveldamaged"; break;

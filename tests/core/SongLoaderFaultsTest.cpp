@@ -121,6 +121,9 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         Label* message = pc()->songMessage.get();
         EXPECT_TRUE(message->gameObject().activeSelf());
         EXPECT_NE(message->text.find(c.words), std::string::npos) << message->text;
+        if (c.fault.status < 400) {
+            EXPECT_EQ(message->text.find("HTTP"), std::string::npos) << message->text;
+        }
         EXPECT_TRUE(pc()->songActions->activeSelf());  // RETRY and HOME
         EXPECT_TRUE(ui()->loadingScreen->activeSelf());
         runFor(0.2);

@@ -152,7 +152,7 @@ public:
     bool failed() const { return !error_.empty(); }
 
     DecodeResult finish() {
-        if (failed()) return {nullptr, error_};
+        if (failed()) return {nullptr, error_, false, tooLong_};
         if (channels_ == 0) return {nullptr, name_ + ": no audio stream"};
         long long frames = static_cast<long long>(samples_.size()) / channels_;
         samples_.resize(static_cast<size_t>(frames * channels_));
@@ -190,6 +190,7 @@ public:
 
 private:
     bool failTooLong() {
+        tooLong_ = error_.empty();
         char buf[96];
         std::snprintf(buf, sizeof buf, "too long (over %lld samples, %lld minutes of 48 kHz stereo)",
                       options_.maxSamples, options_.maxSamples / (60LL * 48000 * 2));
@@ -222,6 +223,7 @@ private:
     int sampleRate_ = 0;
     long long declaredFrames_ = 0;
     bool unended_ = false;
+    bool tooLong_ = false;
 };
 
 // ---- container checks libsndfile leaves out --------------------------------------------------

@@ -19,6 +19,7 @@ struct DecodeResult {
     // The file could not be opened or is not a regular file: nothing was read, so nothing is
     // known about its contents (as opposed to a file that was read and does not decode).
     bool unreadable = false;
+    bool tooLong = false;  // past DecodeOptions::maxSamples: a sound file, only longer than allowed
     bool ok() const { return clip != nullptr; }
 };
 

@@ -35,6 +35,7 @@ void AudioRequest::run(HttpClient& http) {
                 clip_ = std::move(decoded.clip);
             else
                 error_ = decoded.error;
+            tooLong_ = decoded.tooLong;
         }
     } else {
         networkError_ = true;
@@ -62,6 +63,7 @@ void AudioRequest::decodeLocalFile() {
         return;
     }
     fileUnreadable_ = decoded.unreadable;
+    tooLong_ = decoded.tooLong;
     networkError_ = decoded.unreadable;
     error_ = path + ": " + decoded.error.substr(decoded.error.find(": ") + 2);
 }

@@ -34,6 +34,7 @@ public:
     // A file URL whose file could not be opened, or is no regular file: nothing was read, so
     // nothing is known about the contents (a file that was read and does not decode is neither).
     bool isFileUnreadable() const { return fileUnreadable_; }
+    bool isTooLong() const { return tooLong_; }  // it decodes, but is longer than a clip may be
     bool isHttpError() const { return httpError_; }        // a reply outside 2xx
     int status() const { return status_; }                 // HTTP status; 0 for files and when no reply came
     const std::string& error() const { return error_; }    // "" on success
@@ -51,6 +52,7 @@ private:
     bool networkError_ = false;
     bool httpError_ = false;
     bool fileUnreadable_ = false;
+    bool tooLong_ = false;
     int status_ = 0;
     std::string error_;
     ClipPtr clip_;

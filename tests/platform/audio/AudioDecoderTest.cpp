@@ -170,6 +170,7 @@ TEST(AudioDecoder, BadInputGivesNamedError) {
             EXPECT_FALSE(r->ok());
             EXPECT_EQ(r->error.rfind(c.file + ": ", 0), 0u) << r->error;
             EXPECT_NE(r->error.find(c.reason), std::string::npos) << r->error;
+            EXPECT_FALSE(r->tooLong);
         }
         EXPECT_EQ(m.error, f.error);
     }
@@ -195,6 +196,7 @@ TEST(AudioDecoder, ALengthPastTheCapIsRefusedBeforeDecoding) {
     DecodeResult r = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), "long.flac", options);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("long.flac: too long"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.tooLong);  // not damaged: the song loader says "too long", not "damaged"
     EXPECT_EQ(calls, 0);
     EXPECT_LE(DecodeOptions{}.maxSamples * static_cast<long long>(sizeof(float)), 400LL << 20);
 }
