@@ -1,6 +1,7 @@
 // Every label of every screen fits its box in every language, landscape and portrait: a text
 // too wide shrinks (to a floor) or wraps, and nothing is left overflowing.
 #include <algorithm>
+#include <set>
 
 #include "UiScene.h"
 #include "app/LanguageFonts.h"
@@ -22,7 +23,13 @@ TEST_F(TextFitTest, NoLabelOverflowsInAnyLanguage) {
     UiSystem ui(world.engine(), nullptr, true);
     if (!ui.text() || !ui.text()->available()) GTEST_SKIP() << "no interface fonts installed";
     // Every screen at once: each label is checked against its own box.
-    for (SceneObject* o : world.engine().objects()) o->SetActive(true);
+    // Labels the scene hides on their own are alternatives to a neighbour (LEVEL FAILED or
+    // LEVEL COMPLETE): they may share its place.
+    std::set<const SceneObject*> alternatives;
+    for (SceneObject* o : world.engine().objects()) {
+        if (!o->activeSelf() && o->GetComponent<Label>()) alternatives.insert(o);
+        o->SetActive(true);
+    }
     for (int no = 1; no <= TextTable::kLanguageCount; ++no) {
         MultiLanguageText::Instance()->SetLanguage(no);
         ui.text()->setDefaultHanVariant(hanVariantForLanguage(no));
@@ -31,6 +38,25 @@ TEST_F(TextFitTest, NoLabelOverflowsInAnyLanguage) {
             for (const SceneObject* o : ui.overflowingLabels())
                 ADD_FAILURE() << TextTable::builtIn().language(no)->code << " " << w << "x" << h << ": "
                               << o->name() << " \"" << o->GetComponent<Label>()->text << "\" does not fit";
+            // Texts of labels side by side (one parent) must not run into each other. The
+            // bitmaps' transparent padding may touch.
+            const auto& drawn = ui.drawnTexts();
+            for (size_t i = 0; i < drawn.size(); ++i)
+                for (size_t j = i + 1; j < drawn.size(); ++j) {
+                    const SceneObject* a = drawn[i].label;
+                    const SceneObject* b = drawn[j].label;
+                    if (a->transform().parent() != b->transform().parent()) continue;
+                    if (alternatives.count(a) || alternatives.count(b)) continue;
+                    const UiRect& r = drawn[i].rect;
+                    const UiRect& q = drawn[j].rect;
+                    const float ox = std::min(r.x1, q.x1) - std::max(r.x0, q.x0);
+                    const float oy = std::min(r.y1, q.y1) - std::max(r.y0, q.y0);
+                    // Side by side on one line; a bitmap's line height overlapping the next line is not a collision.
+                    if (ox > 3 && oy > 0.6f * std::min(r.y1 - r.y0, q.y1 - q.y0))
+                        ADD_FAILURE() << TextTable::builtIn().language(no)->code << " " << w << "x" << h << ": \""
+                                      << a->GetComponent<Label>()->text << "\" (" << a->name() << ") runs into \""
+                                      << b->GetComponent<Label>()->text << "\" (" << b->name() << ")";
+                }
         }
     }
 }

@@ -731,6 +731,7 @@ void UiSystem::drawNode(const Node& n) {
                 }
                 UiQuad q;
                 q.rect = {x, y, x + w, y + h};
+                drawnTexts_.push_back({&o, q.rect});
                 q.color = {l->color.r, l->color.g, l->color.b, a};
                 q.image = bmp;
                 q.clip = n.clip;
@@ -774,6 +775,7 @@ BitmapPtr UiSystem::fitText(const Label& l, TextStyle& st, float boxW, float box
 
 void UiSystem::draw(int w, int h) {
     overflowing_.clear();
+    drawnTexts_.clear();
     list_.clear();
     layout(w, h);
     list_.clips = clips_;

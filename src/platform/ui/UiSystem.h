@@ -55,6 +55,12 @@ public:
     bool pointerOverUi() const { return pointerOverUi_; }
     // Labels of the last draw whose text, even at its smallest size, does not fit its box.
     const std::vector<const SceneObject*>& overflowingLabels() const { return overflowing_; }
+    // Where the last draw put each label's text (pixels, origin bottom left).
+    struct DrawnText {
+        const SceneObject* label;
+        UiRect rect;
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
     // What a tap can reach, as the pointer handling itself decides it (scripts, the autopilot and
     // tests tap through these, never by calling a control's operation).
@@ -141,6 +147,7 @@ private:
     UiDrawList list_;
     std::vector<ScrollState> scrolls_;
     std::vector<const SceneObject*> overflowing_;
+    std::vector<DrawnText> drawnTexts_;
 
     Ref<Button> pressed_;
     Ref<ScrollView> pressScroll_;
