@@ -239,10 +239,16 @@ void Autopilot::steer(PlayerController& pc, PlayerBallController& ball) {
     }
 }
 
-// What lies ahead, from the road plan: the entries placed so far whose item is still there.
+// What lies ahead, from the road plan: the entries placed so far whose item is still there. Read
+// again only when the window has moved (items do not move once placed).
 void Autopilot::readRoad(PlayerController& pc, float fromZ) {
-    road_.clear();
     const RoadPlan& plan = pc.roadPlan();
+    const int last = pc.lastPlacedEntry();
+    if (last == roadLast_ && plan.entries.data() == roadPlan_ && plan.entries.size() == roadPlanSize_) return;
+    roadLast_ = last;
+    roadPlan_ = plan.entries.data();
+    roadPlanSize_ = plan.entries.size();
+    road_.clear();
     auto add = [&](const RoadPlan::Entry& e) {
         SceneObject* o = pc.placedItem(e.index);
         if (!o || o->destroyed()) return;

@@ -99,6 +99,9 @@ private:
     bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
     double resultSeenAt_ = -1;       // real time when the game-over screen had counted its coins
     std::vector<RoadPiece> road_;    // the placed items ahead, by z, from the road plan
+    int roadLast_ = -2;              // the plan's window when road_ was read
+    const void* roadPlan_ = nullptr;
+    size_t roadPlanSize_ = 0;
 };
 
 }  // namespace zantiro
