@@ -174,6 +174,12 @@ bool UIManager::BackPressed() {
         CloseCharacterSelectionScene();
         return true;
     }
+    // The daily reward closes as its own close control does.
+    if (shown(NewRewardUI))
+        if (Button* close = closeControlOf(*NewRewardUI)) {
+            close->Click();
+            return true;
+        }
     // The level types (not while a run is being prepared behind them), then the level list.
     GameManager* gm = GameManager::Instance();
     if (shown(GameOptions) && !(gm && gm->gameState() == GameState::Playing)) {
@@ -185,6 +191,18 @@ bool UIManager::BackPressed() {
         return true;
     }
     return false;
+}
+
+// A shown, interactable control named as a close control ("Close", "BtnClose") inside `dialog`.
+Button* UIManager::closeControlOf(SceneObject& dialog) {
+    for (Transform* t : dialog.transform().children()) {
+        SceneObject& o = t->gameObject();
+        if (!o.activeSelf()) continue;
+        Button* b = o.GetComponent<Button>();
+        if (b && b->enabled() && b->interactable && (o.name() == "Close" || o.name() == "BtnClose")) return b;
+        if (Button* inner = closeControlOf(o)) return inner;
+    }
+    return nullptr;
 }
 
 // ---- play my song

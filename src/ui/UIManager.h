@@ -224,6 +224,7 @@ private:
     void refreshSettingScreen();  // the frame tick's work while the settings screen is shown
     void openLink(const std::string& url);
     void showWallet();  // every wallet label of the scene
+    static Button* closeControlOf(SceneObject& dialog);
 
     void showNotEnoughCoins(int price);
     void closeHowToPlayByKey();
