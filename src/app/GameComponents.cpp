@@ -68,6 +68,10 @@ void registerCore(ComponentRegistry& r) {
         .field("unlock", &SoundManager::unlock)
         .field("jump", &SoundManager::jump)
         .field("button", &SoundManager::button)
+        .field("crash", &SoundManager::crash)
+        .field("collect", &SoundManager::collect)
+        .field("countdown", &SoundManager::countdown)
+        .field("star", &SoundManager::star)
         .field("LevelSongname", &SoundManager::LevelSongname)
         .setter("levels", &LevelCatalog::setSoundLevels)
         .field("bgmSource", &SoundManager::bgmSource)
@@ -98,6 +102,8 @@ void registerCore(ComponentRegistry& r) {
         .field("camera", &PlayerController::camera)
         .field("MoveCoin", &PlayerController::MoveCoin)
         .field("collisionEffect", &PlayerController::collisionEffect)
+        .field("crashEffect", &PlayerController::crashEffect)
+        .field("finishEffect", &PlayerController::finishEffect)
         .field("scoreEffect", &PlayerController::scoreEffect);
     r.add<AudioSource>("AudioSource").field("channel", &AudioSource::channel).field("loop", &AudioSource::loop);
     r.add<ScreenLoader>("ScreenLoader")

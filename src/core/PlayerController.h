@@ -250,6 +250,8 @@ public:
     bool IssheieldActive = false;  // timed shield: harmful contacts pass through
     Template MoveCoin;             // the flying coin of a pick-up
     Template collisionEffect;      // burst at a colour gate
+    Template crashEffect;          // debris burst where the vehicle crashes (optional)
+    Template finishEffect;         // confetti burst at the finish line (optional)
     std::vector<Template> scoreEffect;  // per colour number - 1: burst at a pick-up
     // The z at which the current song began (66, or the finish of an endless lap): the vehicle
     // is kept at songOriginZ + BmpForBEat x the music position. Set here only (LoadCars,

@@ -24,6 +24,7 @@ public:
     SoundPtr Easybackground;           // type 1 and imported songs
     std::vector<SoundPtr> Hardbackground;  // per built-in level, type 4
     SoundPtr coin, gameOver, gameComplete, tick, rewarded, unlock, jump, button;
+    SoundPtr crash, collect, countdown, star;  // crash, colour collected, revive countdown, results star
     std::vector<std::string> LevelSongname;
     bool WatchVideo = false;
     Ref<AudioSource> bgmSource;

@@ -438,6 +438,8 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
         RoadLifecycle::requestEntry(*pc, other);
     }
     other.SetActive(false);
+    // The main action of the game answers with a chime (the sound service caps the overlaps).
+    if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->collect);
     CreateScoreEffect(other.transform().position() + Vec3{0, kScoreEffectRise, 0});
     coordinatesScore = other.transform().position().z;
     if (gm) {
@@ -510,6 +512,8 @@ void PlayerBallController::reachFinish(SceneObject& other) {
         return;
     }
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->gameComplete);
+    if (pc && pc->finishEffect)
+        engine().Instantiate(pc->finishEffect, other.transform().position() + Vec3{0, 8, 0}, Quat{});
     if (pc) {
         pc->IsCompleted = true;
         pc->gameComplete(other);
@@ -569,6 +573,11 @@ void PlayerBallController::harmfulContact(SceneObject& other) {
     }
     hideShield(pc);
     CameraShake::Shake(0.25f, 4);
+    if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->crash);
+    if (pc && pc->crashEffect) {
+        SceneObject* fx = engine().Instantiate(pc->crashEffect, transform().position() + Vec3{0, 2, 4}, Quat{});
+        effects::setStartColor(fx, PlayerController::effectColor(colourNumber()));
+    }
     if (s) s->crashed(other);
     passThrough(other);
     first = true;

@@ -87,11 +87,9 @@ void UIManager::SaveMeSkip() {
     // 9
     LevelNo = level;
     if (level != kImportedLevel && LevelName) LevelName->setText(songName(level));
-    // 10
+    // 10: the stars fill one after the other, each with its sound.
     const int stars = StarsFor(Musicslider ? Musicslider->fillAmount : 0);
-    if (stars >= 1) show(OverStar1);
-    if (stars >= 2) show(OverStar2);
-    if (stars >= 3) show(OverStar3);
+    StartRoutine(RevealStars(stars));
     // 11
     if (newBest) SubmitScore(LevelNo, type);
     // 12
@@ -109,6 +107,16 @@ void UIManager::SaveMeSkip() {
                 {"stars", stars},
                 {"completed", completed},
                 {"coins", coins}});
+}
+
+// Real time: the game-over screen may open while the time scale is still 0.
+Routine UIManager::RevealStars(int stars) {
+    const Panel slots[] = {OverStar1, OverStar2, OverStar3};
+    for (int i = 0; i < stars && i < 3; ++i) {
+        co_await WaitForSecondsRealtime{kStarRevealSeconds};
+        show(slots[i]);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->star);
+    }
 }
 
 void UIManager::CountStar(int number, int /*score*/) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/SoundManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,6 +14,7 @@ namespace zantiro {
 void RadialProgress::OnEnable() {
     CountSecond = kSeconds;
     if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
+    knock();
     StartRoutine(WaitForRealTime(1));
     StartRoutine(FillProgress(kSeconds));
     if (Skip) Skip->SetActive(false);
@@ -33,8 +35,14 @@ Routine RadialProgress::WaitForRealTime(float delay) {
         CountSecond -= 1;
         if (CountSecond <= 3 && Skip) Skip->SetActive(true);
         if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
+        knock();
         end += 1;
     }
+}
+
+// The music has stopped: each second of the offer is heard as well as seen.
+void RadialProgress::knock() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->countdown);
 }
 
 Routine RadialProgress::FillProgress(float delay) {

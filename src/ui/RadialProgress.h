@@ -37,6 +37,7 @@ public:
 private:
     Routine WaitForRealTime(float delay);
     Routine FillProgress(float delay);
+    void knock();  // the countdown sound
 };
 
 }  // namespace zantiro

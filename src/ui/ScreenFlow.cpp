@@ -108,7 +108,8 @@ void UIManager::Start() {
     SetSensitivity();
     SetVibration();
     // The pop-up labels start invisible; their animations make them appear.
-    if (LbLMiss) LbLMiss->color = {1, 1, 1, 0};
+    // MISS in warning red, so it reads over the bright road; "+N" in white.
+    if (LbLMiss) LbLMiss->color = {1, 0.28f, 0.32f, 0};
     if (LbLGetScore) LbLGetScore->color = {1, 1, 1, 0};
     const int level = Prefs().GetInt("LevelNumber", 0);
     if (MainSongName) MainSongName->setText(level == kImportedLevel ? std::string() : songName(level));

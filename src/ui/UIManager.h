@@ -103,6 +103,7 @@ public:
     static constexpr float kSwipeForceHigh = 1170;  // "Sensitivity" other than 1 (the default)
     static constexpr float kSwipeForceLow = 1580;   // "Sensitivity" 1
     static constexpr int kRevivePrice = 250;
+    static constexpr float kStarRevealSeconds = 0.4f;  // between the results' stars
     static constexpr int kImportedLevel = 999;
     static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line
     static constexpr float kNotEnoughCoinsSeconds = 2.5f;
@@ -219,6 +220,7 @@ private:
     void AdFinished(AdResult result);
     void SubmitScore(int levelno, int type);
     Routine CoinAnimation();
+    Routine RevealStars(int stars);
     std::string songName(int levelNumber) const;
     void hideWinParticle();  // the camera's win effect
     void refreshSettingScreen();  // the frame tick's work while the settings screen is shown

@@ -66,6 +66,7 @@ TEST(ContactRules, ATakenItemGoesAndAnotherItemOnItsRowIsIgnored) {
     SceneObject& sameRow = w.place("Block", 9, 2000);
     touchItem(w, c);
     EXPECT_FALSE(c.activeSelf());
+    EXPECT_EQ(w.sound->collect->simultaneousPlayCount, 1) << "taking a collectible chimes";
     touchItem(w, sameRow);
     EXPECT_EQ(w.gm->gameState(), GameState::Playing);
     EXPECT_TRUE(sameRow.activeSelf());
@@ -106,9 +107,12 @@ TEST_P(HarmfulContact, ShieldsSpendOrPassAndTheRestCrashes) {
     }
 
     SceneObject& second = w.place("Block", 0, 2200);
+    const int crashSounds = w.sound->crash->simultaneousPlayCount;
     touchItem(w, second);
     EXPECT_EQ(w.gm->gameState(), c.afterSecond);
     if (c.afterSecond == GameState::PreGameOver) {
+        EXPECT_EQ(w.sound->crash->simultaneousPlayCount, crashSounds + 1) << "a crash is heard";
+        EXPECT_NE(w.engine().Find("CrashBurst"), nullptr) << "and seen";
         EXPECT_EQ(w.gm->CountPerfect, 0);
         EXPECT_EQ(w.gm->IncreasePerfect, 0) << "0, not 1: after a revive collectibles score nothing at first";
         EXPECT_FALSE(w.sound->bgmSource->isPlaying());

@@ -71,6 +71,7 @@ inline nlohmann::json runScene(const nlohmann::json& extraObjects = nlohmann::js
         {"Gate3", {{"tag", "ChangeToColor3"}, {"components", {{{"type", "BoxCollider"}, {"size", {50, 10, 0.5}}, {"isTrigger", true}}}}}},
         {"Finish", {{"tag", "Finish"}, {"components", {{{"type", "BoxCollider"}, {"size", {50, 10, 1}}, {"isTrigger", true}}}}}},
         {"Burst", {{"components", {ps({{"burstCount", 5}, {"looping", false}})}}}},
+        {"CrashBurst", {{"components", {ps({{"burstCount", 5}, {"looping", false}})}}}},
         {"FlyingCoin", {{"components", {{{"type", "flyToMeter"}}}}}},
     };
     auto panel = [](const char* name, bool active = true) {
@@ -105,7 +106,8 @@ inline nlohmann::json runScene(const nlohmann::json& extraObjects = nlohmann::js
             {"background", {json::object(), json::object(), json::object()}},
             {"Hardbackground", {json::object(), json::object(), json::object()}},
             {"coin", "synth:coin"}, {"jump", "synth:jump"}, {"gameComplete", "synth:gameComplete"},
-            {"gameOver", "synth:gameOver"}, {"bgmSource", "Services/Music"}, {"sfxSource", "Services/Effects"}}}},
+            {"gameOver", "synth:gameOver"}, {"crash", "synth:crash"}, {"collect", "synth:collect"},
+            {"bgmSource", "Services/Music"}, {"sfxSource", "Services/Effects"}}}},
          {"children",
           {{{"name", "Music"}, {"components", {{{"type", "AudioSource"}, {"channel", "music"}}}}},
            {{"name", "Effects"}, {"components", {{{"type", "AudioSource"}, {"channel", "sfx"}}}}}}}},
@@ -136,7 +138,7 @@ inline nlohmann::json runScene(const nlohmann::json& extraObjects = nlohmann::js
         {{"name", "RunController"}, {"position", {0, 0, 66}},
          {"components",
           {{{"type", "PlayerController"}, {"CarYpos", {2.5}}, {"FireShield", "FireShield"}, {"camera", "Cam"},
-            {"ShieldEffect", "Burst"}, {"MoveCoin", "FlyingCoin"}, {"collisionEffect", "Burst"},
+            {"ShieldEffect", "Burst"}, {"MoveCoin", "FlyingCoin"}, {"collisionEffect", "Burst"}, {"crashEffect", "CrashBurst"},
             {"scoreEffect", {"Burst", "Burst", "Burst"}}, {"RoadCrossing", {"Gate1", "Gate2", "Gate3"}},
             {"Collects", {"Collect1", "Collect2", "Collect3", "Collect1", "Collect2", "Collect3"}}}}}},
     };

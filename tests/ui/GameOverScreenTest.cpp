@@ -1,5 +1,6 @@
 // The final game-over screen: star rule and storage, end-of-run coins, badges, leaderboard.
 #include "UiScene.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
 
 namespace zantiro {
@@ -32,6 +33,7 @@ TEST_F(GameOverScreenTest, StarsAreStoredOnceAndNeverLowered) {
     runTo(1.0f);
     ui().SaveMeSkip();  // same run: already counted
     EXPECT_EQ(storedStars(3, 2), 2);
+    seconds(1.3f);
     EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar3"));  // the screen still shows the bar's stars
 
     world.prefs().SetInt(UIManager::starKey(1, 4), 3);
@@ -43,6 +45,7 @@ TEST_F(GameOverScreenTest, StarsAreStoredOnceAndNeverLowered) {
     crash();
     ui().SaveMeSkip();
     EXPECT_EQ(storedStars(1, 4), 3);
+    seconds(1.3f);
     EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar1"));
     EXPECT_FALSE(visible("Canvas/GameOverUI/Card/OverStar2"));
 }
@@ -158,7 +161,26 @@ TEST_F(GameOverScreenTest, AnImportedSongStoresNoStarsAndSubmitsNothing) {
     for (const char* badge :
          {"ImgNormal", "ImgExpert", "ImgEndless", "TextNormal", "TextExpert", "TextEndless"})
         EXPECT_FALSE(visible(std::string("Canvas/GameOverUI/Card/") + badge)) << badge;
+    seconds(1.3f);  // the stars fill one by one
     EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar3"));  // shown, just not stored
+}
+
+// The results' stars fill one after another, each with a sound, on real time (the screen may
+// open while the game is frozen).
+TEST_F(GameOverScreenTest, StarsFillOneByOne) {
+    load();
+    startRun(3, 2);
+    runTo(1.0f);
+    Time::setTimeScale(0);
+    ui().SaveMeSkip();
+    Time::setTimeScale(0);
+    const char* stars[] = {"Canvas/GameOverUI/Card/OverStar1", "Canvas/GameOverUI/Card/OverStar2",
+                           "Canvas/GameOverUI/Card/OverStar3"};
+    seconds(UIManager::kStarRevealSeconds / 2);  // checked between the steps
+    for (int shown = 0; shown <= 3; ++shown) {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(visible(stars[i]), i < shown) << shown << " " << i;
+        seconds(UIManager::kStarRevealSeconds);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <functional>
 #include <memory>
@@ -18,9 +19,10 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-// A short voice: frequency glide, exponential decay, a little second harmonic.
+// A short voice: frequency glide, exponential decay, a little second harmonic; `noise` mixes in
+// that much white noise (a crash's crunch), from a fixed seed so the clip is always the same.
 struct Voice {
-    float startSeconds, lengthSeconds, fromHz, toHz, gain, decayPerSecond;
+    float startSeconds, lengthSeconds, fromHz, toHz, gain, decayPerSecond, noise = 0;
 };
 
 ClipPtr render(const std::string& name, int rate, float totalSeconds, std::initializer_list<Voice> voices) {
@@ -33,6 +35,7 @@ ClipPtr render(const std::string& name, int rate, float totalSeconds, std::initi
         const size_t start = static_cast<size_t>(v.startSeconds * rate);
         const size_t len = static_cast<size_t>(v.lengthSeconds * rate);
         float phase = 0;
+        uint32_t seed = 0x9e3779b9u;
         for (size_t i = 0; i < len && start + i < clip->samples.size(); ++i) {
             const float t = static_cast<float>(i) / rate;
             const float hz = v.fromHz + (v.toHz - v.fromHz) * (t / v.lengthSeconds);
@@ -40,7 +43,10 @@ ClipPtr render(const std::string& name, int rate, float totalSeconds, std::initi
             const float attack = std::min(1.0f, t / 0.004f);
             const float release = std::min(1.0f, (v.lengthSeconds - t) / 0.01f);
             const float env = attack * release * std::exp(-v.decayPerSecond * t);
-            clip->samples[start + i] += v.gain * env * (std::sin(phase) + 0.25f * std::sin(2 * phase));
+            seed = seed * 1664525u + 1013904223u;
+            const float white = static_cast<float>(seed >> 8) / static_cast<float>(1u << 23) - 1.0f;
+            const float tone = std::sin(phase) + 0.25f * std::sin(2 * phase);
+            clip->samples[start + i] += v.gain * env * ((1 - v.noise) * tone + v.noise * white);
         }
     }
     return clip;
@@ -58,9 +64,21 @@ ClipPtr ClipLibrary::synthesize(const std::string& e, int rate) {
     if (e == "gameOver")
         return render(e, rate, 1.2f, {{0, 0.4f, 392, 380, 0.35f, 3}, {0.35f, 0.4f, 330, 320, 0.35f, 3},
                                       {0.7f, 0.5f, 262, 240, 0.35f, 3}});
+    // The finish: a rising C major arpeggio into a held chord.
     if (e == "gameComplete")
-        return render(e, rate, 1.2f, {{0, 0.2f, 523, 523, 0.3f, 4}, {0.15f, 0.2f, 659, 659, 0.3f, 4},
-                                      {0.3f, 0.2f, 784, 784, 0.3f, 4}, {0.45f, 0.7f, 1047, 1047, 0.3f, 3}});
+        return render(e, rate, 1.3f, {{0, 0.16f, 523, 523, 0.26f, 4}, {0.12f, 0.16f, 659, 659, 0.26f, 4},
+                                      {0.24f, 0.16f, 784, 784, 0.26f, 4}, {0.36f, 0.9f, 1047, 1047, 0.24f, 2.5f},
+                                      {0.36f, 0.9f, 659, 659, 0.16f, 2.5f}, {0.36f, 0.9f, 784, 784, 0.16f, 2.5f}});
+    // A crash: a low thump falling away under a burst of noise.
+    if (e == "crash")
+        return render(e, rate, 0.6f, {{0, 0.5f, 140, 45, 0.5f, 6}, {0, 0.35f, 400, 200, 0.35f, 9, 0.9f}});
+    // Taking a collectible of one's colour: a short bright two-note chime (a fifth), soft attack.
+    if (e == "collect")
+        return render(e, rate, 0.16f, {{0, 0.12f, 1175, 1175, 0.16f, 22}, {0.03f, 0.13f, 1760, 1760, 0.12f, 24}});
+    // The revive countdown: a dry woodblock knock each second.
+    if (e == "countdown") return render(e, rate, 0.09f, {{0, 0.09f, 880, 700, 0.35f, 45, 0.15f}});
+    // A star filling on the results: a little rising sparkle.
+    if (e == "star") return render(e, rate, 0.25f, {{0, 0.22f, 1320, 1980, 0.22f, 10}});
     if (e == "rewarded" || e == "unlock")
         return render(e, rate, 0.6f, {{0, 0.3f, 660, 880, 0.3f, 5}, {0.2f, 0.4f, 880, 1320, 0.3f, 5}});
     return nullptr;

@@ -36,13 +36,19 @@ UiAnimationLibrary::UiAnimationLibrary() {
     got.scale = {{0, 0.8f}, {0.12f, 1.1f}, {0.25f, 1}};
     clips_["ScoreGotAnim"] = got;
 
-    UiAnimationClip fade;
-    fade.alpha = {{0, 1}, {0.5f, 0}};
+    UiAnimationClip fade;  // a jolt, held long enough to read, then gone (the MISS pop-up)
+    fade.alpha = {{0, 1}, {0.45f, 1}, {0.8f, 0}};
+    fade.scale = {{0, 1.5f}, {0.12f, 1}};
     clips_["FadeOut"] = fade;
 
     UiAnimationClip fadeIn;
     fadeIn.alpha = {{0, 0}, {0.3f, 1}};
     clips_["FadeIn"] = fadeIn;
+
+    UiAnimationClip star;  // a results star filling: grows in past its size and settles
+    star.scale = {{0, 0.2f}, {0.16f, 1.35f}, {0.32f, 1}};
+    star.alpha = {{0, 0}, {0.08f, 1}};
+    clips_["StarFill"] = star;
 }
 
 void UiAnimationLibrary::loadJson(const nlohmann::json& j) {

@@ -3,7 +3,8 @@
 // After its last key a clip holds its final values until the element plays another clip.
 //   "NewScore"      a quick scale pop
 //   "ScoreGotAnim"  rise and fade: appears, floats up, fades away
-//   "FadeOut"       fades to nothing
+//   "FadeOut"       a jolt, held a moment, then fades to nothing
+//   "StarFill"      grows in past its size and settles
 // Alpha is relative to the element's resting alpha (its own alpha, or 1 when that is 0, so a
 // label kept invisible until animated can appear) and fades its children with it.
 // loadJson adds or replaces clips: {"Pop": {"scale": [[0, 1], [0.1, 1.2], [0.2, 1]]}}.
