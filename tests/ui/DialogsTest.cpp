@@ -36,7 +36,7 @@ TEST_F(DialogsTest, FocusStaysInsideTheDialogAndEscapeClosesIt) {
         {"Canvas/NewRewardUI", [](UIManager&) {}},  // up by itself on a first start
         {"Canvas/GameOptions", [](UIManager& ui) { ui.StartGame(1); }},
     };
-    DailyRewards::clock = [] { return 1700000000LL; };
+    world.calendar(1700000000LL);
     load(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
