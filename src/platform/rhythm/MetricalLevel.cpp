@@ -55,7 +55,16 @@ double MetricalLevel::factor(const Evidence& e, double bpm) const {
     if (thirds > s.tripleRatio * e.onBeat && otherThirds < 0.6 * thirds && e.midpoint < 0.5 * thirds && bpm * 1.5 <= s.maxBpm)
         return 1.5;
     if (e.between < s.downMidpoints * e.onBeat && weak < s.downAlternation * strong && bpm / 2 >= s.minBpm) return 0.5;
-    if (e.quarters > s.upQuarters * e.onBeat && e.midpoint > s.upMidpoints * e.onBeat && bpm * 2 <= s.maxBpm) return 2;
+    if (bpm * 2 > s.maxBpm) return 1;
+    if (e.quarters > s.upQuarters * e.onBeat && e.midpoint > s.upMidpoints * e.onBeat) return 2;
+    // A one-drop or half-time feel at a fast tempo: the backbeat between the found beats is weak,
+    // but the chords strike the quarter points as hard as the beats (the off-beat skank).
+    if (e.middleQuarters > s.chordQuarters) return 2;
+    // Midpoints as strong as the beats leave the accents undecided: the level nearer the tempo
+    // listeners tap most (in octaves) wins.
+    if (e.midpoint > s.evenMidpoints * e.onBeat &&
+        std::abs(std::log2(2 * bpm / s.tapBpm)) < std::abs(std::log2(bpm / s.tapBpm)))
+        return 2;
     return 1;
 }
 

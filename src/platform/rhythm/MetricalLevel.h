@@ -10,6 +10,9 @@
 //  - twice the tempo when the midpoints between the found beats are accented at least half as
 //    much as the beats and the quarter points are accented too: the music moves in four notes
 //    per found beat with a backbeat between the found beats, which were every other beat;
+//    a one-drop or half-time feel doubles too: the midpoints are weak there, but the chords
+//    strike the quarter points as hard as the beats; and where the midpoints are as strong as
+//    the beats, the level nearer 120 BPM wins;
 //  - three-halves the tempo when the accents between the beats fall at one third and two
 //    thirds of the interval in turn (three beats were found as two).
 // A change must keep the tempo inside the range listeners tap. The result is the factor by
@@ -25,6 +28,9 @@ public:
     struct Settings {
         double upQuarters = 0.2;    // quarter points / beats above this (and midpoints above upMidpoints): double
         double upMidpoints = 0.5;
+        double chordQuarters = 0.8;  // Evidence::middleQuarters above this: double
+        double evenMidpoints = 0.95; // midpoints this strong: the tempo nearer tapBpm wins
+        double tapBpm = 120;
         double downMidpoints = 0.33;  // every point between the beats / beats below this, and alternate beats unequal: halve
         double downAlternation = 0.9; // weaker / stronger alternate beats
         double tripleRatio = 0.8;   // alternating third-points / beats above this: 3/2 the tempo
@@ -35,6 +41,9 @@ public:
 
     struct Evidence {
         double onBeat = 0, midpoint = 0, quarters = 0, between = 0, evenBeats = 0, oddBeats = 0, thirdsA = 0, thirdsB = 0;
+        // Filled by the caller: the larger, over the middle registers (chords, 200 Hz - 4 kHz) each
+        // in its own envelope, of quarter-point accents / beat accents.
+        double middleQuarters = 0;
     };
 
     MetricalLevel() = default;

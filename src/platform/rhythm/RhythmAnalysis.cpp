@@ -206,7 +206,14 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
         // The pulse found may be half or twice the beat: decide the level, and track again there.
         if (found.size() >= 4) {
             const MetricalLevel level;
-            const double k = level.factor(level.evidence(weighted(kLevelWeights), fps, found), medianBpm(found, fps));
+            MetricalLevel::Evidence ev = level.evidence(weighted(kLevelWeights), fps, found);
+            for (int r : {1, 2}) {
+                float only[SpectralFluxEnvelope::kRegisters] = {};
+                only[r] = 1.0f;
+                const MetricalLevel::Evidence own = level.evidence(weighted(only), fps, found);
+                if (own.onBeat > 0) ev.middleQuarters = std::max(ev.middleQuarters, own.quarters / own.onBeat);
+            }
+            const double k = level.factor(ev, medianBpm(found, fps));
             if (k != 1) {
                 std::vector<float> scaled(period);
                 for (float& p : scaled) p = static_cast<float>(p / k);

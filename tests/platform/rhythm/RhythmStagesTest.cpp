@@ -106,6 +106,7 @@ TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
         float oddBeat;                                 // height of every other found beat
         double bpm;
         double factor;
+        double middleQuarters = 0;  // chords' quarter-point accents / their beat accents
     };
     const std::vector<Case> cases{
         {"eighth hats under the beat stay", {{0.5, 30}}, 100, 120, 1},
@@ -115,6 +116,10 @@ TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
         {"nothing between equal beats stays", {}, 100, 150, 1},
         {"halving stops at the slowest tempo tapped", {}, 50, 100, 1},
         {"a swung subdivision keeps the beat", {{2.0 / 3, 40}}, 50, 150, 1},
+        {"one-drop: weak midpoints but chords on the quarter points", {{0.5, 30}}, 50, 90, 2, 0.9},
+        {"weak midpoints and quiet chords stay", {{0.5, 30}}, 50, 90, 1, 0.5},
+        {"midpoints as strong as slow beats: the level nearer 120 BPM", {{0.5, 100}}, 100, 80, 2},
+        {"midpoints as strong as moderate beats stay", {{0.5, 100}}, 100, 90, 1},
     };
     for (const Case& c : cases) {
         std::vector<float> env(4800, 0.0f);
@@ -126,7 +131,9 @@ TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
             for (const auto& [at, height] : c.within) env[f + std::llround(at * 48)] = height;
         }
         const MetricalLevel level;
-        EXPECT_EQ(level.factor(level.evidence(env, kFps, beats), c.bpm), c.factor) << c.name;
+        MetricalLevel::Evidence e = level.evidence(env, kFps, beats);
+        e.middleQuarters = c.middleQuarters;
+        EXPECT_EQ(level.factor(e, c.bpm), c.factor) << c.name;
     }
     // Three beats found as two: accents at 2/3 of one interval and 1/3 of the next.
     std::vector<float> env(4800, 0.0f);
