@@ -199,6 +199,7 @@ Routine PlayerController::probeAndDownload(std::string url, std::string path) {
     if (html.empty()) {
         UIManager* ui = UIManager::Instance();
         if (ui) {
+            ui->HideGameOptions();  // it would cover the panel and the way out
             show(ui->loadingScreen);
             show(ui->Internet);
         }
@@ -528,7 +529,11 @@ void PlayerController::failSong(SongFailure failure, const std::string& detail, 
     downloadWork_.reset();
     Log::error(detail);
     Log::event({{"event", "song_error"}, {"reason", failureName(failure)}, {"detail", detail}});
-    if (UIManager* ui = UIManager::Instance()) show(ui->loadingScreen);
+    // The level-type panel goes as at a hand-over: it would cover the reason and the way out.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->HideGameOptions();
+        show(ui->loadingScreen);
+    }
     showSongMessage(failureText(failure, httpStatus));
     show(songActions);
 }

@@ -32,7 +32,7 @@ TEST_F(SongLoaderTest, FailedDownloadLeavesNoFileAndALaterStartSucceeds) {
         EXPECT_FALSE(std::filesystem::exists(cached("song01.wav")));
         EXPECT_FALSE(std::filesystem::exists(cached("song01.wav.part")));
         EXPECT_FALSE(songReady());
-        EXPECT_TRUE(ui()->GameOptions->activeSelf());  // no hand-over
+        EXPECT_EQ(count("item_placed"), 0);  // no hand-over, no road
 
         // The next start (a scene reload) downloads it again.
         Log::clearCaptured();
@@ -128,7 +128,8 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         EXPECT_TRUE(ui()->loadingScreen->activeSelf());
         runFor(0.2);
         EXPECT_FALSE(songReady());
-        EXPECT_TRUE(ui()->GameOptions->activeSelf());  // the run has not started
+        EXPECT_EQ(count("item_placed"), 0);  // the run has not started
+        EXPECT_FALSE(ui()->GameOptions->activeSelf());  // nothing covers the reason and the way out
         EXPECT_FALSE(std::filesystem::exists(cached("song01.wav")));
         std::error_code ec;
         std::filesystem::remove_all(cached("song01.wav.part"), ec);
@@ -143,6 +144,7 @@ TEST_F(SongLoaderTest, NoInternetKeepsItsPanelAndGetsTheWayOut) {
     EXPECT_TRUE(ui()->Internet->activeSelf());
     EXPECT_EQ(ui()->Progress->text, "0%");
     EXPECT_TRUE(pc()->songActions->activeSelf());
+    EXPECT_FALSE(ui()->GameOptions->activeSelf());
 
     // Back online: RETRY loads the song and the run goes on.
     server.serve("/probe", std::string(kMarker) + "\n");
