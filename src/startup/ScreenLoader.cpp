@@ -62,9 +62,12 @@ void ScreenLoader::writeDefaults() {
 
 void ScreenLoader::Start() {
     unlockLevels();
+    // A stored number outside the table (a damaged store) would leave every text empty: English then.
     const int stored = Prefs().GetInt("WhichLanguage", 0);
+    const bool known = TextTable::builtIn().language(stored) != nullptr;
+    if (stored != 0 && !known) Log::warning("stored language " + std::to_string(stored) + " is not one of ours; English");
     if (MultiLanguageText* store = MultiLanguageText::Instance())
-        store->SetLanguage(stored != 0 ? stored : TextTable::kEnglish);
+        store->SetLanguage(known ? stored : TextTable::kEnglish);
     else
         Log::error("the loading scene has no translation store (MultiLanguageText)");
     writeLockDefaults();

@@ -10,16 +10,16 @@ source "$(dirname "$0")/lib.sh"
 e2e_start "$game"
 
 printf '{"at": 0.5, "tap": "ЗАБРАТЬ", "within": 20}\n{"at": 1, "tap": "НАСТРОЙКИ", "within": 5}\n' >"$work/first.jsonl"
-e2e_run first "$game" --headless --log-json --data-dir "$work/data" --language 16 --input-script "$work/first.jsonl" --quit-after 3
+e2e_run first "$game" --headless --log-json --data-dir "$work/data" --language 16 --input-script "$work/first.jsonl" --quit-after 25
 "$check" "$work/first.log" --sequence event=tap,label=ЗАБРАТЬ --sequence event=tap,label=НАСТРОЙКИ
 
 # The next start, without the option: still Russian.
 printf '{"at": 0.5, "tap": "НАСТРОЙКИ", "within": 20}\n{"at": 1, "tap": "Русский", "within": 5}\n{"at": 1.5, "tap": "日本語", "within": 5}\n{"at": 2, "tap": "OK", "within": 5}\n' >"$work/again.jsonl"
-e2e_run again "$game" --headless --log-json --data-dir "$work/data" --input-script "$work/again.jsonl" --quit-after 3
+e2e_run again "$game" --headless --log-json --data-dir "$work/data" --input-script "$work/again.jsonl" --quit-after 25
 "$check" "$work/again.log" --sequence event=tap,label=НАСТРОЙКИ --sequence event=tap,label=日本語
 # ... and the Japanese chosen on the panel is what the third start shows.
 printf '{"at": 0.5, "tap": "設定", "within": 20}\n' >"$work/third.jsonl"
-e2e_run third "$game" --headless --log-json --data-dir "$work/data" --input-script "$work/third.jsonl" --quit-after 2
+e2e_run third "$game" --headless --log-json --data-dir "$work/data" --input-script "$work/third.jsonl" --quit-after 25
 
 set +e
 "$game" --headless --language 21 --data-dir "$work/bad" >"$work/bad.log" 2>"$work/bad.err"

@@ -102,6 +102,15 @@ TEST_F(Loading, StoredLanguageIsTheOnlyOneApplied) {
     EXPECT_EQ(text("Canvas/Headphones"), "ДЛЯ ЛУЧШЕГО ЗВУКА ИСПОЛЬЗУЙТЕ НАУШНИКИ");
 }
 
+TEST_F(Loading, AStoredNumberOutsideTheTableStartsInEnglish) {
+    for (int bad : {21, -3}) {
+        world.prefs().SetInt("WhichLanguage", bad);
+        start();
+        EXPECT_EQ(world.prefs().GetInt("WhichLanguage"), 8) << bad;
+        EXPECT_EQ(text("Canvas/Loading"), "LOADING...") << bad;
+    }
+}
+
 TEST_F(Loading, TextsFollowALanguageChosenWhileItShows) {
     start();
     MultiLanguageText::Instance()->SetLanguage(11);
