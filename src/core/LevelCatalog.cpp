@@ -46,6 +46,7 @@ std::string readLevel(const nlohmann::json& entry, const std::filesystem::path& 
     if (auto v = entry.find("generatorVersion"); v != entry.end() && !v->is_number_integer())
         return "\"generatorVersion\" must be an integer";
     level.generatorVersion = entry.value("generatorVersion", topVersion);
+    if (auto l = entry.find("look"); l != entry.end()) level.look = *l;
     std::string rhythmError;
     auto rhythm = RhythmData::loadFile(file.parent_path() / level.rhythmFile, rhythmError);
     if (!rhythm) return rhythmError;

@@ -33,6 +33,7 @@ public:
         std::string rhythmFile;   // as written in the file
         std::shared_ptr<const RhythmData> rhythm;  // null when the level is damaged
         int generatorVersion = 0;
+        nlohmann::json look;  // its "look" (player/LevelLook reads it), null when it has none
         // Why the level cannot be played ("" when it can): its entry or its rhythm file is
         // damaged. Such a level keeps its place, so the others keep their numbers and play.
         std::string problem;

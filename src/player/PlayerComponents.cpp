@@ -7,6 +7,8 @@
 #include "player/CameraShake.h"
 #include "player/EffectLifetime.h"
 #include "player/LeftSideBg.h"
+#include "player/LevelColoured.h"
+#include "player/LevelLook.h"
 #include "player/Mover.h"
 #include "player/PlayerBallController.h"
 #include "player/PointAnimation.h"
@@ -46,6 +48,11 @@ void registerPlayerComponents(ComponentRegistry& r) {
         .field("animationCurveXYZ", &PointAnimation::animationCurveXYZ)
         .field("pathCurve", &PointAnimation::pathCurve);
     r.add<LeftSideBg>("LeftSideBg");
+    r.add<LevelLook>("LevelLook")
+        .field("camera", &LevelLook::camera)
+        .field("distance", &LevelLook::distance)
+        .setter("levels", &LevelLook::setLevels);
+    r.add<LevelColoured>("LevelColoured").field("role", &LevelColoured::role);
     r.add<RightSideBg>("RightSideBg");
 }
 

@@ -24,6 +24,9 @@ public:
     float depth = 0;
     float rectX = 0, rectY = 0, rectW = 1, rectH = 1;  // viewport, fractions of the screen
     bool fog = true;  // scene fog applies to this camera's view
+    // A sky gradient behind the scene (top of the view to its middle); clear draws none.
+    Color skyTopColor = Color::clear();
+    Color skyHorizonColor = Color::clear();
 
     // Layer names this camera draws; empty draws all.
     const std::vector<std::string>& cullingMask() const { return cullingMask_; }

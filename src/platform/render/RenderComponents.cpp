@@ -54,6 +54,8 @@ void registerRenderComponents(ComponentRegistry& r) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("depth", &Camera::depth)
         .field("fog", &Camera::fog)
+        .field("skyTopColor", &Camera::skyTopColor)
+        .field("skyHorizonColor", &Camera::skyHorizonColor)
         .setter("clearFlags",
                 [](Camera& c, const nlohmann::json& j, FieldContext& ctx) {
                     readNamedEnum(j, c.clearFlags, kClearModes, ctx);

@@ -165,6 +165,14 @@ void RenderSystem::render() {
         v.viewportH = cam->rectH;
         v.clear = cam->clearFlags;
         v.clearColor = cam->backgroundColor;
+        v.skyTop = cam->skyTopColor;
+        v.skyHorizon = cam->skyHorizonColor;
+        if (v.skyTop.a > 0) {  // where a point far ahead at the camera's height meets the view
+            Vec3 ahead = cam->transform().forward();
+            ahead.y = 0;
+            if (ahead.length() > 1e-4f)
+                v.horizonY = cam->WorldToViewportPoint(v.eye + ahead.normalized() * (cam->farClipPlane * 0.9f)).y;
+        }
         v.lighting = baseLighting;
         if (!cam->fog) v.lighting.fogMode = FogMode::Off;
         v.meshes = meshBatches_;

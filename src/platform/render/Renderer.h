@@ -66,6 +66,12 @@ struct ViewData {
     float viewportX = 0, viewportY = 0, viewportW = 1, viewportH = 1;  // fractions of the screen
     ClearMode clear = ClearMode::Color;
     Color clearColor = Color::black();
+    // With a colour clear and skyTop's alpha above 0: a vertical gradient from skyTop at the top
+    // of the view to skyHorizon at the horizon (a fraction of the view's height), then quickly
+    // down to the clear colour below it.
+    Color skyTop = Color::clear();
+    Color skyHorizon = Color::clear();
+    float horizonY = 0.5f;
     SceneLighting lighting;
     std::span<const MeshBatch> meshes;
     std::span<const ParticleBatch> particles;

@@ -56,6 +56,11 @@ bool GlRenderer::init(std::string& error) {
     if (!blurProgram_.build(gles_, kFullscreenVertex, kBlurFragment, error)) return false;
     if (!compositeProgram_.build(gles_, kFullscreenVertex, kCompositeFragment, error)) return false;
     if (!uiProgram_.build(gles_, kUiVertex, kUiFragment, error)) return false;
+    if (!skyProgram_.build(gles_, kFullscreenVertex, kSkyFragment, error)) return false;
+    skyTop_ = skyProgram_.uniform("uTop");
+    skyHorizon_ = skyProgram_.uniform("uHorizon");
+    skyBottom_ = skyProgram_.uniform("uBottom");
+    skyHorizonY_ = skyProgram_.uniform("uHorizonY");
 
     meshU_ = {meshProgram_.uniform("uViewProj"), meshProgram_.uniform("uLightDir"),
               meshProgram_.uniform("uLightColor"), meshProgram_.uniform("uSky"),
@@ -232,6 +237,19 @@ void GlRenderer::drawView(const ViewData& v) {
     }
     if (v.clear != ClearMode::Nothing) glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    if (v.clear == ClearMode::Color && v.skyTop.a > 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        skyProgram_.use();
+        glUniform3f(skyTop_, v.skyTop.r, v.skyTop.g, v.skyTop.b);
+        glUniform3f(skyHorizon_, v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b);
+        glUniform3f(skyBottom_, v.clearColor.r, v.clearColor.g, v.clearColor.b);
+        glUniform1f(skyHorizonY_, v.horizonY);
+        drawFullscreen();
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
 
     const Mat4 viewProj = v.projection * v.view;
     const SceneLighting& L = v.lighting;

@@ -61,6 +61,8 @@ private:
     long long frame_ = 0;
 
     GlProgram meshProgram_, particleProgram_, downsampleProgram_, blurProgram_, compositeProgram_, uiProgram_;
+    GlProgram skyProgram_;
+    GLint skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyHorizonY_ = -1;
     struct {
         GLint viewProj, lightDir, lightColor, sky, ground, eye, fog, fogColor;
     } meshU_{};

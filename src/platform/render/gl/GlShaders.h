@@ -123,6 +123,24 @@ void main() {
 }
 )";
 
+// The sky behind the scene: top colour to the horizon colour at the middle of the view, then on
+// down to the clear colour; nothing of it glows.
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vUv;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uHorizonY;
+layout(location = 0) out vec4 oColor;
+layout(location = 1) out vec4 oGlow;
+void main() {
+    float y = vUv.y, h = uHorizonY;
+    vec3 c = y > h ? mix(uHorizon, uTop, smoothstep(h, 1.0, y)) : mix(uBottom, uHorizon, smoothstep(h - 0.12, h, y));
+    oColor = vec4(c, 1.0);
+    oGlow = vec4(0.0);
+}
+)";
+
 // 4 bilinear taps around the pixel: a 4x4 box of the source at quarter size.
 inline constexpr const char* kDownsampleFragment = R"(
 in vec2 vUv;

@@ -5,6 +5,7 @@ namespace zantiro {
 void NullRenderer::beginFrame(int, int) { current_ = {}; }
 
 void NullRenderer::drawView(const ViewData& view) {
+    if (view.clear == ClearMode::Color && view.skyTop.a > 0) ++current_.drawCalls;  // the sky
     for (const MeshBatch& b : view.meshes) {
         if (b.instances.empty()) continue;
         ++current_.drawCalls;
