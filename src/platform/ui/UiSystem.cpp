@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -27,10 +30,72 @@ namespace zantiro {
 
 namespace {
 
-bool hasElement(const SceneObject& o) {
-    return o.GetComponent<Panel>() || o.GetComponent<Image>() || o.GetComponent<Label>() ||
-           o.GetComponent<Button>() || o.GetComponent<ScrollView>() || o.GetComponent<RectTransform>() ||
-           o.GetComponent<VideoPlayer>();
+// The interface components of one object (the first of each kind, as GetComponent finds it),
+// found in one pass. Layout runs every frame over every interface element and every object of
+// the 3-D world above the canvases; a GetComponent (a dynamic_cast per component) per kind there
+// was most of a frame's logic time. A component's kinds follow from its dynamic type, so each
+// type is cast once and remembered.
+struct Parts {
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    UIAnimator* animator = nullptr;
+    Panel* panel = nullptr;
+    Image* image = nullptr;
+    Label* label = nullptr;
+    Button* button = nullptr;
+    ScrollView* scroll = nullptr;
+    VideoPlayer* video = nullptr;
+
+    bool element() const { return panel || image || label || button || scroll || rect || video; }
+};
+
+enum PartBit : unsigned {
+    kCanvas = 1u << 0,
+    kRect = 1u << 1,
+    kAnimator = 1u << 2,
+    kPanel = 1u << 3,
+    kImage = 1u << 4,
+    kLabel = 1u << 5,
+    kButton = 1u << 6,
+    kScroll = 1u << 7,
+    kVideo = 1u << 8,
+};
+
+unsigned partBits(Component& c) {
+    // Interface work happens on the main thread only.
+    static std::unordered_map<std::type_index, unsigned> known;
+    const std::type_index type(typeid(c));
+    if (auto it = known.find(type); it != known.end()) return it->second;
+    unsigned bits = (dynamic_cast<Canvas*>(&c) ? kCanvas : 0u) | (dynamic_cast<RectTransform*>(&c) ? kRect : 0u) |
+                    (dynamic_cast<UIAnimator*>(&c) ? kAnimator : 0u) | (dynamic_cast<Panel*>(&c) ? kPanel : 0u) |
+                    (dynamic_cast<Image*>(&c) ? kImage : 0u) | (dynamic_cast<Label*>(&c) ? kLabel : 0u) |
+                    (dynamic_cast<Button*>(&c) ? kButton : 0u) | (dynamic_cast<ScrollView*>(&c) ? kScroll : 0u) |
+                    (dynamic_cast<VideoPlayer*>(&c) ? kVideo : 0u);
+    known.emplace(type, bits);
+    return bits;
+}
+
+Parts partsOf(const SceneObject& o) {
+    Parts p;
+    for (const auto& ptr : o.components()) {
+        Component& c = *ptr;
+        const unsigned bits = partBits(c);
+        if (!bits) continue;
+        auto take = [&](auto*& slot, unsigned bit) {
+            using T = std::remove_reference_t<decltype(*slot)>;
+            if ((bits & bit) && !slot) slot = dynamic_cast<T*>(&c);
+        };
+        take(p.canvas, kCanvas);
+        take(p.rect, kRect);
+        take(p.animator, kAnimator);
+        take(p.panel, kPanel);
+        take(p.image, kImage);
+        take(p.label, kLabel);
+        take(p.button, kButton);
+        take(p.scroll, kScroll);
+        take(p.video, kVideo);
+    }
+    return p;
 }
 
 bool on(const Component* c) { return c && c->enabled(); }
@@ -99,10 +164,11 @@ void UiSystem::layout(int w, int h) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (!o->activeInHierarchy() || o->removed) continue;
-        Canvas* c = o->GetComponent<Canvas>();
+        const Parts parts = partsOf(*o);
+        Canvas* c = parts.canvas;
         if (on(c)) {
             roots.push_back({o, c->sortingOrder, c->scaleFactor(w, h)});
-        } else if (!c && !o->transform().parent() && hasElement(*o)) {
+        } else if (!c && !o->transform().parent() && parts.element()) {
             roots.push_back({o, 0, Canvas::scaleFor({1280, 720}, 0.5f, w, h)});
         } else if (!c) {
             auto& ch = o->transform().children();
@@ -123,12 +189,13 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     Node n;
     n.obj = &o;
     n.parent = parent;
-    RectTransform* rt = parent >= 0 ? o.GetComponent<RectTransform>() : nullptr;
+    const Parts parts = partsOf(o);
+    RectTransform* rt = parent >= 0 ? parts.rect : nullptr;
     n.local = rt ? rt->place(parentLocal) : parentLocal;
 
     // Animation pose and the object's own scale, around the pivot.
     UiAnimationPose pose;
-    if (UIAnimator* a = o.GetComponent<UIAnimator>(); on(a) && !a->current.empty()) {
+    if (UIAnimator* a = parts.animator; on(a) && !a->current.empty()) {
         if (a->startTime < 0) a->startTime = engine_.unscaledTime();
         pose = animations_.pose(a->current, engine_.unscaledTime() - a->startTime);
     }
@@ -148,15 +215,15 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     n.childAlpha = n.alpha;
     n.clip = clip;
 
-    Panel* panel = o.GetComponent<Panel>();
-    Image* image = o.GetComponent<Image>();
-    n.target = on(o.GetComponent<Button>()) || (on(panel) && panel->color.a > 0) || (on(image) && image->color.a > 0) ||
-               on(o.GetComponent<VideoPlayer>());
+    Panel* panel = parts.panel;
+    Image* image = parts.image;
+    n.target = on(parts.button) || (on(panel) && panel->color.a > 0) || (on(image) && image->color.a > 0) ||
+               on(parts.video);
     int self = static_cast<int>(nodes_.size());
     nodes_.push_back(n);
 
     int childClip = clip;
-    if (on(o.GetComponent<ScrollView>())) {
+    if (on(parts.scroll)) {
         UiRect c = n.rect;
         if (clip >= 0) c = c.intersect(clips_[static_cast<size_t>(clip)]);
         clips_.push_back(c);
@@ -493,7 +560,7 @@ void UiSystem::scrollIntoView(int i) {
 
 void UiSystem::updateScrollViews(float dt) {
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        ScrollView* s = nodes_[i].obj->GetComponent<ScrollView>();
+        ScrollView* s = partsOf(*nodes_[i].obj).scroll;
         if (!on(s)) continue;
         UiRect content, view;
         int cn;
