@@ -1,7 +1,9 @@
 // The root of an interface tree. Its elements are laid out in reference-resolution units and
 // scaled to the screen: the scale is the screen/reference ratio of width and of height blended
-// (geometrically) by matchWidthOrHeight (0 follows the width, 1 the height). Canvases draw in
-// ascending sortingOrder. A root object with interface elements and no Canvas draws as if it
+// (geometrically) by matchWidthOrHeight (0 follows the width, 1 the height). With fitInside the
+// scale is instead the smaller of the two ratios, against the reference turned to the screen's
+// orientation: the whole reference area fits on any screen (4:3, 21:9) and the extra room goes
+// to the anchors; at 16:9 and 9:16 both give the same. Canvases draw in ascending sortingOrder. A root object with interface elements and no Canvas draws as if it
 // had one with these defaults.
 #pragma once
 
@@ -15,10 +17,13 @@ public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    bool fitInside = false;
 
     static float scaleFor(Vec2 reference, float match, int screenWidth, int screenHeight);
+    static float fitScale(Vec2 reference, int screenWidth, int screenHeight);
     float scaleFactor(int screenWidth, int screenHeight) const {
-        return scaleFor(referenceResolution, matchWidthOrHeight, screenWidth, screenHeight);
+        return fitInside ? fitScale(referenceResolution, screenWidth, screenHeight)
+                         : scaleFor(referenceResolution, matchWidthOrHeight, screenWidth, screenHeight);
     }
 };
 

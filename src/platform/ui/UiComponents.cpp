@@ -36,6 +36,7 @@ void registerUiComponents(ComponentRegistry& r) {
     r.add<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("fitInside", &Canvas::fitInside)
         .field("sortingOrder", &Canvas::sortingOrder);
     r.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)
