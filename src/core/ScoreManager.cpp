@@ -16,7 +16,9 @@ Event<int>& ScoreManager::HighscoreUpdated() {
 }
 
 std::string ScoreManager::highScoreKey(int level, int type) {
-    if (level < 1 || level > 10) return {};
+    // Every built-in level keeps its best (the game ships more than ten); the imported song's level
+    // 999 has none of its own here.
+    if (level < 1 || level >= 999) return {};
     return "HIGHSCORE" + std::to_string(level) + std::to_string(type);
 }
 

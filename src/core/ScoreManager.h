@@ -24,7 +24,7 @@ public:
     void AddScore(int amount);
     void UpdateHighScore(int newHighScore);
 
-    // "HIGHSCORE" + level + type for built-in levels 1..10; empty for any other level.
+    // "HIGHSCORE" + level + type for a built-in level; empty for any other level (999 included).
     static std::string highScoreKey(int level, int type);
 
     void Awake() override;

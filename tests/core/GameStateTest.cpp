@@ -110,7 +110,7 @@ TEST_F(GameStateTest, BestScoreKeysAndLevelsWithoutOne) {
     struct Case {
         int level, type;
         const char* key;
-    } cases[] = {{1, 1, "HIGHSCORE11"}, {10, 5, "HIGHSCORE105"}, {3, 2, "HIGHSCORE32"}, {11, 2, ""}, {999, 1, ""}};
+    } cases[] = {{1, 1, "HIGHSCORE11"}, {10, 5, "HIGHSCORE105"}, {3, 2, "HIGHSCORE32"}, {11, 2, "HIGHSCORE112"}, {18, 5, "HIGHSCORE185"}, {0, 2, ""}, {999, 1, ""}};
     for (const Case& c : cases) EXPECT_EQ(ScoreManager::highScoreKey(c.level, c.type), c.key);
 
     ScoreManager* s = ScoreManager::Instance();
