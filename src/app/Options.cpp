@@ -8,6 +8,16 @@ namespace zantiro {
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     Options o;
     CLI::App app{"zantiro: a music runner"};
+    app.footer(R"(How to play:
+  Mouse or touch  hold the button (finger) down to drive, drag left and right to steer;
+                  let go to pause, press again to go on.
+  Keys            A/D or the left/right arrows steer, and holding one drives as the finger does;
+                  in menus Tab and the arrows move between buttons, Return or Space presses one,
+                  Escape closes a panel or goes back.
+  Gamepad         the left stick steers (pushed, it drives); the D-pad moves between buttons,
+                  A presses one, B closes a panel or goes back.
+  Take the items of your vehicle's colour, drive through a gate to take its colour, and keep
+  clear of everything else.)");
     app.add_flag("--headless", o.headless, "no window and no sound card; simulated clock");
     app.add_flag("--portrait", o.portrait, "a 720x1280 window");
     app.add_option("--data-dir", o.dataDir, "folder of the preference store and the song cache");
