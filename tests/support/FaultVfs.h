@@ -30,6 +30,11 @@ public:
         sqlite3_vfs_register(real_, 1);
         current() = nullptr;
     }
+    // Files opened through it fail from now on (or no longer, with 0).
+    void setErrors(int readError, int writeError) {
+        readError_ = readError;
+        writeError_ = writeError;
+    }
     FaultVfs(const FaultVfs&) = delete;
     FaultVfs& operator=(const FaultVfs&) = delete;
 

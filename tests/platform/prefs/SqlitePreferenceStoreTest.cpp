@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <vector>
@@ -112,19 +113,56 @@ TEST(SqlitePreferenceStore, ValuesSurviveReopening) {
 TEST(SqlitePreferenceStore, ABatchBecomesVisibleAtOnceWhenTheOutermostBatchEnds) {
     test::TempDir dir;
     SqlitePreferenceStore writer(dir / "prefs.db");
-    SqlitePreferenceStore reader(dir / "prefs.db");  // a second connection sees only commits
+    // A second connection sees only commits; a fresh one for each look, since a store keeps what
+    // it has read.
+    auto reader = [&] { return std::make_unique<SqlitePreferenceStore>(dir / "prefs.db"); };
     writer.SetInt("before", 1);
     writer.beginBatch();
     for (int i = 0; i < 100; ++i) writer.SetInt(key("k", i), i);
     writer.beginBatch();
     writer.SetInt("nested", 1);
     writer.endBatch();
-    EXPECT_EQ(reader.GetInt("before"), 1);
-    EXPECT_FALSE(reader.HasKey("k0"));
-    EXPECT_FALSE(reader.HasKey("nested"));
+    EXPECT_EQ(reader()->GetInt("before"), 1);
+    EXPECT_FALSE(reader()->HasKey("k0"));
+    EXPECT_FALSE(reader()->HasKey("nested"));
     writer.endBatch();
-    EXPECT_EQ(reader.GetInt("k99"), 99);
-    EXPECT_EQ(reader.GetInt("nested"), 1);
+    EXPECT_EQ(reader()->GetInt("k99"), 99);
+    EXPECT_EQ(reader()->GetInt("nested"), 1);
+}
+
+// The store answers reads from memory: what a failed write or batch did not store must not be
+// read back, in this session or the next.
+TEST(SqlitePreferenceStore, AFailedWriteOrBatchIsNotReadBack) {
+    test::TempDir dir;
+    const fs::path db = dir / "prefs.db";
+    {
+        test::FaultVfs disk(0, 0);
+        SqlitePreferenceStore s(db);
+        ASSERT_TRUE(s.persistent());
+        s.SetInt("coins", 5);
+        s.SetString("name", "kept");
+        EXPECT_EQ(s.GetInt("coins"), 5);
+        EXPECT_FALSE(s.HasKey("batch"));
+        testing::internal::CaptureStderr();
+        disk.setErrors(0, SQLITE_FULL);
+        s.SetInt("coins", 9);  // on its own
+        s.beginBatch();        // in a batch: the writes land at the commit
+        s.SetInt("batch", 1);
+        s.SetString("name", "lost");
+        s.endBatch();
+        disk.setErrors(0, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot"), std::string::npos) << err;
+        EXPECT_EQ(s.GetInt("coins"), 5);
+        EXPECT_FALSE(s.HasKey("batch"));
+        EXPECT_EQ(s.GetString("name"), "kept");
+        s.SetInt("coins", 6);  // the disk is back
+        EXPECT_EQ(s.GetInt("coins"), 6);
+    }
+    SqlitePreferenceStore next(db);
+    EXPECT_EQ(next.GetInt("coins"), 6);
+    EXPECT_FALSE(next.HasKey("batch"));
+    EXPECT_EQ(next.GetString("name"), "kept");
 }
 
 TEST(SqlitePreferenceStore, AKilledWriterLosesNothingThatHadReturned) {

@@ -15,7 +15,6 @@ const char* const kSql[] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-    "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
     "BEGIN IMMEDIATE",
@@ -199,41 +198,62 @@ void SqlitePreferenceStore::set(const std::string& key, ValueType type, int i, d
     }
     int rc = sqlite3_step(st);
     finish(kSet);
-    if (rc != SQLITE_DONE) report("cannot store \"" + key + "\"");
+    if (rc != SQLITE_DONE) {
+        cache_.clear();  // a failure may have rolled back more than this key (a batch)
+        report("cannot store \"" + key + "\"");
+        return;
+    }
+    Cached c;
+    c.present = true;
+    c.type = type;
+    c.i = i;
+    c.f = f;
+    if (s) c.s = *s;
+    cache_.insert_or_assign(key, std::move(c));
 }
 
-bool SqlitePreferenceStore::find(const std::string& key, ValueType type) {
+const SqlitePreferenceStore::Cached* SqlitePreferenceStore::row(const std::string& key) {
+    if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
     sqlite3_stmt* st = statements_[kGet];
-    if (!st) return false;
+    if (!st) return nullptr;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) return sqlite3_column_int(st, 0) == static_cast<int>(type);
-    if (rc != SQLITE_DONE) report("cannot read \"" + key + "\"");
-    return false;
+    Cached c;
+    if (rc == SQLITE_ROW) {
+        c.present = true;
+        c.type = static_cast<ValueType>(sqlite3_column_int(st, 0));
+        switch (c.type) {
+            case ValueType::Int: c.i = sqlite3_column_int(st, 1); break;
+            case ValueType::Float: c.f = sqlite3_column_double(st, 1); break;
+            case ValueType::String: {
+                const void* text = sqlite3_column_text(st, 1);
+                c.s.assign(text ? static_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+                break;
+            }
+        }
+    }
+    finish(kGet);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        report("cannot read \"" + key + "\"");
+        return nullptr;
+    }
+    return &cache_.insert_or_assign(key, std::move(c)).first->second;
 }
 
+
 int SqlitePreferenceStore::GetInt(const std::string& key, int defaultValue) {
-    int v = find(key, ValueType::Int) ? sqlite3_column_int(statements_[kGet], 1) : defaultValue;
-    finish(kGet);
-    return v;
+    const Cached* c = row(key);
+    return c && c->present && c->type == ValueType::Int ? c->i : defaultValue;
 }
 
 float SqlitePreferenceStore::GetFloat(const std::string& key, float defaultValue) {
-    float v = find(key, ValueType::Float) ? static_cast<float>(sqlite3_column_double(statements_[kGet], 1))
-                                          : defaultValue;
-    finish(kGet);
-    return v;
+    const Cached* c = row(key);
+    return c && c->present && c->type == ValueType::Float ? static_cast<float>(c->f) : defaultValue;
 }
 
 std::string SqlitePreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
-    std::string v = defaultValue;
-    if (find(key, ValueType::String)) {
-        sqlite3_stmt* st = statements_[kGet];
-        const void* text = sqlite3_column_text(st, 1);
-        v.assign(text ? static_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-    }
-    finish(kGet);
-    return v;
+    const Cached* c = row(key);
+    return c && c->present && c->type == ValueType::String ? c->s : defaultValue;
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, int value) { set(key, ValueType::Int, value, 0, nullptr); }
@@ -247,23 +267,24 @@ void SqlitePreferenceStore::SetString(const std::string& key, const std::string&
 }
 
 bool SqlitePreferenceStore::HasKey(const std::string& key) {
-    sqlite3_stmt* st = statements_[kHas];
-    if (!st) return false;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(st);
-    finish(kHas);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("cannot read \"" + key + "\"");
-    return rc == SQLITE_ROW;
+    const Cached* c = row(key);
+    return c && c->present;
 }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {
     sqlite3_stmt* st = statements_[kDelete];
     if (!st) return;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (!run(kDelete)) report("cannot delete \"" + key + "\"");
+    if (!run(kDelete)) {
+        cache_.clear();
+        report("cannot delete \"" + key + "\"");
+        return;
+    }
+    cache_.insert_or_assign(key, Cached{});
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+    cache_.clear();
     if (!run(kDeleteAll)) report("cannot delete all keys");
 }
 
@@ -291,6 +312,7 @@ void SqlitePreferenceStore::endBatch() {
     if (!run(kCommit)) {
         report("cannot commit a batch");
         if (db_ && !sqlite3_get_autocommit(db_)) run(kRollback);
+        cache_.clear();  // the batch's writes may be gone
     }
 }
 

@@ -10,10 +10,16 @@
 // error, a full disk, a read-only file or folder, a lock held by another process) says nothing
 // about the contents: the file stays where it is, untouched, the store runs in memory and says
 // so on stderr, and the next start tries the file again. Nothing is ever deleted.
+//
+// Reads are answered from memory once a key has been read or written (the game reads some keys
+// every frame, and each SQLite read takes the file's locks). So the store is its file's only
+// user while it is open (one game per data folder): another connection's later commits to a key
+// this one has already read are not seen. A failed write, delete or batch forgets what it cached.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "platform/prefs/PreferenceStore.h"
 
@@ -49,7 +55,7 @@ public:
     bool persistent() const { return persistent_; }
 
 private:
-    enum Statement { kGet, kSet, kHas, kDelete, kDeleteAll, kBegin, kCommit, kRollback, kStatementCount };
+    enum Statement { kGet, kSet, kDelete, kDeleteAll, kBegin, kCommit, kRollback, kStatementCount };
     enum class ValueType { Int = 0, Float = 1, String = 2 };
 
     bool open(const std::string& name, std::string& error, int& code);
@@ -57,9 +63,18 @@ private:
     bool run(Statement s);  // steps a statement that returns no rows
     void finish(Statement s);
     void set(const std::string& key, ValueType type, int i, double f, const std::string* s);
-    // Positions kGet on the key's row when it holds `type`; the caller resets the statement.
-    bool find(const std::string& key, ValueType type);
     void report(const std::string& what);
+    // What the file holds for a key (absent: no row), as this connection last read or wrote it.
+    struct Cached {
+        bool present = false;
+        ValueType type = ValueType::Int;
+        int i = 0;
+        double f = 0;
+        std::string s;
+    };
+    // The key's row, from memory or read once; null when the read failed.
+    const Cached* row(const std::string& key);
+    std::unordered_map<std::string, Cached> cache_;
 
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
