@@ -52,6 +52,9 @@ TEST_P(LayoutCheck, NothingOverlapsOrLeavesTheSafeArea) {
     if (std::string(screen.name) != "daily_reward") ui().NewRewardUI->SetActive(false);
     screen.open(*this, ui());
     frames(2);
+    // A disabled control (the tab of the screen shown) is drawn all the same: it counts too.
+    for (SceneObject* o : world.engine().objects())
+        if (auto* b = o->GetComponent<Button>()) b->interactable = true;
     UiSystem layout(world.engine(), nullptr, false);
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(w) + "x" + std::to_string(h));
