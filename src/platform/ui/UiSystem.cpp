@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/engine/Engine.h"
@@ -63,8 +63,9 @@ enum PartBit : unsigned {
 
 unsigned partBits(Component& c) {
     // Interface work happens on the main thread only.
-    static std::unordered_map<std::type_index, unsigned> known;
-    const std::type_index type(typeid(c));
+    // Keyed by the type's identity, not its name: hashing the name was itself a hot spot.
+    static std::unordered_map<const std::type_info*, unsigned> known;
+    const std::type_info* type = &typeid(c);
     if (auto it = known.find(type); it != known.end()) return it->second;
     unsigned bits = (dynamic_cast<Canvas*>(&c) ? kCanvas : 0u) | (dynamic_cast<RectTransform*>(&c) ? kRect : 0u) |
                     (dynamic_cast<UIAnimator*>(&c) ? kAnimator : 0u) | (dynamic_cast<Panel*>(&c) ? kPanel : 0u) |
