@@ -64,6 +64,7 @@ void UIManager::SaveMeSkip() {
     if (pc) pc->DestroyPlane();
     // 5
     hide(SaveMEUI);
+    placeRestart(-kResultsButtonOffset);  // beside HOME, the pair centred
     show(restartBtn, GameOverUI);
     // 6
     AnalyticsService* analytics = engine().services().analytics;

@@ -15,6 +15,7 @@ namespace zantiro {
 
 void UIManager::ShowGameOverUI() {
     if (SaveMeViewCoins) SaveMeViewCoins->setText(std::to_string(revivePrice()));
+    placeRestart(0);  // alone under the offer: centred
     show(header, score, restartBtn, SaveMEUI);  // showing SaveMEUI starts the countdown
     hide(playBtn, MainButtons, BottomPanel);
     Log::event({{"event", "screen"}, {"screen", "revive_offer"}, {"price", revivePrice()}});

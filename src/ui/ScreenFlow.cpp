@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/services/AnalyticsService.h"
 #include "player/CameraController.h"
 #include "ui/DailyRewards.h"
@@ -158,6 +159,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*old
 }
 
 void UIManager::ShowGameUI() {
+    hide(restartBtn);  // the revive offer's control: a revived run goes on without it
     hide(LevelList);
     show(header, score);
     hide(playBtn, MainButtons, BottomPanel);
@@ -243,6 +245,11 @@ void UIManager::startChosenRun() {
 
 void UIManager::HideGameOptions() {
     hide(GameOptions);
+}
+
+void UIManager::placeRestart(float x) {
+    if (!restartBtn) return;
+    if (auto* rt = restartBtn->GetComponent<RectTransform>()) rt->anchoredPosition.x = x;
 }
 
 void UIManager::HideLoading() {

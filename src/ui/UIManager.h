@@ -103,6 +103,7 @@ public:
     static constexpr float kSwipeForceHigh = 1170;  // "Sensitivity" other than 1 (the default)
     static constexpr float kSwipeForceLow = 1580;   // "Sensitivity" 1
     static constexpr int kRevivePrice = 250;
+    static constexpr float kResultsButtonOffset = 125;  // RESTART left, HOME right of the centre
     static constexpr float kStarRevealSeconds = 0.4f;  // between the results' stars
     static constexpr int kImportedLevel = 999;
     static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line
@@ -227,6 +228,7 @@ private:
     void openLink(const std::string& url);
     void showWallet();  // every wallet label of the scene
     static Button* closeControlOf(SceneObject& dialog);
+    void placeRestart(float x);  // RESTART's offset from the centre of its row
 
     void showNotEnoughCoins(int price);
     void closeHowToPlayByKey();
