@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -56,6 +57,12 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("decelerationRate", &ScrollView::decelerationRate)
         .field("elasticity", &ScrollView::elasticity)
         .field("content", &ScrollView::content);
+    r.add<GridLayout>("GridLayout")
+        .field("cellSize", &GridLayout::cellSize)
+        .field("spacing", &GridLayout::spacing)
+        .field("paddingTop", &GridLayout::paddingTop)
+        .field("paddingBottom", &GridLayout::paddingBottom)
+        .field("maxColumns", &GridLayout::maxColumns);
     r.add<UIAnimator>("UIAnimator").field("clips", &UIAnimator::clips).field("playOnEnable", &UIAnimator::playOnEnable);
     r.add<VideoPlayer>("VideoPlayer")
         .field("frames", &VideoPlayer::frames)

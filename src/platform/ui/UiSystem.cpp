@@ -16,6 +16,7 @@
 #include "platform/render/text/TextRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -193,6 +194,11 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     const Parts parts = partsOf(o);
     RectTransform* rt = parent >= 0 ? parts.rect : nullptr;
     n.local = rt ? rt->place(parentLocal) : parentLocal;
+    if (GridLayout* grid = rt ? o.GetComponent<GridLayout>() : nullptr; on(grid)) {
+        // The cells follow this frame's width, and the grown height counts in this frame's rect.
+        grid->arrange(n.local.width(), *rt);
+        n.local = rt->place(parentLocal);
+    }
 
     // Animation pose and the object's own scale, around the pivot.
     UiAnimationPose pose;

@@ -18,6 +18,7 @@
 #include "platform/ui/Selection.h"
 #include "platform/ui/UIAnimator.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/UiSystem.h"
 
 namespace zantiro {
@@ -160,6 +161,42 @@ TEST_F(UiToolkitTest, AHandlerMayRemoveTheWholeInterface) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(engine_.Find("Canvas"), nullptr);
     frame();
+}
+
+TEST_F(UiToolkitTest, AGridReflowsItsCardsToItsWidthAndGrowsToItsRows) {
+    SceneObject* list = element("List", canvas_, {0.5f, 1}, {0, 0}, {340, 0});
+    list->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    auto* grid = list->AddComponent<GridLayout>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {10, 10};
+    grid->paddingTop = grid->paddingBottom = 5;
+    std::vector<SceneObject*> cards;
+    for (const char* n : {"1", "2", "3", "4", "5", "6"}) cards.push_back(element(n, list, {0, 0}, {0, 0}, {1, 1}));
+    cards[5]->SetActive(false);  // a hidden card takes no cell
+
+    struct Case {
+        float width;
+        int columns;
+        float height;
+        UiRect fourth;  // the fourth card, screen rect
+    } cases[] = {
+        // Three across: the fourth card opens the second row at the left.
+        {340, 3, 5 + 50 + 10 + 50 + 5, {480, 720 - 5 - 50 - 10 - 50, 580, 720 - 5 - 50 - 10}},
+        // Narrow: one column, the cards stacked and centred.
+        {200, 1, 5 + 5 * 50 + 4 * 10 + 5, {590, 720 - 5 - 4 * 50 - 3 * 10, 690, 720 - 5 - 3 * 50 - 3 * 10}},
+    };
+    for (const Case& c : cases) {
+        list->GetComponent<RectTransform>()->sizeDelta.x = c.width;
+        frame();
+        EXPECT_EQ(grid->columnsFor(c.width), c.columns);
+        UiRect r = ui_.screenRect(*list);
+        EXPECT_NEAR(r.height(), c.height, 0.5f) << c.width;
+        UiRect f = ui_.screenRect(*cards[3]);
+        EXPECT_NEAR(f.x0, c.fourth.x0, 0.5f) << c.width;
+        EXPECT_NEAR(f.y0, c.fourth.y0, 0.5f) << c.width;
+        EXPECT_NEAR(f.x1, c.fourth.x1, 0.5f) << c.width;
+        EXPECT_NEAR(f.y1, c.fourth.y1, 0.5f) << c.width;
+    }
 }
 
 class ScrollTest : public UiToolkitTest {
