@@ -46,6 +46,7 @@ struct Parts {
     Button* button = nullptr;
     ScrollView* scroll = nullptr;
     VideoPlayer* video = nullptr;
+    GridLayout* grid = nullptr;
 
     bool element() const { return panel || image || label || button || scroll || rect || video; }
 };
@@ -60,6 +61,7 @@ enum PartBit : unsigned {
     kButton = 1u << 6,
     kScroll = 1u << 7,
     kVideo = 1u << 8,
+    kGrid = 1u << 9,
 };
 
 unsigned partBits(Component& c) {
@@ -72,7 +74,7 @@ unsigned partBits(Component& c) {
                     (dynamic_cast<UIAnimator*>(&c) ? kAnimator : 0u) | (dynamic_cast<Panel*>(&c) ? kPanel : 0u) |
                     (dynamic_cast<Image*>(&c) ? kImage : 0u) | (dynamic_cast<Label*>(&c) ? kLabel : 0u) |
                     (dynamic_cast<Button*>(&c) ? kButton : 0u) | (dynamic_cast<ScrollView*>(&c) ? kScroll : 0u) |
-                    (dynamic_cast<VideoPlayer*>(&c) ? kVideo : 0u);
+                    (dynamic_cast<VideoPlayer*>(&c) ? kVideo : 0u) | (dynamic_cast<GridLayout*>(&c) ? kGrid : 0u);
     known.emplace(type, bits);
     return bits;
 }
@@ -96,6 +98,7 @@ Parts partsOf(const SceneObject& o) {
         take(p.button, kButton);
         take(p.scroll, kScroll);
         take(p.video, kVideo);
+        take(p.grid, kGrid);
     }
     return p;
 }
@@ -194,7 +197,7 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     const Parts parts = partsOf(o);
     RectTransform* rt = parent >= 0 ? parts.rect : nullptr;
     n.local = rt ? rt->place(parentLocal) : parentLocal;
-    if (GridLayout* grid = rt ? o.GetComponent<GridLayout>() : nullptr; on(grid)) {
+    if (GridLayout* grid = rt ? parts.grid : nullptr; on(grid)) {
         // The cells follow this frame's width, and the grown height counts in this frame's rect.
         grid->arrange(n.local.width(), *rt);
         n.local = rt->place(parentLocal);
