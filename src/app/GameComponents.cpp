@@ -96,6 +96,7 @@ void registerCore(ComponentRegistry& r) {
         .field("player", &PlayerController::player)
         .field("songMessage", &PlayerController::songMessage)
         .field("songActions", &PlayerController::songActions)
+        .field("loadingTitle", &PlayerController::loadingTitle)
         .field("CarYpos", &PlayerController::CarYpos)
         .field("FireShield", &PlayerController::FireShield)
         .field("ShieldEffect", &PlayerController::ShieldEffect)

@@ -154,6 +154,7 @@ public:
     Ref<RhythmPlayer> player;
     Ref<Label> songMessage;   // optional line under the progress text: why the song cannot play
     Ref<SceneObject> songActions;  // optional RETRY / HOME controls shown with a failure
+    Ref<SceneObject> loadingTitle;  // optional "LOADING..." heading: hidden while a failure is shown
     std::string DownloadURL;  // cache path of the song being downloaded
     bool CreatedOnce = false;
     bool isPlay = false;
@@ -190,7 +191,8 @@ public:
         NotFound,             // the server has no such song (HTTP 404 / 410)
         ServerError,          // any other HTTP status
         Redirects,            // a redirect loop
-        Interrupted,          // cut short, reset, no connection
+        Interrupted,          // cut short, reset
+        Unreachable,          // the song server refused the connection or cannot be found
         Stalled,              // no data for the low-speed time
         Secure,               // the secure connection failed
         DiskFull,             // no space left for the song

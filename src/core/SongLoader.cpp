@@ -59,6 +59,7 @@ PlayerController::SongFailure failureOf(const DownloadResult& r) {
         case DownloadFailure::HttpStatus: return r.status == 404 || r.status == 410 ? F::NotFound : F::ServerError;
         case DownloadFailure::TooManyRedirects: return F::Redirects;
         case DownloadFailure::Stalled: return F::Stalled;
+        case DownloadFailure::Unreachable: return F::Unreachable;
         case DownloadFailure::Tls: return F::Secure;
         case DownloadFailure::DiskFull: return F::DiskFull;
         case DownloadFailure::CannotWrite: return F::CannotSave;
@@ -485,6 +486,7 @@ const char* PlayerController::failureName(SongFailure failure) {
         case SongFailure::ServerError: return "server_error";
         case SongFailure::Redirects: return "redirect_loop";
         case SongFailure::Interrupted: return "interrupted";
+        case SongFailure::Unreachable: return "unreachable";
         case SongFailure::Stalled: return "stalled";
         case SongFailure::Secure: return "secure_connection";
         case SongFailure::DiskFull: return "disk_full";
@@ -507,6 +509,7 @@ std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
         case SongFailure::ServerError: key = "songservererror"; break;
         case SongFailure::Redirects: key = "songredirects"; break;
         case SongFailure::Interrupted: key = "songinterrupted"; break;
+        case SongFailure::Unreachable: key = "songunreachable"; break;
         case SongFailure::Stalled: key = "songstalled"; break;
         case SongFailure::Secure: key = "songsecure"; break;
         case SongFailure::DiskFull: key = "songdiskfull"; break;
@@ -533,6 +536,9 @@ void PlayerController::failSong(SongFailure failure, const std::string& detail, 
     if (UIManager* ui = UIManager::Instance()) {
         ui->HideGameOptions();
         show(ui->loadingScreen);
+        // Nothing is loading any more: the heading and the percentage would say otherwise.
+        hide(loadingTitle);
+        if (songMessage && ui->Progress) ui->Progress->gameObject().SetActive(false);
     }
     showSongMessage(failureText(failure, httpStatus));
     show(songActions);
@@ -544,7 +550,11 @@ void PlayerController::RetrySong() {
     Log::event({{"event", "song_retry"}});
     if (Label* label = songMessage.get()) label->gameObject().SetActive(false);
     hide(songActions);
-    if (UIManager* ui = UIManager::Instance()) hide(ui->Internet);
+    show(loadingTitle);
+    if (UIManager* ui = UIManager::Instance()) {
+        hide(ui->Internet);
+        if (ui->Progress) ui->Progress->gameObject().SetActive(true);
+    }
     setProgressText(percent(0));
     loadSong();
 }

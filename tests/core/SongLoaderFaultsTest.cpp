@@ -1,6 +1,8 @@
 // Song loading when things go wrong: failed downloads leave no cache file and say why in words
 // with a way out, a damaged cached file is removed and fetched again, a cache entry that cannot
 // be read is kept, and a song name cannot point outside the data folder.
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,23 @@
 
 namespace zantiro::test {
 namespace {
+
+// A local port that refuses connections: bound, so nothing else takes it, but not listening.
+struct RefusingPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    RefusingPort() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), n) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~RefusingPort() { ::close(fd); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
 
 TEST_F(SongLoaderTest, FailedDownloadLeavesNoFileAndALaterStartSucceeds) {
     const std::string song = clickWav(3.0);
@@ -90,12 +109,16 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
     reset.resetAfter = half;
     stall.stallAfter = half;
     loop.redirectTo = songPath("song01.wav");
+    RefusingPort refusing;
+    ASSERT_NE(refusing.port, 0);
     const std::vector<Case> cases = {
         {"HTTP 404", Fault{404}, {}, "not_found", "not on the song server. (HTTP 404)"},
         {"HTTP 500", Fault{500}, {}, "server_error", "has a problem. Try again later. (HTTP 500)"},
         {"redirect loop", loop, {}, "redirect_loop", "keeps redirecting"},
         {"Content-Length longer than the body", cut, {}, "interrupted", "interrupted"},
         {"connection reset", reset, {}, "interrupted", "interrupted"},
+        {"connection refused", {}, [&] { world.settings().set("songServer", refusing.url()); }, "unreachable",
+         "cannot be reached"},
         {"stalled server", stall, {}, "stalled", "no data arrived"},
         {"TLS failure", {}, [&] { world.settings().set("songServer", "https://127.0.0.1:" + std::to_string(server.port())); },
          "secure_connection", "secure connection"},
@@ -126,6 +149,9 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         }
         EXPECT_TRUE(pc()->songActions->activeSelf());  // RETRY and HOME
         EXPECT_TRUE(ui()->loadingScreen->activeSelf());
+        // Nothing loads any more, and nothing says it does.
+        EXPECT_FALSE(pc()->loadingTitle->activeSelf());
+        EXPECT_FALSE(ui()->Progress->gameObject().activeSelf());
         runFor(0.2);
         EXPECT_FALSE(songReady());
         EXPECT_EQ(count("item_placed"), 0);  // the run has not started
@@ -161,6 +187,8 @@ TEST_F(SongLoaderTest, RetryAfterAFailedDownloadPlaysTheSong) {
     ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
     server.serve(songPath("song01.wav"), clickWav(2.0));
     ui()->RetrySong();
+    EXPECT_TRUE(pc()->loadingTitle->activeSelf());  // loading again
+    EXPECT_TRUE(ui()->Progress->gameObject().activeSelf());
     ASSERT_TRUE(runUntil([&] { return songReady(); }));
     EXPECT_FALSE(pc()->songMessage->gameObject().activeSelf());
     EXPECT_FALSE(pc()->songActions->activeSelf());

@@ -99,6 +99,7 @@ inline nlohmann::json songScene(const std::vector<std::string>& songnames) {
     };
     json loading = panel("LoadingScreen", false);
     loading["children"] = {
+        {{"name", "Title"}, {"components", {{{"type", "Label"}, {"text", "LOADING..."}}}}},
         {{"name", "Progress"}, {"components", {{{"type", "Label"}, {"text", ""}}}}},
         {{"name", "SongMessage"}, {"active", false}, {"components", {{{"type", "Label"}, {"text", ""}}}}},
         panel("Internet", false), panel("SongActions", false)};
@@ -129,7 +130,8 @@ inline nlohmann::json songScene(const std::vector<std::string>& songnames) {
               {"analyzer", "Rhythm"},
               {"player", "Rhythm"},
               {"songMessage", "Canvas/LoadingScreen/SongMessage"},
-              {"songActions", "Canvas/LoadingScreen/SongActions"}}}}},
+              {"songActions", "Canvas/LoadingScreen/SongActions"},
+              {"loadingTitle", "Canvas/LoadingScreen/Title"}}}}},
           {{"name", "Rhythm"}, {"components", {{{"type", "RhythmAnalyzer"}}, {{"type", "RhythmPlayer"}}}}},
           {{"name", "Canvas"},
            {"components", {{{"type", "Panel"}}}},

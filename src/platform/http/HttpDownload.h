@@ -15,7 +15,8 @@ enum class DownloadFailure {
     HttpStatus,        // a reply outside 2xx (see status)
     TooManyRedirects,  // a redirect loop
     CutShort,          // the body ended before its announced length
-    Network,           // no connection, a reset, a name that does not resolve
+    Unreachable,       // the server refused the connection or its name does not resolve: nothing started
+    Network,           // a reset or another failure of the connection
     Stalled,           // no data for the low-speed time
     Tls,               // the secure connection failed (handshake, certificate)
     DiskFull,          // no space left for the file

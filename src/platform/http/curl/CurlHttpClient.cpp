@@ -69,6 +69,10 @@ DownloadFailure failureOf(CURLcode code) {
         case CURLE_SSL_CRL_BADFILE:
         case CURLE_SSL_SHUTDOWN_FAILED:
             return DownloadFailure::Tls;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return DownloadFailure::Unreachable;
         default: return DownloadFailure::Network;
     }
 }
