@@ -226,7 +226,10 @@ bool App::createServices() {
         const auto o =
             AdServiceBase::optionsFromSettings(settings_, i == 0 ? "adPrimaryBehaviour" : "adSecondaryBehaviour", i == 1);
         if (b_->window)
-            b_->ads[i] = std::make_unique<DesktopAdService>(*engine_, o, i == 0 ? "REWARDED VIDEO" : "SPONSORED VIDEO");
+            b_->ads[i] = std::make_unique<DesktopAdService>(*engine_, o, [i] {
+                return DesktopAdService::Texts{MultiLanguageText::Text(i == 0 ? "adrewarded" : "adsponsored"),
+                                               MultiLanguageText::Text("adrewardwhenended")};
+            });
         else
             b_->ads[i] = std::make_unique<MemoryAdService>(*engine_, o);
         s.ads[i] = b_->ads[i].get();

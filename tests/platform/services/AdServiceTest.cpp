@@ -135,7 +135,9 @@ TEST_F(AdServiceTest, SettingsChooseTheBehaviourAndAnUnknownOneFallsBack) {
 }
 
 TEST_F(AdServiceTest, DesktopOverlayCountsDownAndItsCloseControlSkips) {
-    DesktopAdService ad(engine, {AdBehaviour::Available, 3.0f, false}, "REWARDED VIDEO");
+    DesktopAdService ad(engine, {AdBehaviour::Available, 3.0f, false}, [] {
+        return DesktopAdService::Texts{"REWARDED VIDEO", "Your reward comes when the video ends"};
+    });
     Recorder rec;
     rec.attach(ad);
     EXPECT_EQ(ad.overlay(), nullptr);
@@ -155,13 +157,37 @@ TEST_F(AdServiceTest, DesktopOverlayCountsDownAndItsCloseControlSkips) {
 }
 
 TEST_F(AdServiceTest, DesktopOverlayGoesWhenTheVideoEnds) {
-    DesktopAdService ad(engine, {AdBehaviour::Available, 0.5f, false}, "REWARDED VIDEO");
+    DesktopAdService ad(engine, {AdBehaviour::Available, 0.5f, false}, {});
     Recorder rec;
     rec.attach(ad);
     ad.show("p");
     frames(7);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"rewarded", "closed:Finished"}));
     EXPECT_EQ(engine.FindIncludingInactive("AdOverlay"), nullptr);
+}
+
+// The overlay asks for its words each time it shows: a language chosen in between is the one it speaks.
+TEST_F(AdServiceTest, DesktopOverlaySaysWhatItsTextSourceSaysWhenItShows) {
+    std::string language = "en";
+    DesktopAdService ad(engine, {AdBehaviour::Available, 0.5f, false}, [&] {
+        return language == "en" ? DesktopAdService::Texts{"REWARDED VIDEO", "Your reward comes when the video ends"}
+                                 : DesktopAdService::Texts{"VIDEO CON PREMIO", "Il premio arriva quando il video finisce"};
+    });
+    auto text = [&](const char* path) {
+        SceneObject* o = engine.FindIncludingInactive(std::string("AdOverlay/Backdrop/") + path);
+        return o ? o->GetComponent<Label>()->text : std::string("(none)");
+    };
+    for (const char* lang : {"en", "it"}) {
+        SCOPED_TRACE(lang);
+        language = lang;
+        ASSERT_TRUE(ad.show("p"));
+        frames(1);
+        EXPECT_EQ(text("Title"), language == "en" ? "REWARDED VIDEO" : "VIDEO CON PREMIO");
+        EXPECT_EQ(text("Caption"), language == "en" ? "Your reward comes when the video ends"
+                                                    : "Il premio arriva quando il video finisce");
+        frames(7);
+        EXPECT_EQ(engine.FindIncludingInactive("AdOverlay"), nullptr);
+    }
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ Label* addLabel(Engine& e, SceneObject& parent, const std::string& name, const s
 
 }  // namespace
 
-DesktopAdService::DesktopAdService(Engine& engine, Options options, std::string title)
-    : AdServiceBase(engine, options), title_(std::move(title)) {}
+DesktopAdService::DesktopAdService(Engine& engine, Options options, TextSource texts)
+    : AdServiceBase(engine, options), texts_(std::move(texts)) {}
 
 DesktopAdService::~DesktopAdService() {
     if (SceneObject* o = overlay_.get()) engine_.DestroyImmediate(o);
@@ -59,9 +59,9 @@ void DesktopAdService::videoStarted(const std::string& /*unitId*/) {
     back->AddComponent<RectTransform>()->fillParent();
     back->AddComponent<Panel>()->color = {0.03f, 0.03f, 0.07f, 0.97f};
 
-    addLabel(e, *back, "Title", title_, 44, {0.5f, 0.62f}, {900, 80})->bold = true;
-    addLabel(e, *back, "Caption", "Your reward comes when the video ends", 26, {0.5f, 0.54f}, {900, 50})->color =
-        {0.75f, 0.78f, 0.9f, 1};
+    const Texts texts = texts_ ? texts_() : Texts{};
+    addLabel(e, *back, "Title", texts.title, 44, {0.5f, 0.62f}, {900, 80})->bold = true;
+    addLabel(e, *back, "Caption", texts.caption, 26, {0.5f, 0.54f}, {900, 50})->color = {0.75f, 0.78f, 0.9f, 1};
     countdown_ = addLabel(e, *back, "Countdown", "", 72, {0.5f, 0.42f}, {300, 100});
 
     SceneObject* track = e.CreateObject("BarTrack", &back->transform());

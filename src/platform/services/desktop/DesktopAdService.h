@@ -3,6 +3,9 @@
 // Timing and results are those of AdServiceBase.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/services/AdServiceBase.h"
@@ -14,7 +17,14 @@ class Label;
 
 class DesktopAdService final : public AdServiceBase {
 public:
-    DesktopAdService(Engine& engine, Options options, std::string title);
+    // What the overlay says, asked for each time a video starts: in the language of that moment.
+    struct Texts {
+        std::string title;    // "REWARDED VIDEO"
+        std::string caption;  // when the reward comes
+    };
+    using TextSource = std::function<Texts()>;
+
+    DesktopAdService(Engine& engine, Options options, TextSource texts);
     ~DesktopAdService() override;
 
     // The overlay's root while a video shows (tests and screenshots look at it).
@@ -26,7 +36,7 @@ protected:
     void videoEnded() override;
 
 private:
-    std::string title_;
+    TextSource texts_;
     Ref<SceneObject> overlay_;
     Ref<Label> countdown_;
     Ref<Image> bar_;
