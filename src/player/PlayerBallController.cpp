@@ -189,9 +189,14 @@ void PlayerBallController::latchEdges(const Input* input) {
 
 Routine PlayerBallController::Wait() {
     co_await WaitForSeconds{0.2f};
+    // The drag counts from where the pointer was pressed (see FixedUpdate): a flick made while the
+    // vehicle lands and in these 0.2 s still steers once steering starts.
     start = true;
-    // Drags count from where the pointer is now, not from where it was when this copy last
-    // steered (a copy that becomes active under a held finger would jump).
+}
+
+// Drags count from here on, not from where this copy last steered (a copy that becomes active
+// under a held finger would jump).
+void PlayerBallController::markPointer() {
     if (const Input* input = engine().services().input) prevPoint = newPoint = input->mousePosition();
 }
 
@@ -249,6 +254,9 @@ void PlayerBallController::FixedUpdate() {
         if (EnableRotating && body) body->transform().Rotate({gm->speed * step * 3, 0, 0});
         if (isCollision && rb) rb->velocity = velocity;
         if (start && input) readPointer(*input, edges);
+        // Before it steers, the shown copy counts the drag from the press; a hidden one from now
+        // (it may take over under a held finger).
+        else if (edges.pressed || !visible()) markPointer();
     } else if (rb) {
         rb->velocity = Vec3{};
         if (clock && audioLock && overlayShown()) finishOnMusic(*clock, pace);
@@ -363,7 +371,8 @@ void PlayerBallController::HandleTouch(int /*touchFingerId*/, Vec2 /*touchPositi
     if (touchPhase == TouchPhase::Began) {
         prevPoint = p;
         newPoint = p;
-    } else if (touchPhase == TouchPhase::Moved) {
+    } else if (touchPhase == TouchPhase::Moved || (touchPhase == TouchPhase::Stationary && prevPoint.x != p.x)) {
+        // A resting finger still pushes what is left of its flick.
         newPoint = p;
         screenTravel = p - prevPoint;
         processSwipe();
@@ -371,13 +380,22 @@ void PlayerBallController::HandleTouch(int /*touchFingerId*/, Vec2 /*touchPositi
 }
 
 void PlayerBallController::processSwipe() {
-    const float m = std::clamp(std::fabs(screenTravel.x) * kReferenceWidth / screenWidth(), 0.0f, kMaxDragPixels);
+    const float toReference = kReferenceWidth / screenWidth();
+    const float travel = std::fabs(screenTravel.x) * toReference;
+    const float m = std::min(travel, kMaxDragPixels);
     prevPoint = newPoint;
     GameManager* gm = GameManager::Instance();
     Rigidbody* rb = rigiBody.get();
     if (!gm || !rb) return;
-    if (screenTravel.x > 0 && rightTurn && isCollision) rb->AddForce(right * m * gm->swipeForce, ForceMode::Force);
-    if (screenTravel.x < 0 && leftTurn && isCollision) rb->AddForce(right * -m * gm->swipeForce, ForceMode::Force);
+    const bool pushRight = screenTravel.x > 0 && rightTurn && isCollision;
+    const bool pushLeft = screenTravel.x < 0 && leftTurn && isCollision;
+    if (pushRight) rb->AddForce(right * m * gm->swipeForce, ForceMode::Force);
+    if (pushLeft) rb->AddForce(right * -m * gm->swipeForce, ForceMode::Force);
+    // A step pushes at most 150 pixels' worth; the rest of a fast flick is pushed in the next
+    // steps instead of being lost. At the lane's edge the rest is dropped, so that it cannot
+    // hold back a drag the other way.
+    if ((pushRight || pushLeft) && travel > kMaxDragPixels)
+        prevPoint.x = newPoint.x - std::copysign((travel - kMaxDragPixels) / toReference, screenTravel.x);
 }
 
 // ---- landing

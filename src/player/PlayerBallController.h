@@ -46,6 +46,7 @@ public:
     void HandleTouch(Vec2 touchPosition, TouchPhase touchPhase);
     void HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
     void processSwipe();
+    void markPointer();
 
     void CreateScoreEffect(Vec3 position);
     void createCollisionEffect(Vec3 position, int no);

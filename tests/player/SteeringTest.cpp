@@ -49,13 +49,16 @@ TEST_P(Drag, MovesTheVehicleByTheStepsForce) {
     const float expectMove = c.expectPixels * unitsPerPixel(w);
     EXPECT_NEAR(xOf(w) - before, expectMove, 1e-3f);
     w.step(1, kStep);
-    EXPECT_NEAR(xOf(w) - before, expectMove, 1e-3f) << "it stops when the finger stops";
+    const float rest = c.expectPixels == 150 ? c.dragPixels - 150 : 0;  // a long drag goes on in the next step
+    EXPECT_NEAR(xOf(w) - before, expectMove + rest * unitsPerPixel(w), 1e-3f);
+    w.step(1, kStep);
+    EXPECT_NEAR(xOf(w) - before, expectMove + rest * unitsPerPixel(w), 1e-3f) << "it stops when the drag is used";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, Drag,
     ::testing::Values(DragCase{"right", 0, 20, 20}, DragCase{"left", 0, -20, -20},
-                      DragCase{"longDragCountsAs150", -20, 400, 150}, DragCase{"upOnly", 0, 0, 0},
+                      DragCase{"longDragCountsAs150", -20, 200, 150}, DragCase{"upOnly", 0, 0, 0},
                       DragCase{"rightEdgeRefusesRight", 20, 50, 0}, DragCase{"rightEdgeAllowsLeft", 20, -20, -20},
                       DragCase{"leftEdgeRefusesLeft", -20, -50, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -79,6 +82,45 @@ TEST(Steering, TheLaneHoldsTheVehicleBetweenItsBounds) {
     w.step(2, kStep);
     EXPECT_FLOAT_EQ(xOf(w), -20) << "the left bound mirrors the right one";
     EXPECT_FALSE(w.ball().canTurnLeft());
+}
+
+// A fast flick is one big move between two steps: it steers as far as the same drag in small
+// steps, also when it is made in the moment between the landing and the start of steering.
+TEST(Steering, AFlickSteersAsFarAsASlowDrag) {
+    struct Case {
+        const char* name;
+        bool rightAfterTheTouch;  // the run resumes and the flick follows at once
+        int moves;                // the drag in this many equal moves, one per step
+    };
+    constexpr float kDrag = -180;
+    for (const Case c : {Case{"slow", false, 7}, Case{"flick", false, 1}, Case{"flickAtOnce", true, 1},
+                         Case{"slowAtOnce", true, 7}}) {
+        SCOPED_TRACE(c.name);
+        RunWorld w;
+        w.loadCars();
+        w.touch({640, 500});
+        if (!c.rightAfterTheTouch) w.run(0.8f, kStep);
+        const float before = xOf(w);
+        for (int i = 1; i <= c.moves; ++i) {
+            w.input().pointerMove({640 + kDrag * static_cast<float>(i) / static_cast<float>(c.moves), 500});
+            w.step(1, kStep);
+        }
+        w.run(0.8f, kStep);
+        ASSERT_TRUE(w.ball().steering());
+        EXPECT_NEAR(xOf(w) - before, kDrag * unitsPerPixel(w), 0.05f);
+    }
+}
+
+TEST(Steering, AFlickPastTheEdgeLeavesNothingOver) {
+    RunWorld w;
+    rollAt(w, 0);
+    const Vec2 at = w.ball().latestPoint();
+    w.input().pointerMove({at.x + 1000, at.y});  // far beyond the right edge
+    w.step(10, kStep);
+    ASSERT_FLOAT_EQ(xOf(w), 20);
+    w.input().pointerMove({at.x + 980, at.y});  // and back a little: it steers left at once
+    w.step(1, kStep);
+    EXPECT_NEAR(xOf(w), 20 - 20 * unitsPerPixel(w), 1e-3f);
 }
 
 // The default sensitivity crosses the lane, edge to edge, with a drag over a third of the window,
