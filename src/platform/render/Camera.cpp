@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderRegistry.h"
 
@@ -38,12 +40,17 @@ Mat4 Camera::viewMatrix() const {
     return Mat4::scaling({1, 1, -1}) * Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
 }
 
+float Camera::halfHeight() const {
+    const float a = aspect();
+    const float grow = minAspect > 0 && a < minAspect ? minAspect / a : 1.0f;
+    if (orthographic) return orthographicSize * grow;
+    return std::tan(fieldOfView * kDeg2Rad * 0.5f) * grow;
+}
+
 Mat4 Camera::projectionMatrix() const {
-    float a = aspect();
-    if (orthographic)
-        return Mat4::orthographic(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                                  nearClipPlane, farClipPlane);
-    return Mat4::perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+    const float a = aspect(), h = halfHeight();
+    if (orthographic) return Mat4::orthographic(-h * a, h * a, -h, h, nearClipPlane, farClipPlane);
+    return Mat4::perspective(2.0f * std::atan(h) / kDeg2Rad, a, nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
@@ -60,13 +67,9 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
     // A point at distance vp.z along the view through the viewport position.
     float ndcX = vp.x * 2 - 1, ndcY = vp.y * 2 - 1;
     Vec3 eye;
-    if (orthographic) {
-        float a = aspect();
-        eye = {ndcX * orthographicSize * a, ndcY * orthographicSize, -vp.z};
-    } else {
-        float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
-        eye = {ndcX * t * aspect() * vp.z, ndcY * t * vp.z, -vp.z};
-    }
+    const float a = aspect(), h = halfHeight();
+    if (orthographic) eye = {ndcX * h * a, ndcY * h, -vp.z};
+    else eye = {ndcX * h * a * vp.z, ndcY * h * vp.z, -vp.z};
     return viewMatrix().inverse().transformPoint(eye);
 }
 

@@ -19,6 +19,9 @@ public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f, farClipPlane = 1000;
     float orthographicSize = 5;  // half the view height in world units
+    // 0, or the narrowest aspect whose width the view keeps: on a narrower (portrait) screen the view
+    // grows upwards and downwards instead of cutting off the sides of what it frames.
+    float minAspect = 0;
     ClearMode clearFlags = ClearMode::Color;
     Color backgroundColor{0.02f, 0.02f, 0.07f, 1};
     float depth = 0;
@@ -37,6 +40,9 @@ public:
     float aspect() const;
     Mat4 viewMatrix() const;  // world to eye, looking down -z
     Mat4 projectionMatrix() const;
+    // What the view spans after minAspect: half its height in world units (orthographic), or the
+    // tangent of half its vertical field of view (perspective).
+    float halfHeight() const;
     Vec3 WorldToViewportPoint(Vec3 world) const;  // x, y in 0..1; z = distance along the view
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;

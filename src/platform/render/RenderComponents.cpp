@@ -51,6 +51,7 @@ void registerRenderComponents(ComponentRegistry& r) {
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
         .field("orthographicSize", &Camera::orthographicSize)
+        .field("minAspect", &Camera::minAspect)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("depth", &Camera::depth)
         .field("fog", &Camera::fog)

@@ -100,6 +100,36 @@ TEST_F(RenderComponentsTest, ScreenPointsRoundTrip) {
     EXPECT_NEAR(mid.z, 7, 1e-3);
 }
 
+// A camera with a narrowest aspect keeps the width it frames on a portrait screen (orthographic and
+// perspective); on a screen wider than that aspect it frames as it would without one.
+TEST_F(RenderComponentsTest, MinAspectKeepsTheFramedWidthOnANarrowScreen) {
+    engine_->loadSceneFromJson(scene({{"type", "Camera"}, {"minAspect", 1.0}}));
+    auto* c = engine_->Find("Thing")->GetComponent<Camera>();
+    EXPECT_FLOAT_EQ(c->minAspect, 1.0f);
+    for (bool ortho : {true, false}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        c->orthographic = ortho;
+        // A point 4 units right of the view's centre line, 10 ahead: where it falls across the view.
+        auto across = [&](int w, int h) {
+            engine_->screenWidth = w;
+            engine_->screenHeight = h;
+            return c->WorldToViewportPoint({4, 0, 10}).x;
+        };
+        c->minAspect = 0;
+        const float wide = across(1280, 720);
+        const float squareFree = across(720, 720);
+        const float portraitFree = across(720, 1280);
+        EXPECT_GT(portraitFree, 1.0f);  // without it the point leaves a portrait view
+        c->minAspect = 1.0f;
+        EXPECT_FLOAT_EQ(across(1280, 720), wide);               // wider than 1:1: unchanged
+        EXPECT_NEAR(across(720, 1280), squareFree, 1e-4);       // as wide as a square view
+        // Screen and world points still agree.
+        const Vec3 back = c->ViewportToWorldPoint(c->WorldToViewportPoint({4, 1, 10}));
+        EXPECT_NEAR(back.x, 4, 1e-3);
+        EXPECT_NEAR(back.y, 1, 1e-3);
+    }
+}
+
 // Positions of a system's particles after some frames, from a seeded engine.
 std::vector<ParticleQuad> simulate(uint64_t seed, float timeScale, int frames) {
     ComponentRegistry reg;
