@@ -214,6 +214,7 @@ private:
     void disableSong();
     void pauseSong(bool paused);
     void setProgressText(const std::string& text);
+    void hideLoadingState();
     void showSongMessage(const std::string& text);
     void failSong(SongFailure failure, const std::string& detail, int httpStatus = 0);
     void loadSong();

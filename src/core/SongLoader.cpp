@@ -210,6 +210,7 @@ Routine PlayerController::probeAndDownload(std::string url, std::string path) {
                     {"progress", ui && ui->Progress ? ui->Progress->text : std::string()}});
         // The panel says what is wrong; the controls are the way out.
         songFailed_ = true;
+        hideLoadingState();
         show(songActions);
         co_return;
     }
@@ -536,10 +537,8 @@ void PlayerController::failSong(SongFailure failure, const std::string& detail, 
     if (UIManager* ui = UIManager::Instance()) {
         ui->HideGameOptions();
         show(ui->loadingScreen);
-        // Nothing is loading any more: the heading and the percentage would say otherwise.
-        hide(loadingTitle);
-        if (songMessage && ui->Progress) ui->Progress->gameObject().SetActive(false);
     }
+    hideLoadingState();
     showSongMessage(failureText(failure, httpStatus));
     show(songActions);
 }
@@ -557,6 +556,14 @@ void PlayerController::RetrySong() {
     }
     setProgressText(percent(0));
     loadSong();
+}
+
+void PlayerController::hideLoadingState() {
+    // Nothing is loading any more: the heading and the percentage would say otherwise. The
+    // percentage stays as it was set; it is only the shown line that goes.
+    hide(loadingTitle);
+    UIManager* ui = UIManager::Instance();
+    if (songMessage && ui && ui->Progress) ui->Progress->gameObject().SetActive(false);
 }
 
 void PlayerController::showSongMessage(const std::string& text) {

@@ -169,6 +169,8 @@ TEST_F(SongLoaderTest, NoInternetKeepsItsPanelAndGetsTheWayOut) {
     ASSERT_TRUE(runUntil([&] { return count("no_internet") > 0; }));
     EXPECT_TRUE(ui()->Internet->activeSelf());
     EXPECT_EQ(ui()->Progress->text, "0%");
+    EXPECT_FALSE(ui()->Progress->gameObject().activeSelf());  // the panel says why; nothing says "loading"
+    EXPECT_FALSE(pc()->loadingTitle->activeSelf());
     EXPECT_TRUE(pc()->songActions->activeSelf());
     EXPECT_FALSE(ui()->GameOptions->activeSelf());
 
