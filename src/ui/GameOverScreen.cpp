@@ -53,6 +53,7 @@ void UIManager::SaveMeSkip() {
         CoinsBefore = coins->Coins;
         coins->AddCoins(std::max(GiveCoin, 1));
     }
+    if (RunCoins) RunCoins->setText("+0");  // the run's own coins; GameOverCoins is the wallet
     StartRoutine(CoinAnimation());
     // 3
     if (Overscore) Overscore->setText(std::to_string(runScore));
@@ -151,6 +152,11 @@ Routine UIManager::CoinAnimation() {
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->tick);
         GivenCoin += 1;
         if (GameOverCoins && CoinsBefore >= 0) GameOverCoins->setText(std::to_string(CoinsBefore + GivenCoin));
+        if (RunCoins) {
+            std::string earned = std::to_string(GivenCoin);
+            earned.insert(earned.begin(), '+');  // not "+" + s: GCC 12 misreads that (-Wrestrict)
+            RunCoins->setText(std::move(earned));
+        }
     } while (GivenCoin < GiveCoin);
     CoinsBefore = -1;
 }

@@ -42,7 +42,7 @@ public:
     Panel CharacterScroll, RoadScroll, CharacterButtons, RoadButtons;
     Panel SaveMEUI, GameOverUI, Title_over, Title_complete, NewRewardUI, GameOptions, Browser,
         PermissionPopup, SettingScreen, LanguageUI;
-    Ref<Label> LblDistance, LblDistanceOver, GameOverCoins, GameViewCoins, SaveMeViewCoins, MainSongName,
+    Ref<Label> LblDistance, LblDistanceOver, GameOverCoins, RunCoins, GameViewCoins, SaveMeViewCoins, MainSongName,
         LbLMiss, LbLGetScore;
     Panel OverStar1, OverStar2, OverStar3, bestbadge;
     Panel ImgNormal, ImgExpert, ImgEndless, TextNormal, TextExpert, TextEndless;

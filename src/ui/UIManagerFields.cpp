@@ -16,7 +16,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(CharacterScroll); F(RoadScroll); F(CharacterButtons); F(RoadButtons);
     F(SaveMEUI); F(GameOverUI); F(Title_over); F(Title_complete); F(NewRewardUI); F(GameOptions); F(Browser);
     F(PermissionPopup); F(SettingScreen); F(LanguageUI);
-    F(LblDistance); F(LblDistanceOver); F(GameOverCoins); F(GameViewCoins); F(SaveMeViewCoins); F(MainSongName);
+    F(LblDistance); F(LblDistanceOver); F(GameOverCoins); F(RunCoins); F(GameViewCoins); F(SaveMeViewCoins); F(MainSongName);
     F(LbLMiss); F(LbLGetScore);
     F(OverStar1); F(OverStar2); F(OverStar3); F(bestbadge);
     F(ImgNormal); F(ImgExpert); F(ImgEndless); F(TextNormal); F(TextExpert); F(TextEndless);

@@ -76,7 +76,8 @@ TEST_F(GameOverScreenTest, EndOfRunCoinsAreStoredAtOnceAndCountedUpOnScreen) {
     struct Case {
         int collected, total, coins;
     };
-    const std::string label = "Canvas/GameOverUI/Card/CoinStat/GameOverCoins";
+    const std::string label = "Canvas/GameOverUI/Card/Wallet/GameOverCoins";
+    const std::string earned = "Canvas/GameOverUI/Card/CoinStat/RunCoins";  // under the caption COINS
     for (const Case& c : {Case{0, 10, 1}, Case{7, 10, 35}, Case{5, 0, 1}, Case{10, 10, 50}}) {
         SCOPED_TRACE(std::to_string(c.collected) + " of " + std::to_string(c.total));
         load();
@@ -90,9 +91,11 @@ TEST_F(GameOverScreenTest, EndOfRunCoinsAreStoredAtOnceAndCountedUpOnScreen) {
         frames(3);
         if (c.coins > 3) {
             EXPECT_EQ(text(label), "103");  // the count on screen, about one a frame
+            EXPECT_EQ(text(earned), "+3");
         }
         frames(70);
         EXPECT_EQ(text(label), std::to_string(100 + c.coins));
+        EXPECT_EQ(text(earned), std::string("+").append(std::to_string(c.coins))) << "the run's coins, not the wallet";
         frames(3);
         EXPECT_EQ(text(label), std::to_string(100 + c.coins));
     }
