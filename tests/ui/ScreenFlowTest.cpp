@@ -1,6 +1,8 @@
 // Start-up, run choice with the three lock states, the in-run read-outs and the home screen.
 #include "UiScene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Label.h"
 #include "ui/DailyRewards.h"
 
@@ -17,6 +19,25 @@ TEST(UIManagerKeys, KeysAreDecimalConcatenations) {
 }
 
 class ScreenFlowTest : public UiTest {};
+
+// The bottom bar reads as tabs: the one the player is on is drawn lit (and taps nothing), not
+// dimmed like an unavailable control; icons are drawn shapes, not bare squares.
+TEST_F(ScreenFlowTest, TheHomeTabIsLitAndPlayMySongHasItsIcon) {
+    load();
+    auto fill = [&](const char* path) {
+        SceneObject* o = world.engine().FindIncludingInactive(path);
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        Panel* p = o ? o->GetComponent<Panel>() : nullptr;
+        EXPECT_TRUE(b && p) << path;
+        return b && p ? (b->interactable ? b->normalColor : b->disabledColor).a * p->color.a : 0.0f;
+    };
+    ASSERT_FALSE(ui().BtnHome->interactable);
+    EXPECT_GT(fill("Canvas/BottomPanel/BtnHome"), 2 * fill("Canvas/BottomPanel/BtnCar"));
+    EXPECT_GT(fill("Canvas/BottomPanel/BtnHome"), 2 * fill("Canvas/BottomPanel/BtnShop"));
+    SceneObject* icon = world.engine().FindIncludingInactive("Canvas/Home/MainButtons/PlayMySong/Lock");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetComponent<Image>()->sprite, "shape:note");
+}
 
 TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
     world.calendar(1700000000LL);

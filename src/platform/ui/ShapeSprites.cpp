@@ -63,6 +63,28 @@ Outline disc() {
     return o;
 }
 
+// An eighth note: a tilted oval head, its stem on the right, a flag from the top of the stem.
+std::vector<Outline> note() {
+    Outline head;
+    constexpr float c = 0.9397f, sn = -0.342f;  // turned 20 degrees
+    for (int i = 0; i < 48; ++i) {
+        const float a = static_cast<float>(i) / 48 * 2 * kPi;
+        const float x = 0.21f * std::cos(a), y = 0.14f * std::sin(a);
+        head.push_back({0.37f + x * c - y * sn, 0.78f + x * sn + y * c});
+    }
+    const Outline stem{{0.5f, 0.1f}, {0.58f, 0.1f}, {0.58f, 0.76f}, {0.5f, 0.76f}};
+    Outline flag{{0.54f, 0.1f}};
+    for (int i = 0; i <= 12; ++i) {  // the outer curve down to the tip
+        const float t = static_cast<float>(i) / 12;
+        flag.push_back({0.58f + 0.3f * std::sin(kPi / 2 * t), 0.1f + 0.4f * t - 0.08f * std::sin(kPi * t)});
+    }
+    for (int i = 12; i >= 0; --i) {  // and the inner one back to the stem
+        const float t = static_cast<float>(i) / 12;
+        flag.push_back({0.54f + 0.24f * std::sin(kPi / 2 * t), 0.3f + 0.2f * t - 0.06f * std::sin(kPi * t)});
+    }
+    return {head, stem, flag};
+}
+
 bool inside(const Outline& o, float x, float y) {
     bool in = false;
     for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
@@ -75,12 +97,16 @@ bool inside(const Outline& o, float x, float y) {
 }  // namespace
 
 BitmapPtr make(const std::string& name, int sizePx) {
-    Outline o;
-    if (name == "star") o = star();
-    else if (name == "gem") o = gem();
-    else if (name == "flame") o = flame();
-    else if (name == "disc") o = disc();
+    std::vector<Outline> parts;  // filled where any part is
+    if (name == "star") parts = {star()};
+    else if (name == "gem") parts = {gem()};
+    else if (name == "flame") parts = {flame()};
+    else if (name == "disc") parts = {disc()};
+    else if (name == "note") parts = note();
     else return nullptr;
+    auto in = [&](float x, float y) {
+        return std::any_of(parts.begin(), parts.end(), [&](const Outline& o) { return inside(o, x, y); });
+    };
     auto b = std::make_shared<Bitmap>(sizePx, sizePx);
     constexpr int kSub = 4;  // 4x4 samples per pixel
     for (int y = 0; y < sizePx; ++y)
@@ -88,7 +114,7 @@ BitmapPtr make(const std::string& name, int sizePx) {
             int hits = 0;
             for (int sy = 0; sy < kSub; ++sy)
                 for (int sx = 0; sx < kSub; ++sx)
-                    hits += inside(o, (x + (sx + 0.5f) / kSub) / sizePx, (y + (sy + 0.5f) / kSub) / sizePx);
+                    hits += in((x + (sx + 0.5f) / kSub) / sizePx, (y + (sy + 0.5f) / kSub) / sizePx);
             uint8_t* p = b->pixel(x, y);
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<uint8_t>(hits * 255 / (kSub * kSub));

@@ -19,7 +19,8 @@ TEST(ShapeSprites, EachShapeIsFilledInsideAndClearOutside) {
     const Case cases[] = {{"star", 0.5f, 0.5f, 0.5f, 0.95f},  // between the two lower points
                           {"gem", 0.5f, 0.4f, 0.08f, 0.85f},
                           {"flame", 0.5f, 0.7f, 0.1f, 0.1f},
-                          {"disc", 0.5f, 0.5f, 0.02f, 0.02f}};
+                          {"disc", 0.5f, 0.5f, 0.02f, 0.02f},
+                          {"note", 0.37f, 0.78f, 0.25f, 0.3f}};  // the head; left of the stem
     for (const Case& c : cases) {
         BitmapPtr b = shapes::make(c.name, 64);
         ASSERT_NE(b, nullptr) << c.name;
