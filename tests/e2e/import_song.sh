@@ -32,7 +32,7 @@ e2e_run again "$game" --headless --autoplay --import "$work/My Song.mp3" --log-j
   --sequence event=song_ready,level=999,type=1 \
   --sequence event=song_record,record=0 \
   --sequence event=run_summary,level=999,type=1,completed=true \
-  --forbid event=progress,text=58%
+  --forbid event=rhythm_cache,hit=false
 
 echo "== by taps only: PLAY MY SONG (its video unlocks it), a folder of the music folder, the song"
 mkdir -p "$work/music/Albums"
