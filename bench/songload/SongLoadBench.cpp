@@ -17,7 +17,7 @@
 
 #include "core/SongLoaderFixture.h"
 #include "platform/audio/AudioDecoder.h"
-#include "songs/encode/Mp3Encoder.h"
+#include "common/BeatSong.h"
 
 using namespace zantiro;
 using Clock = std::chrono::steady_clock;
@@ -27,27 +27,9 @@ namespace {
 constexpr double kSongSeconds = 240;
 constexpr int kRuns = 7;
 
-// A 4-minute stereo song at 120 BPM: kick on the beat, hats on the off-beat, a soft chord.
+// A 4-minute stereo song at 120 BPM.
 std::vector<uint8_t> fourMinuteMp3() {
-    const int rate = 44100;
-    const size_t frames = static_cast<size_t>(kSongSeconds * rate);
-    std::vector<float> left(frames), right(frames);
-    uint32_t noise = 12345;
-    for (size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double beat = std::fmod(t, 0.5);
-        const double off = std::fmod(t + 0.25, 0.5);
-        double v = 0.6 * std::sin(2 * M_PI * (60 - 40 * beat) * beat) * std::exp(-beat * 18);
-        noise = noise * 1664525u + 1013904223u;
-        v += 0.15 * ((noise >> 9) / 4194304.0 - 1.0) * std::exp(-off * 60);
-        v += 0.08 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277.2 * t) + std::sin(2 * M_PI * 329.6 * t));
-        left[i] = static_cast<float>(v);
-        right[i] = static_cast<float>(v * 0.9);
-    }
-    std::string error;
-    auto mp3 = songs::Mp3Encoder::encode(left.data(), right.data(), frames, rate, {"bench", "", "", 0}, error);
-    if (mp3.empty()) std::fprintf(stderr, "bench_songload: %s\n", error.c_str());
-    return mp3;
+    return bench::beatSongMp3(kSongSeconds, {"bench", "", "", 0}, "bench_songload");
 }
 
 bool handedOver() {
