@@ -64,15 +64,7 @@ void Carousel::OnEnable() {
     // Deactivation stopped the routines: a snap cut short resumes, the spin restarts.
     if (snapsRunning_ > 0 && current_) {
         snapsRunning_ = 0;
-        lastCurrent_ = current_;
-        if (scrollerStyle == ScrollerStyle::Line) {
-            current_ = FindNearestToCenter();
-            const int k = snapCentreOf(*current_);
-            StartRoutine(SnapAndRotate(centreLocal(k).x - current_->transform().localPosition().x));
-        } else {
-            current_ = FindNearestToCenterCircleVer();
-            StartRoutine(SnapAndRotateCircleVer(angleSpace_ * static_cast<float>(indexOf(current_.get()))));
-        }
+        snapToNearest(false);
     }
     hasRotateRoutine_ = false;
     rotating_ = false;
@@ -172,6 +164,12 @@ void Carousel::drag() {
 void Carousel::release() {
     Input* in = engine().services().input;
     if (!in || !in->GetMouseButtonUp(0) || !hasMoved_) return;
+    snapToNearest(true);
+}
+
+// A released drag keeps the turn it reached (the nearest step of the angle, which may be a lap
+// on); a resumed snap goes to the nearest item's own angle.
+void Carousel::snapToNearest(bool keepTurn) {
     lastCurrent_ = current_;
     if (scrollerStyle == ScrollerStyle::Line) {
         current_ = FindNearestToCenter();
@@ -179,7 +177,8 @@ void Carousel::release() {
         StartRoutine(SnapAndRotate(centreLocal(k).x - current_->transform().localPosition().x));
     } else {
         current_ = FindNearestToCenterCircleVer();
-        const float target = angleSpace_ * std::nearbyint(currentAngle_ / angleSpace_);
+        const float target = keepTurn ? angleSpace_ * std::nearbyint(currentAngle_ / angleSpace_)
+                                      : angleSpace_ * static_cast<float>(indexOf(current_.get()));
         StartRoutine(SnapAndRotateCircleVer(target));
     }
 }

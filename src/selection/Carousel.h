@@ -95,6 +95,7 @@ private:
     void layout();
     void drag();
     void release();
+    void snapToNearest(bool keepTurn);
     void stepKeys();
     void step(int direction);
     void refreshLabels();
