@@ -9,7 +9,6 @@
 
 #include "core/BackgroundWork.h"
 #include "core/GameState.h"
-#include "core/RoadPlan.h"
 #include "core/Sound.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -17,6 +16,7 @@
 #include "platform/engine/Template.h"
 #include "platform/rhythm/Beat.h"
 #include "platform/rhythm/Onset.h"
+#include "run/RoadPlan.h"
 
 namespace zantiro {
 

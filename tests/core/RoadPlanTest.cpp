@@ -9,7 +9,7 @@
 
 #include "RoadTestScene.h"
 #include "core/RoadItem.h"
-#include "core/RoadPlan.h"
+#include "run/RoadPlan.h"
 
 namespace zantiro {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/RoadPlan.h"
+#include "run/RoadPlan.h"
 
 #include <random>
 
