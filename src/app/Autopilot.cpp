@@ -22,6 +22,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "player/PlayerBallController.h"
 #include "player/SongSync.h"
+#include "run/LevelRules.h"
 #include "platform/ui/Button.h"
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
@@ -38,7 +39,6 @@ constexpr float kRetouchSeconds = 0.25f;    // the overlay stayed up under the f
 constexpr double kFirstPause = 2.0, kLastPauseBeforeEnd = 3.0;
 constexpr double kHoldMin = 0.15, kHoldMax = 0.8;
 constexpr double kNextLapSeconds = 3.0;     // of an endless level's second lap before the summary
-constexpr int kEndlessType = 5;
 constexpr double kResultSeconds = 1.5;      // real time spent on the game-over screen
 
 bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
@@ -186,7 +186,8 @@ void Autopilot::afterFrame() {
     }
     // An endless level goes on past its finish: one lap and the start of the next are the run.
     ScoreManager* levelType = ScoreManager::Instance();
-    const int laps = levelType && levelType->TypeOfLevel == kEndlessType ? lapsOf(*pc) : 0;
+    const LevelRules* rules = levelType ? LevelRules::of(levelType->TypeOfLevel) : nullptr;
+    const int laps = rules && rules->endless ? lapsOf(*pc) : 0;
     if (laps > 0 && musicPosition() >= kNextLapSeconds) {
         finish(pc, nullptr);
         return;

@@ -28,6 +28,7 @@
 #include "platform/rhythm/RhythmCache.h"
 #include "platform/rhythm/RhythmData.h"
 #include "platform/rhythm/RhythmPlayer.h"
+#include "run/LevelRules.h"
 #include "ui/UIManager.h"
 
 namespace zantiro {
@@ -41,7 +42,7 @@ std::string percent(int value) { return std::to_string(value) + "%"; }
 
 int storedLevel() { return Prefs().GetInt("LevelNumber", 0); }
 
-bool validLevelType(int type) { return type >= 1 && type <= 5; }
+bool validLevelType(int type) { return LevelRules::of(type) != nullptr; }
 
 HttpClient* httpClient() { return Engine::current().services().http; }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/Random.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
+#include "run/LevelRules.h"
 #include "selection/RoadManager.h"
 
 namespace zantiro {
@@ -87,19 +88,19 @@ int PlayerController::levelType() const {
 SoundPtr PlayerController::levelSongSlot() const {
     SoundManager* sound = SoundManager::Instance();
     if (!sound) return nullptr;
-    const int type = levelType();
-    if (type == 1) return sound->Easybackground;
+    const LevelRules* rules = LevelRules::of(levelType());
+    if (!rules) return nullptr;
+    if (rules->songSlot == LevelRules::SongSlot::Imported) return sound->Easybackground;
     const size_t level = static_cast<size_t>(Prefs().GetInt("LevelNumber", 0));
-    const std::vector<SoundPtr>* list = nullptr;
-    if (type == 2 || type == 3 || type == 5) list = &sound->background;
-    else if (type == 4) list = &sound->Hardbackground;
-    if (!list || level < 1 || level > list->size()) return nullptr;
-    return (*list)[level - 1];
+    const std::vector<SoundPtr>& list =
+        rules->songSlot == LevelRules::SongSlot::Hard ? sound->Hardbackground : sound->background;
+    if (level < 1 || level > list.size()) return nullptr;
+    return list[level - 1];
 }
 
 void PlayerController::StoreInfo() {
     const int type = levelType();
-    if (type >= 1 && type <= 5) {
+    if (LevelRules::of(type)) {
         SoundPtr slot = levelSongSlot();
         const float length = slot && slot->clip ? static_cast<float>(slot->clip->lengthSeconds()) : 0.0f;
         // The song loader fills the slot before the hand-over; without a clip the road stays empty.
@@ -119,7 +120,7 @@ RoadPlan::Counters PlayerController::placementCounters() const {
 }
 
 void PlayerController::planLap(bool countingPass) {
-    if (levelType() == 4) Distance = 0.2f;
+    if (const LevelRules* rules = LevelRules::of(levelType()); rules && rules->longGap) Distance = *rules->longGap;
     RoadPlan::Inputs in;
     in.keptOnsets = AllBeatTimer;
     in.bpm = BmpForBEat;

@@ -26,6 +26,7 @@
 #include "player/CameraShake.h"
 #include "player/Effects.h"
 #include "player/SongSync.h"
+#include "run/LevelRules.h"
 #include "ui/UIManager.h"
 
 namespace zantiro {
@@ -48,7 +49,6 @@ constexpr float kScoreEffectRise = 12;
 constexpr float kCollisionEffectScale = 50;
 constexpr float kShieldSeconds = 2;
 constexpr float kGateCooldownSeconds = 0.2f;
-constexpr int kEndlessType = 5;
 constexpr int kImportedLevel = 999;
 
 bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
@@ -515,10 +515,12 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     SongSync* s = sync();
     const int n = Prefs().GetInt("LevelNumber", 0);
     const int t = score ? score->TypeOfLevel : 0;
-    if (s && t == kEndlessType && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
+    const LevelRules* rules = LevelRules::of(t);
+    const bool endless = rules && rules->endless;
+    if (s && endless && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
     else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
-    if (t == kEndlessType) {
+    if (endless) {
         const Vec3 away{0, 10000, 0};
         // The background first: the bar may sit inside it.
         if (ui && ui->MusicsliderBg) ui->MusicsliderBg->transform().setPosition(away);

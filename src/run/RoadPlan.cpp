@@ -1,5 +1,7 @@
 #include "run/RoadPlan.h"
 
+#include "run/LevelRules.h"
+
 #include <random>
 
 namespace zantiro {
@@ -54,14 +56,8 @@ int countCollectibles(const std::vector<float>& gaps, float threshold, int& coin
 }  // namespace
 
 bool RoadPlan::keepsOnset(int levelType, float strength) {
-    switch (levelType) {
-        case 1: return strength > 0.05f;
-        case 2: return strength > 0.55f;
-        case 3:
-        case 5: return strength > 0.35f;
-        case 4: return true;
-        default: return false;
-    }
+    const LevelRules* rules = LevelRules::of(levelType);
+    return rules && rules->keepsOnset(strength);
 }
 
 std::vector<float> RoadPlan::keptOnsets(const std::vector<Onset>& onsets, int levelType) {

@@ -63,8 +63,7 @@ struct RoadPlan {
 
     static RoadPlan make(const Inputs& in);
 
-    // The onsets a level type keeps (strictly stronger than its threshold; type 4 keeps all,
-    // types outside 1-5 none).
+    // The onsets a level type keeps (its LevelRules row; a number that is no level type keeps none).
     static std::vector<float> keptOnsets(const std::vector<Onset>& onsets, int levelType);
     static bool keepsOnset(int levelType, float strength);
 

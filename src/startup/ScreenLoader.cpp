@@ -7,6 +7,7 @@
 #include "localisation/TextTable.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
+#include "run/LevelRules.h"
 
 namespace zantiro {
 
@@ -19,12 +20,29 @@ std::string key(const char* prefix, int levelIndex, int type) {
 // First level type of a level index: level 5 (index 4) keeps its video lock under type 3.
 int firstType(int levelIndex) { return levelIndex == 4 ? 3 : 2; }
 
+// The level types a built-in level offers: its first type, then every type coins open.
+template <typename F>
+void forEachOfferedType(int levelIndex, F f) {
+    for (const LevelRules& r : LevelRules::all())
+        if (r.type == firstType(levelIndex) || r.closedLock == LevelRules::Lock::Coins) f(r);
+}
+
+// The stored lock values: 0 open, 1 a video opens it, 2 coins open it.
+int lockValue(LevelRules::Lock lock) {
+    switch (lock) {
+        case LevelRules::Lock::Open: return 0;
+        case LevelRules::Lock::Video: return 1;
+        case LevelRules::Lock::Coins: return 2;
+    }
+    return 0;
+}
+
 void writeLocks(PreferenceStore& p, int fromIndex, int toIndex) {
     for (int i = fromIndex; i <= toIndex; ++i) {
         const bool open = i <= 1;
-        p.SetInt(key("TypeOfLevel", i, firstType(i)), open ? 0 : 1);
-        p.SetInt(key("TypeOfLevel", i, 4), open ? 0 : 2);
-        p.SetInt(key("TypeOfLevel", i, 5), open ? 0 : 2);
+        forEachOfferedType(i, [&](const LevelRules& r) {
+            p.SetInt(key("TypeOfLevel", i, r.type), open ? 0 : lockValue(r.closedLock));
+        });
     }
 }
 
@@ -49,9 +67,9 @@ void ScreenLoader::writeLockDefaults() {
     }
     for (int i = 0; i <= 17; ++i) {
         const bool open = i <= 1;
-        p.SetInt(key("UnlockCoin", i, firstType(i)), 0);
-        p.SetInt(key("UnlockCoin", i, 4), open ? 0 : 300);
-        p.SetInt(key("UnlockCoin", i, 5), open ? 0 : 150);
+        forEachOfferedType(i, [&](const LevelRules& r) {
+            p.SetInt(key("UnlockCoin", i, r.type), open ? 0 : r.unlockPrice);
+        });
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/GameServices.h"
 #include "player/PauseGame.h"
+#include "run/LevelRules.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
@@ -79,13 +80,15 @@ void UIManager::SaveMeSkip() {
     // 7: the stars of a finished run were counted at the finish line already.
     const int level = Prefs().GetInt("LevelNumber", 0);
     if (level != kImportedLevel) CountStar(level, runScore);
-    // 8: level-type badge (types 1 and 3 have none)
-    if (type == 5)
-        show(ImgEndless, TextEndless);
-    else if (type == 4)
-        show(ImgExpert, TextExpert);
-    else if (type == 2)
-        show(ImgNormal, TextNormal);
+    // 8: level-type badge (its row says which; some types have none)
+    if (const LevelRules* rules = LevelRules::of(type)) {
+        switch (rules->badge) {
+            case LevelRules::Badge::Endless: show(ImgEndless, TextEndless); break;
+            case LevelRules::Badge::Expert: show(ImgExpert, TextExpert); break;
+            case LevelRules::Badge::Normal: show(ImgNormal, TextNormal); break;
+            case LevelRules::Badge::None: break;
+        }
+    }
     // 9
     LevelNo = level;
     if (level != kImportedLevel && LevelName) LevelName->setText(songName(level));
@@ -134,7 +137,8 @@ void UIManager::CountStar(int number, int /*score*/) {
 void UIManager::SubmitScore(int /*levelno*/, int type) {
     GameServices* services = engine().services().gameServices;
     if (!services || LevelNo < 1 || LevelNo > kLeaderboardLevels) return;
-    const nlohmann::json& ids = GameSettings().value(type == 2 ? "leaderboardNormal" : "leaderboardOther");
+    const LevelRules* rules = LevelRules::of(type);
+    const nlohmann::json& ids = GameSettings().value(rules ? rules->leaderboard : "leaderboardOther");
     const size_t i = static_cast<size_t>(LevelNo - 1);
     if (!ids.is_array() || i >= ids.size() || !ids[i].is_string()) {
         Log::warning("settings: no leaderboard id for level " + std::to_string(LevelNo));
