@@ -4,6 +4,7 @@
 #include "localisation/LanguagePanel.h"
 #include "localisation/LocalizedText.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/ReadingDirection.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -17,6 +18,7 @@ void registerLocalisationComponents(ComponentRegistry& r) {
         .field("prefix", &LocalizedText::prefix)
         .field("suffix", &LocalizedText::suffix);
     ChangeLanguage::registerFields(r);
+    r.add<ReadingDirection>("ReadingDirection");
     r.add<LanguagePanel>("LanguagePanel").field("cancel", &LanguagePanel::cancel);
 }
 

@@ -1,9 +1,12 @@
-// The layout holds on every screen at 16:9, 4:3, 21:9 and 9:16: no two controls a player can tap
-// overlap, and every one lies inside the safe area (a margin in from the edges). Scrolled lists
+// The layout holds on every screen at 16:9, 4:3, 21:9 and 9:16 (every language at 16:9 and 9:16,
+// Arabic and Persian mirrored): no two controls a player can tap overlap, and every one lies
+// inside the safe area (a margin in from the edges). Scrolled lists
 // are exempt inside their viewport, controls stretched along an edge (bars) at that edge.
 #include <functional>
 
 #include "UiScene.h"
+#include "localisation/MultiLanguageText.h"
+#include "localisation/TextTable.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiSystem.h"
@@ -56,8 +59,19 @@ TEST_P(LayoutCheck, NothingOverlapsOrLeavesTheSafeArea) {
     for (SceneObject* o : world.engine().objects())
         if (auto* b = o->GetComponent<Button>()) b->interactable = true;
     UiSystem layout(world.engine(), nullptr, false);
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}, std::pair{720, 1280}}) {
-        SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+    struct Shape {
+        int language, w, h;
+    };
+    std::vector<Shape> shapes;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{960, 720}, std::pair{1680, 720}, std::pair{720, 1280}})
+        shapes.push_back({TextTable::kEnglish, w, h});
+    for (int no = 1; no <= TextTable::kLanguageCount; ++no)
+        if (no != TextTable::kEnglish)
+            for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) shapes.push_back({no, w, h});
+    for (auto [language, w, h] : shapes) {
+        if (language != world.prefs().GetInt("WhichLanguage", 0)) MultiLanguageText::Instance()->SetLanguage(language);
+        SCOPED_TRACE(std::string(screen.name) + " " + TextTable::builtIn().language(language)->code + " " +
+                     std::to_string(w) + "x" + std::to_string(h));
         world.engine().screenWidth = w;
         world.engine().screenHeight = h;
         layout.buildDrawList(w, h);

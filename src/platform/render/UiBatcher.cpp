@@ -86,7 +86,10 @@ void UiBatcher::build(const UiDrawList& list) {
         // Bottom left, bottom right, top right, top left; the image's top row is v0.
         const float xs[4] = {r.x0, r.x1, r.x1, r.x0}, ys[4] = {r.y0, r.y0, r.y1, r.y1};
         const float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
-        const float lx[4] = {0, 1, 1, 0}, ly[4] = {0, 0, 1, 1};
+        // The shape's own x runs the other way for a fill from the right (the shape is symmetric).
+        const bool flip = q.fillFromRight && q.fill == UiFill::Horizontal;
+        const float lx[4] = {flip ? 1.0f : 0.0f, flip ? 0.0f : 1.0f, flip ? 0.0f : 1.0f, flip ? 1.0f : 0.0f};
+        const float ly[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i)
             vertices_.push_back({xs[i], ys[i], us[i], vs[i], q.color.r, q.color.g, q.color.b, q.color.a, lx[i], ly[i],
                                  r.width(), r.height(), q.cornerRadius, q.ringWidth, mode, amount});

@@ -35,6 +35,7 @@ struct UiQuad {
     UiFill fill = UiFill::None;
     float fillAmount = 1;          // 0..1 of the shape that is drawn
     bool fillClockwise = true;     // radial fills start at the top
+    bool fillFromRight = false;    // horizontal fills grow from the right edge (right-to-left)
     int clip = -1;                 // index into UiDrawList::clips, -1 = whole screen
 };
 

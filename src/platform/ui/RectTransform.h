@@ -5,6 +5,8 @@
 // anchoredPosition moves the pivot from the anchors' reference point. The object's transform
 // scale (x, y) scales the element and its children around the pivot.
 // An element without one fills its parent.
+// keepDirection: under a right-to-left canvas this element and its subtree keep the layout they
+// are given (what must not turn: a play triangle, a carousel's motion, digits or Latin names).
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -20,6 +22,7 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
+    bool keepDirection = false;
 
     // The rectangle in the parent's space, both in the same units.
     UiRect place(const UiRect& parent) const;

@@ -38,13 +38,15 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("fitInside", &Canvas::fitInside)
+        .field("rightToLeft", &Canvas::rightToLeft)
         .field("sortingOrder", &Canvas::sortingOrder);
     r.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)
         .field("anchorMax", &RectTransform::anchorMax)
         .field("pivot", &RectTransform::pivot)
         .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta);
+        .field("sizeDelta", &RectTransform::sizeDelta)
+        .field("keepDirection", &RectTransform::keepDirection);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("normalColor", &Button::normalColor)

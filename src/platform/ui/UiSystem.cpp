@@ -159,6 +159,7 @@ void UiSystem::layout(int w, int h) {
         SceneObject* obj;
         int order;
         float scale;
+        bool rtl;
     };
     std::vector<Root> roots;
     // Canvases at the top or below objects that are no interface themselves.
@@ -172,9 +173,9 @@ void UiSystem::layout(int w, int h) {
         const Parts parts = partsOf(*o);
         Canvas* c = parts.canvas;
         if (on(c)) {
-            roots.push_back({o, c->sortingOrder, c->scaleFactor(w, h)});
+            roots.push_back({o, c->sortingOrder, c->scaleFactor(w, h), c->rightToLeft});
         } else if (!c && !o->transform().parent() && parts.element()) {
-            roots.push_back({o, 0, Canvas::scaleFor({1280, 720}, 0.5f, w, h)});
+            roots.push_back({o, 0, Canvas::scaleFor({1280, 720}, 0.5f, w, h), false});
         } else if (!c) {
             auto& ch = o->transform().children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
@@ -184,23 +185,34 @@ void UiSystem::layout(int w, int h) {
     for (const Root& r : roots) {
         UiRect units{0, 0, w / r.scale, h / r.scale};
         // The canvas itself always covers the screen.
-        layoutTree(*r.obj, -1, units, r.scale, r.scale, 0, 0, r.scale, 1, -1);
+        layoutTree(*r.obj, -1, units, r.scale, r.scale, 0, 0, r.scale, 1, -1, r.rtl);
     }
 }
 
 void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal, float kx, float ky, float tx,
-                          float ty, float canvasScale, float alpha, int clip) {
+                          float ty, float canvasScale, float alpha, int clip, bool rtl) {
     if (!o.activeInHierarchy() || o.removed) return;
     Node n;
     n.obj = &o;
     n.parent = parent;
     const Parts parts = partsOf(o);
     RectTransform* rt = parent >= 0 ? parts.rect : nullptr;
-    n.local = rt ? rt->place(parentLocal) : parentLocal;
+    n.rtl = rtl && !(parts.rect && parts.rect->keepDirection);
+    n.mirrored = rt && n.rtl;
+    // Mirrored: the same placement reflected across the parent's middle.
+    auto place = [&] {
+        UiRect r = rt->place(parentLocal);
+        if (n.mirrored) {
+            const float sum = parentLocal.x0 + parentLocal.x1;
+            r = {sum - r.x1, r.y0, sum - r.x0, r.y1};
+        }
+        return r;
+    };
+    n.local = rt ? place() : parentLocal;
     if (GridLayout* grid = rt ? parts.grid : nullptr; on(grid)) {
         // The cells follow this frame's width, and the grown height counts in this frame's rect.
         grid->arrange(n.local.width(), *rt);
-        n.local = rt->place(parentLocal);
+        n.local = place();
     }
 
     // Animation pose and the object's own scale, around the pivot.
@@ -214,6 +226,7 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     Vec3 ls = o.transform().localScale();
     float sx = ls.x * pose.scale, sy = ls.y * pose.scale;
     Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+    if (n.mirrored) pv.x = 1 - pv.x;
     float px = n.local.x0 + n.local.width() * pv.x, py = n.local.y0 + n.local.height() * pv.y;
     // Compose the parent's mapping with scaling about the pivot.
     float ntx = (px - px * sx) * kx + tx, nty = (py - py * sy) * ky + ty;
@@ -244,8 +257,9 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     UiRect childParent = me.local;
     float ckx = me.kx, cky = me.ky, ctx = ntx, cty = nty;
     float ca = me.childAlpha;
+    const bool childRtl = me.rtl;
     for (Transform* ch : o.transform().children())
-        layoutTree(ch->gameObject(), self, childParent, ckx, cky, ctx, cty, canvasScale, ca, childClip);
+        layoutTree(ch->gameObject(), self, childParent, ckx, cky, ctx, cty, canvasScale, ca, childClip, childRtl);
 }
 
 int UiSystem::nodeOf(const SceneObject* o) const {
@@ -375,7 +389,11 @@ bool UiSystem::handlePointer(Input& in) {
         const Node& n = nodes_[static_cast<size_t>(nodeOf(&hit.scroll->gameObject()))];
         const float px = wheelStep * n.canvasScale * notches;
         hit.scroll->StopMovement();
-        scrollBy(*hit.scroll, {hit.scroll->horizontal && !hit.scroll->vertical ? px : 0, hit.scroll->vertical ? -px : 0});
+        // A horizontal list read right to left shows more as its content moves right.
+        const int content = hit.scroll->content ? nodeOf(hit.scroll->content.get()) : -1;
+        const float along = content >= 0 && nodes_[static_cast<size_t>(content)].mirrored ? -px : px;
+        scrollBy(*hit.scroll, {hit.scroll->horizontal && !hit.scroll->vertical ? along : 0,
+                               hit.scroll->vertical ? -px : 0});
     }
     if (in.GetMouseButtonDown(0)) {
         pressed_ = hit.button && hit.button->interactable ? Ref<Button>(hit.button) : Ref<Button>();
@@ -528,6 +546,13 @@ bool UiSystem::scrollGeometry(ScrollView& v, UiRect& content, UiRect& viewport, 
     unitPx = {kx, ky};
     float ox = parent.rect.x0 - parent.local.x0 * kx, oy = parent.rect.y0 - parent.local.y0 * ky;
     viewport = {(vr.x0 - ox) / kx, (vr.y0 - oy) / ky, (vr.x1 - ox) / kx, (vr.y1 - oy) / ky};
+    if (cn.mirrored) {
+        // Reflected, the content's start edge is the low one again and a move of its anchored
+        // position moves it the same way as written.
+        content = {-content.x1, content.y0, -content.x0, content.y1};
+        viewport = {-viewport.x1, viewport.y0, -viewport.x0, viewport.y1};
+        unitPx.x = -unitPx.x;
+    }
     return true;
 }
 
@@ -733,6 +758,7 @@ void UiSystem::drawNode(const Node& n) {
         q.fill = static_cast<UiFill>(im->fillMethod);
         q.fillAmount = clampf(im->fillAmount, 0, 1);
         q.fillClockwise = im->fillClockwise;
+        q.fillFromRight = n.rtl;
         q.clip = n.clip;
         if (bmp && im->preserveAspect && bmp->height > 0) {
             float want = float(bmp->width) / bmp->height, w = q.rect.width(), h = q.rect.height();
@@ -790,7 +816,12 @@ void UiSystem::drawNode(const Node& n) {
             TextStyle st;
             // Rasterised at the canvas scale; animation and object scale stretch the quad.
             st.sizePx = std::max(1, static_cast<int>(std::lround(l->fontSize * n.canvasScale)));
-            st.align = static_cast<TextAlignment>(l->align);
+            // Right to left, a label's start is its right edge.
+            const TextAlign align = !n.rtl ? l->align
+                                    : l->align == TextAlign::Left ? TextAlign::Right
+                                    : l->align == TextAlign::Right ? TextAlign::Left
+                                                                   : l->align;
+            st.align = static_cast<TextAlignment>(align);
             st.bold = l->bold;
             float stretchX = n.kx / n.canvasScale, stretchY = n.ky / n.canvasScale;
             bool fits = true;
@@ -798,8 +829,8 @@ void UiSystem::drawNode(const Node& n) {
             if (!fits) overflowing_.push_back(&o);
             if (bmp && !bmp->empty()) {
                 float w = bmp->width * stretchX, h = bmp->height * stretchY;
-                float x = l->align == TextAlign::Left ? n.rect.x0
-                          : l->align == TextAlign::Right ? n.rect.x1 - w
+                float x = align == TextAlign::Left ? n.rect.x0
+                          : align == TextAlign::Right ? n.rect.x1 - w
                                                          : (n.rect.x0 + n.rect.x1 - w) / 2;
                 float y = (n.rect.y0 + n.rect.y1 - h) / 2;
                 if (stretchX == 1 && stretchY == 1) {  // whole pixels keep small text crisp

@@ -100,6 +100,8 @@ private:
         float childAlpha = 1;  // multiplier handed to the children
         int clip = -1;
         bool target = false;   // takes the pointer
+        bool rtl = false;      // lays itself and its children out right to left
+        bool mirrored = false; // its place in the parent is the mirror image of the one it gives
     };
     struct ScrollState {
         Ref<ScrollView> view;
@@ -114,7 +116,7 @@ private:
 
     void layout(int w, int h);
     void layoutTree(SceneObject& o, int parent, const UiRect& parentLocal, float kx, float ky, float tx, float ty,
-                    float canvasScale, float alpha, int clip);
+                    float canvasScale, float alpha, int clip, bool rtl);
     int nodeOf(const SceneObject* o) const;
     Hit hitTest(Vec2 p) const;
     // Whether node i is drawn where a tap on its centre reaches it (nothing later drawn over it
@@ -129,7 +131,8 @@ private:
     void scrollIntoView(int i);
     ScrollState& scrollState(ScrollView& v);
     // Content and viewport of a scroll view in the viewport's units; false when it cannot scroll.
-    // `unitPx`: pixels per unit of that space.
+    // `unitPx`: pixels per unit of that space, negative in x where the content is mirrored: there
+    // the space is reflected, so that its start (where the content rests) is the reading start.
     bool scrollGeometry(ScrollView& v, UiRect& content, UiRect& viewport, int& contentNode, Vec2& unitPx) const;
     void draw(int w, int h);
     void drawNode(const Node& n);

@@ -199,6 +199,78 @@ TEST_F(UiToolkitTest, AGridReflowsItsCardsToItsWidthAndGrowsToItsRows) {
     }
 }
 
+TEST_F(UiToolkitTest, ARightToLeftCanvasMirrorsPlacesFillsAndGridsButNotWhatKeepsItsDirection) {
+    SceneObject* back = element("Back", canvas_, {0, 1}, {20, -20}, {100, 50});
+    back->GetComponent<RectTransform>()->pivot = {0, 1};
+    SceneObject* bar = element("Bar", canvas_, {0, 0}, {0, 0}, {0, 40});
+    bar->GetComponent<RectTransform>()->anchorMax = {1, 0};
+    SceneObject* fill = element("Fill", bar, {0, 0.5f}, {50, 0}, {100, 20});
+    auto* im = fill->AddComponent<Image>();
+    im->fillMethod = FillMethod::Horizontal;
+    im->fillAmount = 0.3f;
+    SceneObject* kept = element("Kept", bar, {0, 0.5f}, {50, 0}, {100, 20});
+    kept->GetComponent<RectTransform>()->keepDirection = true;
+    kept->AddComponent<Image>()->fillMethod = FillMethod::Horizontal;
+    SceneObject* inKept = element("InKept", kept, {0, 0.5f}, {10, 0}, {20, 20});
+    SceneObject* list = element("List", canvas_, {0.5f, 1}, {0, -100}, {340, 0});
+    list->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    auto* grid = list->AddComponent<GridLayout>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {10, 10};
+    SceneObject* first = element("First", list, {0, 0}, {0, 0}, {1, 1});
+    element("Second", list, {0, 0}, {0, 0}, {1, 1});
+
+    struct Expect {
+        bool rtl;
+        float backX0, fillX0, keptX0, inKeptX0, firstX0;
+        bool fromRight;
+    } cases[] = {
+        {false, 20, 0, 0, 0, 480, false},
+        // Mirrored across the screen's middle; what keeps its direction stays, with its children.
+        {true, 1280 - 120, 1280 - 100, 0, 0, 1280 - 480 - 100, true},
+    };
+    for (const Expect& c : cases) {
+        canvas_->GetComponent<Canvas>()->rightToLeft = c.rtl;
+        frame();
+        SCOPED_TRACE(c.rtl ? "right to left" : "left to right");
+        EXPECT_NEAR(ui_.screenRect(*back).x0, c.backX0, 0.5f);
+        EXPECT_NEAR(ui_.screenRect(*fill).x0, c.fillX0, 0.5f);
+        EXPECT_NEAR(ui_.screenRect(*kept).x0, c.keptX0, 0.5f);
+        EXPECT_NEAR(ui_.screenRect(*inKept).x0, c.inKeptX0, 0.5f);
+        EXPECT_NEAR(ui_.screenRect(*first).x0, c.firstX0, 0.5f) << "the grid's first cell starts the row";
+        EXPECT_NEAR(ui_.screenRect(*back).y1, 700, 0.5f) << "heights never change";
+        const UiDrawList& dl = ui_.buildDrawList(1280, 720);
+        std::vector<bool> fromRight;
+        for (const UiQuad& q : dl.quads)
+            if (q.fill == UiFill::Horizontal) fromRight.push_back(q.fillFromRight);
+        ASSERT_EQ(fromRight.size(), 2u);
+        EXPECT_EQ(fromRight[0], c.fromRight) << "the bar fills from the reading start";
+        EXPECT_FALSE(fromRight[1]) << "kept direction";
+    }
+}
+
+TEST_F(UiToolkitTest, ALabelAlignedToItsStartAlignsRightInARightToLeftCanvas) {
+    UiSystem withText(engine_, &input_, true);
+    if (!withText.text()) GTEST_SKIP() << "no interface fonts installed";
+    SceneObject* row = element("Row", canvas_, {0.5f, 0.5f}, {0, 0}, {600, 60});
+    SceneObject* caption = element("Caption", row, {0, 0.5f}, {190, 0}, {380, 50});
+    auto* l = caption->AddComponent<Label>();
+    l->text = "صدا";
+    l->align = TextAlign::Left;
+    for (bool rtl : {false, true}) {
+        canvas_->GetComponent<Canvas>()->rightToLeft = rtl;
+        withText.buildDrawList(1280, 720);
+        ASSERT_EQ(withText.drawnTexts().size(), 1u);
+        const UiRect box = withText.screenRect(*caption), text = withText.drawnTexts()[0].rect;
+        if (rtl) {
+            EXPECT_NEAR(box.x1, 640 + 300, 0.5f) << "the caption moved to the row's right end";
+            EXPECT_NEAR(text.x1, box.x1, 1) << "and its text sits at its right edge";
+        } else {
+            EXPECT_NEAR(text.x0, box.x0, 1);
+        }
+    }
+}
+
 class ScrollTest : public UiToolkitTest {
 protected:
     ScrollTest() {
@@ -268,6 +340,21 @@ TEST_F(ScrollTest, CodeSetsTheNormalisedPositionAndADragIsNoClick) {
     EXPECT_EQ(clicks, 1);
     drag({640, 360}, {560, 360}, 4);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollTest, ARightToLeftListStartsAtItsRightEndAndScrollsTowardsTheLeft) {
+    canvas_->GetComponent<Canvas>()->rightToLeft = true;
+    for (int i = 0; i < 5; ++i) frame();
+    const UiRect view = ui_.screenRect(scroll_->gameObject());
+    EXPECT_NEAR(ui_.screenRect(content_->gameObject()).x1, view.x1, 0.5f) << "resting at its start";
+    drag({500, 360}, {700, 360}, 10);  // the finger pulls the far (left) part into view
+    for (int i = 0; i < 300; ++i) frame();
+    EXPECT_GT(ui_.screenRect(content_->gameObject()).x1, view.x1 + 100);
+    EXPECT_GT(scroll_->normalizedPosition.x, 0.1f);
+    scroll_->setNormalizedPosition({1, 0});
+    frame();
+    frame();  // laid out after the move
+    EXPECT_NEAR(ui_.screenRect(content_->gameObject()).x0, view.x0, 0.5f) << "the far end at the left edge";
 }
 
 TEST_F(UiToolkitTest, ScoreGotAnimShowsAnInvisibleLabelThenHidesIt) {
