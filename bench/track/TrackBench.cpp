@@ -152,8 +152,6 @@ void resetRoad(World& w) {
     pc.CoinCreated = 0;
     pc.PositionZ = 66;
     pc.randomRoad = pc.tagForColor = 2;
-    pc.CreateStarting = false;
-    pc.BeatCreated = 0;
 }
 
 }  // namespace
@@ -174,7 +172,7 @@ int main() {
         auto a = Clock::now();
         pc.FinalBeats();
         auto b = Clock::now();
-        pc.CreateCollectibles();
+        pc.placeAhead();
         auto c = Clock::now();
         gapListUs.push_back(std::chrono::duration<double, std::micro>(b - a).count());
         firstPassUs.push_back(std::chrono::duration<double, std::micro>(c - b).count());
@@ -221,9 +219,9 @@ int main() {
     }
     const long peak = rssKiB("VmHWM:");
 
-    std::printf("song: %d onsets over %.0f s at %.0f bpm; %zu entries; %d requests after the first pass; "
+    std::printf("song: %d onsets over %.0f s at %.0f bpm; %zu entries; %d entries placed after the first pass; "
                 "%d frames driven, body at z %.0f, finish at z %.0f; at most %zu live items\n",
-                kOnsets, kSongSeconds, kBpm, entries, pc.BeatCreated - 29, frame,
+                kOnsets, kSongSeconds, kBpm, entries, pc.run().placedEntries() - Run::kAheadEntries, frame,
                 body->transform().position().z, pc.PositionZ, liveMax);
     std::printf("track_store_info_4000_onsets: %.1f us\n", storeInfoUs);
     std::printf("track_gap_list_4000_onsets: %.1f us\n", medianUs(gapListUs));

@@ -9,7 +9,7 @@ void DestroyObject::OnBecameInvisible() {
     PlayerController* pc = RoadLifecycle::activeController();
     if (!pc) return;
     if (transform().position().z < RoadLifecycle::playerZ(*pc) && !pc->IsCompleted)
-        RoadLifecycle::removeItem(*pc, gameObject(), "invisible");
+        RoadLifecycle::removeItem(gameObject(), "invisible");
 }
 
 }  // namespace zantiro

@@ -17,6 +17,7 @@
 #include "platform/rhythm/Beat.h"
 #include "platform/rhythm/Onset.h"
 #include "run/RoadPlan.h"
+#include "run/Run.h"
 
 namespace zantiro {
 
@@ -59,8 +60,8 @@ public:
     // Road set-up: the edge markers are put `GameManager.width` apart and `limitPlane` + 1 tiles
     // are laid between them along +z. Items: one entry per gap between kept onsets, placed
     // gap × `BmpForBEat` further along z, so a vehicle driving at `BmpForBEat` units per second
-    // from z = 66 meets each item when the song is at its onset. About thirty entries exist at a
-    // time: every removed item asks for one more (CreateCollectibles).
+    // from z = 66 meets each item when the song is at its onset. The run's placement cursor keeps
+    // thirty entries placed ahead of the entries behind the vehicle (placeAhead, each fixed step).
     std::vector<Template> PlaneTemplates;  // index: the stored "KESTO_CURRENT_ROAD"
     Ref<SceneObject> originalPoint1, originalPoint2;  // left and right edge markers
     float height = 25;    // tile length along z, GameManager.lenght
@@ -84,9 +85,7 @@ public:
     int randomRoad = 2;     // last colour gate placed
     int tagForColor = 2;    // colour index of the collectibles being placed
     int CoinCreated = 0;    // short-gap entries since the last collectible
-    int BeatCreated = 0;    // last entry handled
-    bool CreateStarting = false;
-    bool ForEndless = false;
+    bool ForEndless = false;  // the loading screen's hand-over is on its way
     int TotalCollectibles = 0;
     int TotalCollected = 0;
     bool IsCompleted = false;
@@ -100,7 +99,8 @@ public:
     void StoreInfo();           // song ready: onsets -> gap list -> counting pass -> first pass
     void FinalBeats();          // plans the first lap: gap list, FinalPos, counting pass
     void CointTotalCollect();   // TotalCollectibles, from the plan's counting pass
-    void CreateCollectibles();  // the first pass, or one more entry
+    void FixedUpdate() override;  // placeAhead, while the run lasts
+    void placeAhead();          // places every entry due for the controller's z (the first pass at once)
     void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
     void HideLoading();
     // The onsets a level type lays items for (the same rule StoreInfo applies).
@@ -110,8 +110,9 @@ public:
     SoundPtr levelSongSlot() const;
 
     // The current lap's road: what is placed and where (the plan of StoreInfo, then of each
-    // StartAgain). Items exist for the entries up to BeatCreated (and the finish once placed).
-    const RoadPlan& roadPlan() const { return plan_; }
+    // StartAgain). Items exist for the entries the run has placed (and the finish once placed).
+    const RoadPlan& roadPlan() const { return run_.plan(); }
+    const Run& run() const { return run_; }
     // The item placed for an entry of the current lap (gaps.size(): the finish); null when the
     // entry placed nothing or its item has gone.
     SceneObject* placedItem(int entry) const;
@@ -132,7 +133,7 @@ private:
     void placeEntry(const RoadPlan::Entry& e);
     void finishTest(int i);
     SceneObject* placeItem(const Template& t, Vec3 position, bool turnedX90, int entry, float onsetSeconds);
-    RoadPlan plan_;
+    Run run_;
     std::vector<Ref<SceneObject>> placed_;  // by entry of the current lap
     int lastPlaced_ = -1;
     bool configFaultLogged_ = false;

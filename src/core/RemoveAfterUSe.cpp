@@ -9,7 +9,7 @@ void RemoveAfterUSe::LateUpdate() {
     PlayerController* pc = RoadLifecycle::activeController();
     if (!pc) return;
     if (RoadLifecycle::playerZ(*pc) > transform().position().z + kBehind)
-        RoadLifecycle::removeItem(*pc, gameObject(), "passed");
+        RoadLifecycle::removeItem(gameObject(), "passed");
 }
 
 }  // namespace zantiro

@@ -16,8 +16,6 @@ public:
     int entry = -1;            // index into the gap list; the finish takes the index after the last
     Kind kind = Kind::Other;
     float onsetSeconds = 0;    // song time of the kept onset (the finish: 2 s after the last entry)
-    // This item has asked for its one further entry (RoadLifecycle::requestEntry).
-    bool entryRequested = false;
 
     // By the tags the vehicle reacts to: "Color1".."Color3", "Gold", "ChangeToColor1".."3",
     // "Finish"; anything else is Other.

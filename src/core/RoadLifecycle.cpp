@@ -19,15 +19,7 @@ PlayerController* RoadLifecycle::activeController() {
 
 float RoadLifecycle::playerZ(const PlayerController& controller) { return controller.transform().position().z; }
 
-void RoadLifecycle::requestEntry(PlayerController& controller, SceneObject& item) {
-    if (RoadItem* info = item.GetComponent<RoadItem>()) {
-        if (info->entryRequested) return;
-        info->entryRequested = true;
-    }
-    controller.CreateCollectibles();
-}
-
-void RoadLifecycle::removeItem(PlayerController& controller, SceneObject& item, const char* reason) {
+void RoadLifecycle::removeItem(SceneObject& item, const char* reason) {
     if (item.destroyed()) return;
     const RoadItem* info = item.GetComponent<RoadItem>();
     if (Log::eventsEnabled()) {
@@ -35,11 +27,9 @@ void RoadLifecycle::removeItem(PlayerController& controller, SceneObject& item, 
                     {"entry", info ? info->entry : -1},
                     {"kind", RoadItem::kindName(info ? info->kind : RoadItem::kindForTag(item.tag()))},
                     {"z", item.transform().position().z},
-                    {"reason", reason},
-                    {"requested", !(info && info->entryRequested)}});
+                    {"reason", reason}});
     }
     item.engine().Destroy(&item);
-    requestEntry(controller, item);
 }
 
 }  // namespace zantiro

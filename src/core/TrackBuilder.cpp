@@ -112,7 +112,11 @@ void PlayerController::StoreInfo() {
     const std::vector<float> kept = RoadPlan::keptOnsets(beats, type);
     AllBeatTimer.insert(AllBeatTimer.end(), kept.begin(), kept.end());
     FinalBeats();
-    CreateCollectibles();
+    placeAhead();
+    if (!ForEndless) {
+        ForEndless = true;
+        Invoke(&PlayerController::HideLoading, 0.5f);
+    }
 }
 
 RoadPlan::Counters PlayerController::placementCounters() const {
@@ -129,55 +133,36 @@ void PlayerController::planLap(bool countingPass) {
     in.seed = static_cast<uint64_t>(Random::Range(0, 0x7fffffff));
     in.start = placementCounters();
     in.countingPass = countingPass;
-    plan_ = RoadPlan::make(in);
-    placed_.assign(plan_.entries.size() + 1, Ref<SceneObject>{});
+    run_.beginLap(RoadPlan::make(in));
+    placed_.assign(run_.plan().entries.size() + 1, Ref<SceneObject>{});
     lastPlaced_ = -1;
 }
 
 // The gap list and the road's length come with the plan of the first lap.
 void PlayerController::FinalBeats() {
     planLap(true);
-    BeatTimer = plan_.gaps;
-    FinalPos += plan_.gapSum;
+    BeatTimer = run_.plan().gaps;
+    FinalPos += run_.plan().gapSum;
     CointTotalCollect();
     FinalPos *= BmpForBEat;
 }
 
 // The counting pass ran with the plan; its coin run is where the first placement starts.
 void PlayerController::CointTotalCollect() {
-    TotalCollectibles += plan_.countedCollectibles;
-    CoinCreated = plan_.countedCoinRun;
+    TotalCollectibles += run_.plan().countedCollectibles;
+    CoinCreated = run_.plan().countedCoinRun;
 }
 
-// ---- placement: the plan, a window at a time
+// ---- placement: the plan, a window ahead of the vehicle
 
-void PlayerController::CreateCollectibles() {
-    const int length = static_cast<int>(BeatTimer.size());
-    if (!CreateStarting) {
-        CreateStarting = true;
-        for (int i = 0; i < RoadPlan::kFirstPassEntries; ++i) {
-            if (i < length) {
-                BeatCreated = i;
-                placeEntry(plan_.entries[static_cast<size_t>(i)]);
-            }
-            finishTest(i);
-        }
-        if (!ForEndless) {
-            ForEndless = true;
-            Invoke(&PlayerController::HideLoading, 0.5f);
-        }
-        return;
-    }
-    const int k = ++BeatCreated;
-    if (k >= length) return;
-    placeEntry(plan_.entries[static_cast<size_t>(k)]);
-    finishTest(k);
+void PlayerController::FixedUpdate() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->playerController.get() != this || gm->gameState() == GameState::GameOver) return;
+    placeAhead();
 }
 
-void PlayerController::finishTest(int i) {
-    const int length = static_cast<int>(BeatTimer.size());
-    if (!plan_.hasFinish || i != length - 1) return;
-    placeEntry(plan_.finish);
+void PlayerController::placeAhead() {
+    run_.placeAhead(transform().position().z, [this](const RoadPlan::Entry& e) { placeEntry(e); });
 }
 
 void PlayerController::placeEntry(const RoadPlan::Entry& e) {
@@ -225,14 +210,15 @@ void PlayerController::adoptItem(SceneObject& item) {
         case RoadItem::Kind::Finish: e.item = RoadPlan::Item::Finish; break;
         case RoadItem::Kind::Other: e.item = RoadPlan::Item::None; break;
     }
+    RoadPlan& plan = run_.plan();
     if (e.item == RoadPlan::Item::Finish) {
-        plan_.finish = e;
-        plan_.hasFinish = true;
+        plan.finish = e;
+        plan.hasFinish = true;
     } else {
         // The plan's entries ascend in z: the item goes in its place.
-        auto at = std::upper_bound(plan_.entries.begin(), plan_.entries.end(), e.position.z,
+        auto at = std::upper_bound(plan.entries.begin(), plan.entries.end(), e.position.z,
                                    [](float z, const RoadPlan::Entry& x) { return z < x.position.z; });
-        plan_.entries.insert(at, e);
+        plan.entries.insert(at, e);
     }
     if (static_cast<size_t>(e.index) >= placed_.size()) placed_.resize(static_cast<size_t>(e.index) + 1);
     placed_[static_cast<size_t>(e.index)] = &item;
@@ -266,14 +252,12 @@ SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool 
 void PlayerController::StartAgain() {
     // The next lap is laid from the finish just passed, and its song starts there.
     songOriginZ = PositionZ;
-    CreateStarting = false;
-    BeatCreated = 0;
     // The next lap is planned from where this one left the counters.
     planLap(false);
     // The song again from its start, as when the run began.
     if (SoundManager* sound = SoundManager::Instance())
         if (SoundPtr slot = levelSongSlot()) sound->PlayMusic(slot, false);
-    CreateCollectibles();
+    placeAhead();
 }
 
 void PlayerController::HideLoading() { LoadingHandOver(); }

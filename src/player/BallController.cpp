@@ -29,7 +29,7 @@ void BallController::FixedUpdate() {
             if (auto* cam = pc->camera->GetComponent<CameraController>()) cam->HideShieldParticle();
         if (ui && ui->ShieldFill) ui->ShieldFill->fillAmount = 0;
     }
-    RoadLifecycle::removeItem(*pc, gameObject(), "missed");
+    RoadLifecycle::removeItem(gameObject(), "missed");
 }
 
 }  // namespace zantiro

@@ -9,7 +9,6 @@
 #include "core/Platform.h"
 #include "core/PlayerController.h"
 #include "core/RunPalette.h"
-#include "core/RoadLifecycle.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
@@ -453,7 +452,6 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
     if (pc) {
         ++pc->TotalCollected;
         if (ui && ui->GameCollect) ui->GameCollect->setText(std::to_string(pc->TotalCollected));
-        RoadLifecycle::requestEntry(*pc, other);
     }
     other.SetActive(false);
     // The main action of the game answers with a chime (the sound service caps the overlaps).
@@ -493,10 +491,7 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
 void PlayerBallController::takeCoin(SceneObject& other) {
     PlayerController* pc = controller();
     if (SongSync* s = sync()) s->contact(other, "collected");
-    if (pc) {
-        RoadLifecycle::requestEntry(*pc, other);
-        if (pc->MoveCoin) engine().Instantiate(pc->MoveCoin, other.transform().position(), Quat{});
-    }
+    if (pc && pc->MoveCoin) engine().Instantiate(pc->MoveCoin, other.transform().position(), Quat{});
     other.SetActive(false);
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->coin);
     // A coin taken is a coin in the wallet, stored at once: the in-run counter counts it up as
@@ -548,7 +543,6 @@ void PlayerBallController::passGate(SceneObject& other, Collider& volume, int k)
     PlayerController* pc = controller();
     Rigidbody* rb = rigiBody.get();
     if (SongSync* s = sync()) s->contact(other, "gate");
-    if (pc) RoadLifecycle::requestEntry(*pc, other);
     collision = false;
     velocity = {0, 0, pc ? pc->BmpForBEat : 0};
     if (rb) rb->velocity = velocity;
@@ -564,7 +558,6 @@ void PlayerBallController::passGate(SceneObject& other, Collider& volume, int k)
 }
 
 void PlayerBallController::passThrough(SceneObject& other) {
-    if (PlayerController* pc = controller()) RoadLifecycle::requestEntry(*pc, other);
     coordinatesScore = other.transform().position().z;
     other.SetActive(false);
 }

@@ -1,5 +1,5 @@
-// Road objects after placement: tile recycling, item removal (each asks for exactly one entry),
-// the tag-keyed pool, and a whole song driven along the road by a physics body.
+// Road objects after placement: tile recycling, item removal (which places nothing), the
+// tag-keyed pool, and a whole song driven along the road by a physics body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,20 +21,16 @@ namespace {
 
 using test::RoadWorld;
 
-// A road with no song: every request only counts (BeatCreated), so removals are easy to count.
+// A road with no song: items are put by hand, and nothing should be placed for them.
 class RoadObjects : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pc_ = &road.controller();
-        pc().CreateStarting = true;
-        pc().BeatCreated = 0;
-    }
+    void SetUp() override { pc_ = &road.controller(); }
     PlayerController& pc() { return *pc_; }
     SceneObject* put(const char* templ, float z) {
         return road.world.engine().Instantiate(road.world.engine().findTemplate(templ), {0, 1, z}, Quat{});
     }
     void playerAt(float z) { pc().transform().setPosition({0, 0, z}); }
-    int requests() const { return pc_->BeatCreated; }
+    static size_t placed() { return RoadWorld::events("item_placed").size(); }
 
     RoadWorld road{[] {
         test::RoadSceneOptions o;
@@ -57,7 +53,7 @@ TEST_P(RemoveAfterUSeDistance, RemovesOnlyMoreThanTwentyBehind) {
     playerAt(100 + GetParam().behind);
     road.world.step(3);
     EXPECT_EQ(ref == nullptr, GetParam().removed);
-    EXPECT_EQ(requests(), GetParam().removed ? 1 : 0);
+    EXPECT_EQ(placed(), 0u);
     auto removed = RoadWorld::events("item_removed");
     ASSERT_EQ(removed.size(), GetParam().removed ? 1u : 0u);
     if (GetParam().removed) {
@@ -76,33 +72,15 @@ TEST_F(RoadObjects, DestroyObjectRemovesWhatGoesOutOfViewBehind) {
     playerAt(150);
     ahead->GetComponent<DestroyObject>()->OnBecameInvisible();
     behind->GetComponent<DestroyObject>()->OnBecameInvisible();
-    behind->GetComponent<DestroyObject>()->OnBecameInvisible();  // already going: no second request
+    behind->GetComponent<DestroyObject>()->OnBecameInvisible();  // already going: no second removal
     road.world.step();
     EXPECT_EQ(behindRef, nullptr);
     EXPECT_NE(aheadRef, nullptr);
-    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(placed(), 0u);
     auto removed = RoadWorld::events("item_removed");
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0]["reason"], "invisible");
     EXPECT_FLOAT_EQ(removed[0]["z"].get<float>(), 100);
-}
-
-// A gate asks for its entry when the vehicle passes it and stays on the road; its removal later
-// must not ask again, or the window would grow by one entry per gate.
-TEST_F(RoadObjects, AnItemAsksForOneEntryHoweverItGoes) {
-    SceneObject* gate = put("Gate1", 100);
-    gate->AddComponent<RoadItem>()->kind = RoadItem::Kind::Gate;
-    RoadLifecycle::requestEntry(pc(), *gate);
-    RoadLifecycle::requestEntry(pc(), *gate);
-    EXPECT_EQ(requests(), 1);
-    playerAt(150);
-    gate->GetComponent<DestroyObject>()->OnBecameInvisible();
-    road.world.step();
-    EXPECT_EQ(requests(), 1);
-    auto removed = RoadWorld::events("item_removed");
-    ASSERT_EQ(removed.size(), 1u);
-    EXPECT_EQ(removed[0]["kind"], "gate");
-    EXPECT_EQ(removed[0]["requested"], false);
 }
 
 TEST_F(RoadObjects, CompletedRunStopsDestroyObjectButNotRemoveAfterUSe) {
@@ -114,7 +92,6 @@ TEST_F(RoadObjects, CompletedRunStopsDestroyObjectButNotRemoveAfterUSe) {
     road.world.step();
     EXPECT_NE(coinRef, nullptr);
     EXPECT_EQ(collectRef, nullptr);
-    EXPECT_EQ(requests(), 1);
 }
 
 TEST_F(RoadObjects, TileGoesToTheFrontOnlyWhenBehind) {
@@ -129,10 +106,9 @@ TEST_F(RoadObjects, TileGoesToTheFrontOnlyWhenBehind) {
     tiles[0]->GetComponent<CreateMesh>()->OnBecameInvisible();
     EXPECT_FLOAT_EQ(tiles[0]->transform().position().z, front);
     EXPECT_EQ(road.tiles().size(), 4u);
-    EXPECT_EQ(requests(), 0);
 }
 
-// Nothing is recycled, removed or requested after GameOver, nor while the game manager has no
+// Nothing is recycled or removed after GameOver, nor while the game manager has no
 // run controller (scene loading and unloading).
 TEST_F(RoadObjects, GuardKeepsEverythingInPlace) {
     for (int variant = 0; variant < 2; ++variant) {
@@ -154,7 +130,6 @@ TEST_F(RoadObjects, GuardKeepsEverythingInPlace) {
         EXPECT_NE(coinRef, nullptr) << variant;
         EXPECT_NE(collectRef, nullptr) << variant;
         EXPECT_EQ(tile->transform().position(), tileAt) << variant;
-        EXPECT_EQ(requests(), 0) << variant;
         EXPECT_TRUE(RoadWorld::events("item_removed").empty());
         gm->playerController = saved;
         road.world.engine().DestroyImmediate(coinRef.get());
@@ -235,8 +210,7 @@ struct Reached {
     float onset, songTime;
 };
 
-// The body's own clock (physics steps since the song started) and the items it meets. Like the
-// vehicle, it asks for the next entry as it passes a colour gate, which stays on the road.
+// The body's own clock (physics steps since the song started) and the items it meets.
 struct Probe : Component {
     int steps = 0, gatesPassed = 0;
     std::vector<Reached> reached;
@@ -245,10 +219,7 @@ struct Probe : Component {
         auto* item = other.gameObject().GetComponent<RoadItem>();
         if (!item) return;
         reached.push_back({item->entry, item->kind, item->onsetSeconds, steps * engine().fixedDeltaTime()});
-        if (item->kind == RoadItem::Kind::Gate) {
-            ++gatesPassed;
-            RoadLifecycle::requestEntry(*GameManager::Instance()->playerController, other.gameObject());
-        }
+        if (item->kind == RoadItem::Kind::Gate) ++gatesPassed;
     }
 };
 
@@ -293,13 +264,15 @@ TEST(RoadRun, WholeSongDrivenToTheFinishWithARollingWindow) {
     follow->runController = &pc.gameObject();
 
     bool finished = false;
-    size_t maxLive = 0, minLive = window;
+    size_t maxAhead = 0, minAhead = window;
     const float dt = engine.fixedDeltaTime();
     for (int frame = 0; frame < 90 / dt && !finished; ++frame) {
         road.world.step(1, dt);
-        const size_t live = road.items().size();
-        maxLive = std::max(maxLive, live);
-        if (pc.BeatCreated < length - 1) minLive = std::min(minLive, live);
+        const float bodyZ = body->transform().position().z;
+        size_t ahead = 0;
+        for (SceneObject* item : road.items()) ahead += item->transform().position().z >= bodyZ;
+        maxAhead = std::max(maxAhead, ahead);
+        if (pc.run().placedEntries() < length) minAhead = std::min(minAhead, ahead);
         finished = !probe->reached.empty() && probe->reached.back().kind == RoadItem::Kind::Finish;
         ASSERT_EQ(road.tiles().size(), 61u);
     }
@@ -315,15 +288,13 @@ TEST(RoadRun, WholeSongDrivenToTheFinishWithARollingWindow) {
     for (auto& [entry, count] : met) EXPECT_EQ(count, 1) << "entry " << entry;
     EXPECT_GE(static_cast<int>(met.size()), length - 1);
 
-    // The window: about thirty live items, one new entry per item gone or gate passed.
+    // The window: thirty entries ahead of the body, whatever is still drawn behind it.
     EXPECT_LE(window, 30u);
-    EXPECT_LE(maxLive, window + 1) << "the last request lays the last entry and the finish";
-    EXPECT_GE(minLive, window);
+    EXPECT_LE(maxAhead, window + 1) << "the last entry comes with the finish";
+    EXPECT_GE(minAhead + 1, window) << "an entry is placed once the body is past the one before";
     const auto removed = RoadWorld::events("item_removed");
-    int asked = 0;
-    for (const auto& e : removed) asked += e["requested"].get<bool>();
     EXPECT_GT(probe->gatesPassed, 8);
-    EXPECT_EQ(pc.BeatCreated, 29 + asked + probe->gatesPassed);
+    EXPECT_EQ(pc.run().placedEntries(), length);
     EXPECT_EQ(RoadWorld::events("item_placed").size(), road.items().size() + removed.size());
 
     // Still the same 61 tiles, now one unbroken strip around the body.

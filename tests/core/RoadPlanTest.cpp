@@ -59,19 +59,16 @@ uint64_t digestOf(const std::vector<nlohmann::json>& placed) {
     return h;
 }
 
-// Places the whole song (and, endless, a second lap), one entry per removal as a run does.
+// Places the whole song (and, endless, a second lap).
 std::vector<nlohmann::json> placeAll(RoadWorld& road, const SongCase& c) {
     PlayerController& pc = road.controller();
     const std::vector<Onset> song = makeSong(c);
     road.setSong(c.levelType, song, c.bpm, song.back().timeSeconds + 5);
     pc.StoreInfo();
-    auto drain = [&] {
-        while (pc.BeatCreated + 1 < static_cast<int>(pc.BeatTimer.size())) pc.CreateCollectibles();
-    };
-    drain();
+    road.placeWholeLap();
     if (c.endless) {
         pc.StartAgain();
-        drain();
+        road.placeWholeLap();
     }
     return RoadWorld::events("item_placed");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -140,6 +141,16 @@ public:
         rhythm = data;
         controller().track = std::shared_ptr<const OnsetTrack>(data, data->onsetTrack());
         controller().trackForBmp = std::shared_ptr<const BeatTrack>(data, data->beatTrack());
+    }
+
+    // Places the rest of the current lap, as the run does once the vehicle is past its end; the
+    // controller stays where it is.
+    void placeWholeLap() {
+        Transform& at = controller().transform();
+        const Vec3 was = at.position();
+        at.setPosition({was.x, was.y, std::numeric_limits<float>::max()});
+        controller().placeAhead();
+        at.setPosition(was);
     }
 
     // Live placed items, by entry.

@@ -106,7 +106,7 @@ TEST(TrackBuilder, EveryKeptOnsetButTheLastIsMetOnTime) {
     const size_t length = pc.BeatTimer.size();
     ASSERT_EQ(length + 1, pc.AllBeatTimer.size());
     ASSERT_GT(length, 300u);
-    while (pc.BeatCreated + 1 < static_cast<int>(length)) pc.CreateCollectibles();
+    road.placeWholeLap();
 
     std::set<int> entries;
     float finishZ = 0;
@@ -144,7 +144,7 @@ TEST_P(PlacementPattern, GatesEverySixteenAndCollectiblesBetween) {
     // 34 onsets: 33 entries, so the counting pass ends with CoinCreated back at 0 (at the gate).
     road.setSong(2, test::onsetsAt(test::timesWithGaps(GetParam().gap, {GetParam().gap}, 34)), 120, 60);
     pc.StoreInfo();
-    while (pc.BeatCreated < 33) pc.CreateCollectibles();
+    road.placeWholeLap();
 
     std::vector<std::optional<Kind>> expected;
     int run = 0, collectibles = 0;
@@ -263,6 +263,35 @@ TEST(TrackBuilder, StartAgainLaysTheSongBeyondTheFinish) {
         if (o->CompareTag("ChangeToColor2")) secondGate = o;
     ASSERT_NE(secondGate, nullptr);
     EXPECT_GT(secondGate->transform().position().z, finishZ);
+}
+
+// No render system at all: the fixed steps alone place the road ahead of the controller, every
+// entry and the finish by the time it drives past the end, and never more than the window ahead.
+TEST(TrackBuilder, FixedStepsPlaceTheWholeRoadWithNothingDrawing) {
+    RoadWorld road;
+    PlayerController& pc = road.controller();
+    std::vector<Onset> onsets;
+    for (int i = 0; i < 200; ++i) onsets.push_back({0.5f + 0.4f * static_cast<float>(i), 0.9f});
+    const float bpm = 100;
+    road.setSong(2, onsets, bpm, 90);
+    pc.StoreInfo();
+    const int length = static_cast<int>(pc.BeatTimer.size());
+    const float dt = road.world.engine().fixedDeltaTime();
+    size_t mostAhead = 0;
+    for (float z = 66; z < pc.PositionZ + 50 || pc.run().placedEntries() < length; z += bpm * dt) {
+        pc.transform().setPosition({0, 0, z});
+        road.world.step(1, dt);
+        size_t ahead = 0;
+        for (const auto& e : RoadWorld::events("item_placed")) ahead += e["z"].get<float>() >= z;
+        mostAhead = std::max(mostAhead, ahead);
+        ASSERT_LT(z, 66 + bpm * 100) << "the road was not placed";
+    }
+    const auto placed = RoadWorld::events("item_placed");
+    std::set<int> entries;
+    for (const auto& e : placed) EXPECT_TRUE(entries.insert(e["entry"].get<int>()).second);
+    EXPECT_EQ(static_cast<int>(entries.size()), length + 1) << "every entry (all long gaps) and the finish";
+    EXPECT_EQ(placed.back()["kind"], "finish");
+    EXPECT_LE(mostAhead, static_cast<size_t>(Run::kAheadEntries) + 1);
 }
 
 }  // namespace
