@@ -30,6 +30,7 @@
 #include "platform/rhythm/RhythmPlayer.h"
 #include "run/LevelRules.h"
 #include "ui/UIManager.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -38,7 +39,7 @@ namespace {
 constexpr size_t kProbeChars = 80;
 constexpr int kSuggestionLevels = 17;  // the replay suggestion draws from 1..17
 
-std::string percent(int value) { return std::to_string(value) + "%"; }
+std::string percent(int value) { return NumberFormat::current().percent(value); }
 
 int storedLevel() { return Prefs().GetInt("LevelNumber", 0); }
 

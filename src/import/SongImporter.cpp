@@ -15,6 +15,7 @@
 #include "platform/files/StoragePaths.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -109,7 +110,7 @@ bool SongImporter::DropFile(const std::string& path) {
 }
 
 std::string SongImporter::progressText(float progress) {
-    return std::to_string(static_cast<int>(std::trunc(progress * 100.0f))) + "%";
+    return NumberFormat::current().percent(static_cast<int>(std::trunc(progress * 100.0f)));
 }
 
 std::string SongImporter::reasonFor(const std::string& errorText) {

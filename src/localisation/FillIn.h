@@ -8,9 +8,7 @@
 namespace zantiro {
 
 // `pattern` with {n} replaced by the n-th value. Digits in the values are written in the
-// current language's digits (Persian uses its own).
+// current language's digits (Persian uses its own); format numbers with NumberFormat first.
 std::string FillIn(const std::string& pattern, std::initializer_list<std::string> values);
-// ASCII digits of `s` as the given language writes them.
-std::string LocalDigits(const std::string& s, int language);
 
 }  // namespace zantiro

@@ -27,6 +27,7 @@
 #include "player/SongSync.h"
 #include "run/LevelRules.h"
 #include "ui/UIManager.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -463,9 +464,7 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
         if (gm->CountPerfect != 0 && gm->CountPerfect % kStreakStep == 0) ++gm->IncreasePerfect;
         if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(gm->IncreasePerfect);
         if (ui && ui->LbLGetScore) {
-            std::string text = std::to_string(gm->IncreasePerfect);
-            text.insert(text.begin(), '+');  // not "+" + s: GCC 12 misreads that (-Wrestrict)
-            ui->LbLGetScore->setText(std::move(text));
+            ui->LbLGetScore->setText(NumberFormat::current().signedInteger(gm->IncreasePerfect));
             if (auto* anim = ui->LbLGetScore->GetComponent<UIAnimator>()) anim->Play("ScoreGotAnim");
         }
         // The fill shows the streak against 20 and runs past full after that.

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "selection/ShopItem.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -221,7 +222,7 @@ void Carousel::refreshLabels() {
     ShopItem* r = itemOf(current_.get());
     const bool coins = interval <= 1 || frame % interval == 0;
     const bool title = interval <= 1 || frame % interval == 1;
-    if (coins && totalCoins) totalCoins->setText(std::to_string(wallet()));
+    if (coins && totalCoins) totalCoins->setText(NumberFormat::current().integer(wallet()));
     if (title && Title && r) Title->setText(r->displayName());
 }
 
@@ -238,7 +239,7 @@ void Carousel::refreshButtons() {
     if (r->isFree) {
         hide(priceText, priceImg);
     } else {
-        if (priceText) priceText->setText(std::to_string(r->price));
+        if (priceText) priceText->setText(NumberFormat::current().integer(r->price));
         show(priceText, priceImg);
     }
     if (current_.get() == lastCurrent_.get()) return;

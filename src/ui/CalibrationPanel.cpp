@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Selection.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -141,14 +142,13 @@ void CalibrationPanel::Tap() {
     if (!r.accepted) {
         if (resultText)
             resultText->setText(FillIn(MultiLanguageText::Text("tapsuneven"),
-                                       {std::to_string(std::lround(r.spreadMs)), std::to_string(std::lround(kMaxSpreadMs))}));
+                                       {NumberFormat::current().integer(std::lround(r.spreadMs)), NumberFormat::current().integer(std::lround(kMaxSpreadMs))}));
         Log::info("calibration refused: spread " + std::to_string(r.spreadMs) + " ms");
         return;
     }
     Prefs().SetInt("AudioOffsetMs", r.offsetMs);
     if (Mixer* mixer = Engine::current().services().mixer) mixer->setHeardOffsetSeconds(r.offsetMs / 1000.0);
-    std::string ms = std::to_string(r.offsetMs);
-    if (r.offsetMs > 0) ms.insert(ms.begin(), '+');
+    const std::string ms = NumberFormat::current().signedInteger(r.offsetMs);
     if (resultText) resultText->setText(FillIn(MultiLanguageText::Text("offsetstored"), {ms}));
     Log::event({{"event", "calibration"}, {"offset_ms", r.offsetMs}, {"spread_ms", r.spreadMs}});
 }
@@ -156,7 +156,7 @@ void CalibrationPanel::Tap() {
 void CalibrationPanel::showCount() {
     if (countText)
         countText->setText(FillIn(MultiLanguageText::Text("tapcount"),
-                                  {std::to_string(offsets_.size()), std::to_string(kTapsNeeded)}));
+                                  {NumberFormat::current().integer(static_cast<long long>(offsets_.size())), NumberFormat::current().integer(kTapsNeeded)}));
 }
 
 }  // namespace zantiro

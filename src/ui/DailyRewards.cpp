@@ -10,6 +10,7 @@
 #include "platform/services/Calendar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -111,7 +112,7 @@ void DailyRewards::refresh() {
     if (claimButton) claimButton->interactable = open;
     if (dayLabel) {
         dayLabel->setText(open ? FillIn(MultiLanguageText::Text("daycoins"),
-                                        {std::to_string(nextDay()), std::to_string(rewardCoins(nextDay()))})
+                                        {NumberFormat::current().integer(nextDay()), NumberFormat::current().signedInteger(rewardCoins(nextDay()))})
                                : MultiLanguageText::Text("comebacktomorrow"));
     }
 }

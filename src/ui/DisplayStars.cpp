@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -35,7 +36,7 @@ void DisplayStars::Fill() {
             case 1: show(video); break;
             case 2:
                 show(coin, price);
-                if (Label* l = price.get()) l->setText(std::to_string(Prefs().GetInt(UIManager::priceKey(level, type), 0)));
+                if (Label* l = price.get()) l->setText(NumberFormat::current().integer(Prefs().GetInt(UIManager::priceKey(level, type), 0)));
                 break;
             default: break;
         }

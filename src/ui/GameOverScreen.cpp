@@ -16,6 +16,7 @@
 #include "run/LevelRules.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -48,17 +49,17 @@ void UIManager::SaveMeSkip() {
     // 1-2: collected items and the coins they earn. The coins are stored at once (a game quit
     // during the count keeps them); the count on screen only shows them, one per frame, from the
     // wallet before. A run that earned nothing still gets one.
-    if (Collected) Collected->setText(std::to_string(collected));
+    if (Collected) Collected->setText(NumberFormat::current().integer(collected));
     GiveCoin = total > 0 ? collected * kCoinsForAll / total : 0;
     if (CoinManager* coins = CoinManager::Instance()) {
         CoinsBefore = coins->Coins;
         coins->AddCoins(std::max(GiveCoin, 1));
     }
-    if (RunCoins) RunCoins->setText("+0");  // the run's own coins; GameOverCoins is the wallet
+    if (RunCoins) RunCoins->setText(NumberFormat::current().signedInteger(0));  // the run's own coins; GameOverCoins is the wallet
     StartRoutine(CoinAnimation());
     // 3
-    if (Overscore) Overscore->setText(std::to_string(runScore));
-    if (OverbestScore) OverbestScore->setText(std::to_string(best));
+    if (Overscore) Overscore->setText(NumberFormat::current().integer(runScore));
+    if (OverbestScore) OverbestScore->setText(NumberFormat::current().integer(best));
     setShown(bestbadge, newBest);
     // 4
     PauseGame::resume();
@@ -155,11 +156,9 @@ Routine UIManager::CoinAnimation() {
         co_await WaitForSeconds{0.01f};
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->tick);
         GivenCoin += 1;
-        if (GameOverCoins && CoinsBefore >= 0) GameOverCoins->setText(std::to_string(CoinsBefore + GivenCoin));
+        if (GameOverCoins && CoinsBefore >= 0) GameOverCoins->setText(NumberFormat::current().integer(CoinsBefore + GivenCoin));
         if (RunCoins) {
-            std::string earned = std::to_string(GivenCoin);
-            earned.insert(earned.begin(), '+');  // not "+" + s: GCC 12 misreads that (-Wrestrict)
-            RunCoins->setText(std::move(earned));
+            RunCoins->setText(NumberFormat::current().signedInteger(GivenCoin));
         }
     } while (GivenCoin < GiveCoin);
     CoinsBefore = -1;

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -61,7 +62,7 @@ void LevelManage::showBestScore() {
         SceneObject* o = child("Best_Score");
         BestScore = o ? o->GetComponent<Label>() : nullptr;
     }
-    if (BestScore) BestScore->setText(std::to_string(bestScoreOf(no)));
+    if (BestScore) BestScore->setText(NumberFormat::current().integer(bestScoreOf(no)));
 }
 
 void LevelManage::showFinishedMarks() {

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -30,7 +31,7 @@ void stopMusic() {
 }  // namespace
 
 std::string LevelSong::progressText(float fraction) {
-    return std::to_string(static_cast<int>(fraction * 100)) + "%";
+    return NumberFormat::current().percent(static_cast<int>(fraction * 100));
 }
 
 void LevelSong::Awake() {

@@ -8,12 +8,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "ui/UIManager.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
 void RadialProgress::OnEnable() {
     CountSecond = kSeconds;
-    if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
+    if (ProgressIndicator) ProgressIndicator->setText(NumberFormat::current().integer(CountSecond));
     knock();
     StartRoutine(WaitForRealTime(1));
     StartRoutine(FillProgress(kSeconds));
@@ -34,7 +35,7 @@ Routine RadialProgress::WaitForRealTime(float delay) {
         }
         CountSecond -= 1;
         if (CountSecond <= 3 && Skip) Skip->SetActive(true);
-        if (ProgressIndicator) ProgressIndicator->setText(std::to_string(CountSecond));
+        if (ProgressIndicator) ProgressIndicator->setText(NumberFormat::current().integer(CountSecond));
         knock();
         end += 1;
     }

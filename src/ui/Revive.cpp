@@ -10,11 +10,12 @@
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
 void UIManager::ShowGameOverUI() {
-    if (SaveMeViewCoins) SaveMeViewCoins->setText(std::to_string(revivePrice()));
+    if (SaveMeViewCoins) SaveMeViewCoins->setText(NumberFormat::current().integer(revivePrice()));
     placeRestart(0);  // alone under the offer: centred
     show(header, score, restartBtn, SaveMEUI);  // showing SaveMEUI starts the countdown
     hide(playBtn, MainButtons, BottomPanel);

@@ -20,6 +20,7 @@
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -87,7 +88,7 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::showWallet() {
-    const std::string coins = std::to_string(wallet());
+    const std::string coins = NumberFormat::current().integer(wallet());
     if (GameViewCoins) GameViewCoins->setText(coins);
     if (coinText) coinText->setText(coins);
     if (SettingcoinText) SettingcoinText->setText(coins);
@@ -264,7 +265,7 @@ void UIManager::HideLoading() {
 void UIManager::Update() {
     const long long r = interval > 0 ? Time::frameCount() % interval : 0;
     if (r == 0 && shown(GameOverUI) && GameOverCoins && CoinsBefore < 0)
-        GameOverCoins->setText(std::to_string(wallet()));
+        GameOverCoins->setText(NumberFormat::current().integer(wallet()));
 
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = runController();
@@ -276,7 +277,7 @@ void UIManager::Update() {
         // the read-out would run backwards.
         const long long d = std::max(shownDistance_, std::llrint(static_cast<double>(z) - kDistanceOrigin));
         shownDistance_ = d;
-        const std::string distance = FillIn(MultiLanguageText::Text("distancem"), {std::to_string(d)});
+        const std::string distance = FillIn(MultiLanguageText::Text("distancem"), {NumberFormat::current().integer(d)});
         if (LblDistance) LblDistance->setText(distance);
         if (LblDistanceOver) LblDistanceOver->setText(distance);
         if (CollectIcon) CollectIcon->color = PlayerController::effectColor(pc->ColorNo);
@@ -295,7 +296,7 @@ void UIManager::Update() {
             show(BtnPlayMySong);
             hide(PlayMySong);
         }
-        if (coinText) coinText->setText(std::to_string(wallet()));
+        if (coinText) coinText->setText(NumberFormat::current().integer(wallet()));
     }
 }
 
@@ -303,9 +304,9 @@ void UIManager::OnScoreUpdated(int /*newScore*/) {
     if (scoreAnimator) scoreAnimator->SetTrigger("NewScore");
     ScoreManager* sc = ScoreManager::Instance();
     if (!sc) return;
-    if (score) score->setText(std::to_string(sc->Score));
+    if (score) score->setText(NumberFormat::current().integer(sc->Score));
     // The score service raises the event before it raises the high score: a new best shows now.
-    if (bestScore) bestScore->setText(std::to_string(std::max(sc->HighScore, sc->Score)));
+    if (bestScore) bestScore->setText(NumberFormat::current().integer(std::max(sc->HighScore, sc->Score)));
 }
 
 // ---- other flow operations

@@ -18,6 +18,7 @@
 #include "ui/Toast.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
+#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -73,11 +74,10 @@ void UIManager::refreshSettingScreen() {
     SetSensitivity();
     SetVibration();
     SetColourBlind();
-    if (SettingcoinText) SettingcoinText->setText(std::to_string(CoinManager::Instance() ? CoinManager::Instance()->Coins : 0));
+    if (SettingcoinText) SettingcoinText->setText(NumberFormat::current().integer(CoinManager::Instance() ? CoinManager::Instance()->Coins : 0));
     if (AudioOffsetText) {
         const int ms = Prefs().GetInt("AudioOffsetMs", 0);
-        std::string t = std::to_string(ms);
-        if (ms > 0) t.insert(t.begin(), '+');
+        const std::string t = NumberFormat::current().signedInteger(ms);
         AudioOffsetText->setText(FillIn(MultiLanguageText::Text("milliseconds"), {t}));
     }
 }

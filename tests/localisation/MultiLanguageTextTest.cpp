@@ -211,7 +211,7 @@ namespace {
 
 TEST_F(Store, NumbersGoWhereEachLanguagePutsThem) {
     store().SetLanguage(11);
-    EXPECT_EQ(FillIn(MultiLanguageText::Text("daycoins"), {"3", "25"}), "3日目：+25コイン");
+    EXPECT_EQ(FillIn(MultiLanguageText::Text("daycoins"), {"3", "+25"}), "3日目：+25コイン");
     store().SetLanguage(14);  // Persian writes its own digits
     EXPECT_EQ(FillIn("{2} / {1}", {"12", "7"}), "۷ / ۱۲");
     EXPECT_EQ(FillIn("{3}{1}", {"x"}), "x");  // a value not given leaves nothing

@@ -822,6 +822,7 @@ void UiSystem::drawNode(const Node& n) {
                                     : l->align == TextAlign::Right ? TextAlign::Left
                                                                    : l->align;
             st.align = static_cast<TextAlignment>(align);
+            st.rtlBase = n.rtl;
             st.bold = l->bold;
             float stretchX = n.kx / n.canvasScale, stretchY = n.ky / n.canvasScale;
             bool fits = true;

@@ -137,11 +137,17 @@ private:
         std::vector<FriBidiLevel> levels(chars.size());
         fribidi_get_bidi_types(str.data(), n, types.data());
         fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
-        FriBidiParType base = FRIBIDI_PAR_ON;
+        FriBidiParType base = style_.rtlBase ? FRIBIDI_PAR_WRTL : FRIBIDI_PAR_ON;
         if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
             std::fill(levels.begin(), levels.end(), 0);
         for (size_t i = 0; i < chars.size(); ++i) chars[i].level = levels[i];
         if (first) out.rtlParagraph = FRIBIDI_IS_RTL(base);
+        // The direction marks and isolates have done their work: they draw nothing.
+        std::erase_if(chars, [](const CharInfo& c) { return Unicode::isBidiControl(c.cp); });
+        if (chars.empty()) {
+            out.lines.push_back({});
+            return;
+        }
 
         assignFaces(chars, out.missingGlyphs);
 
@@ -342,7 +348,7 @@ std::string cacheKey(const std::string& text, const TextStyle& s, HanVariant fal
     std::string k = text;
     k.push_back('\0');
     k += std::to_string(s.sizePx) + ',' + std::to_string(s.wrapWidth) + ',' +
-         std::to_string(static_cast<int>(s.align)) + ',' + (s.bold ? '1' : '0') + ',' +
+         std::to_string(static_cast<int>(s.align)) + ',' + (s.bold ? '1' : '0') + (s.rtlBase ? 'r' : 'l') + ',' +
          std::to_string(static_cast<int>(s.han == HanVariant::Auto ? fallback : s.han));
     return k;
 }

@@ -37,6 +37,7 @@ struct TextStyle {
     TextAlignment align = TextAlignment::Center;
     bool bold = false;
     HanVariant han = HanVariant::Auto;  // Auto: kana picks Japanese, hangul Korean, else the default
+    bool rtlBase = false;  // a paragraph with no strong character (digits, signs) reads right to left
 };
 
 struct TextCacheStats {

@@ -21,6 +21,12 @@ public:
     // Combining marks (including Thai vowel and tone marks): never start a line or a run.
     static bool isMark(char32_t cp);
     static bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
+    // Direction marks, embeddings and isolates (LRM, RLM, ALM, LRE..RLO, LRI..PDI): they steer the
+    // bidi algorithm and draw nothing.
+    static bool isBidiControl(char32_t cp) {
+        return cp == 0x200E || cp == 0x200F || cp == 0x061C || (cp >= 0x202A && cp <= 0x202E) ||
+               (cp >= 0x2066 && cp <= 0x2069);
+    }
     // Ideographs and kana may break on either side, like spaces elsewhere.
     static bool breaksAround(char32_t cp);
     // The OpenType script tag HarfBuzz shapes a run with ("Latn", "Arab", ...).
