@@ -7,14 +7,15 @@
 #include "core/SoundManager.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
-#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/PermissionService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/Label.h"
 #include "ui/AppInfo.h"
+#include "ui/BoardView.h"
 #include "ui/DailyRewards.h"
+#include "ui/LocalBoard.h"
 #include "ui/Toast.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
@@ -154,6 +155,7 @@ void UIManager::HideCalibration() {
 }
 
 bool UIManager::BackPressed() {
+    if (mainCanvas && BoardView::close(*mainCanvas)) return true;
     if (shown(CalibrationUI)) {
         HideCalibration();
         return true;
@@ -329,8 +331,14 @@ void UIManager::ButtonClickSound() {
 
 // ---- game services
 
+// The player's bests in every level and type, from the preference store.
 void UIManager::ShowLeaderboardUI() {
-    if (GameServices* g = engine().services().gameServices) g->showLeaderboards();
+    if (!mainCanvas) return;
+    SoundManager* sm = SoundManager::Instance();
+    const int levels = sm ? static_cast<int>(sm->LevelSongname.size()) : 0;
+    BoardView::show(*mainCanvas,
+                    LocalBoard::table(LocalBoard::rows(Prefs(), levels), [this](int n) { return songName(n); }));
+    logScreen("leaderboards");
 }
 
 void UIManager::ShowAchievementsUI() {

@@ -94,6 +94,7 @@ TEST(TextTable, EveryLanguageHasEveryKeyTranslated) {
         {"vibration", "de"}, {"vibration", "sv"}, {"distance", "fr"}, {"score", "nl"}, {"score", "fr"},
         {"level", "nl"}, {"level", "de"}, {"level", "id"},
         {"garage", "nl"}, {"garage", "fr"}, {"garage", "de"}, {"garage", "it"}, {"garage", "sv"},
+        {"mode", "fr"}, {"mode", "id"},
     };
     ASSERT_GE(table().keys().size(), 45u);
     for (const std::string& key : table().keys()) {

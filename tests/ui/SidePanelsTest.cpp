@@ -1,6 +1,7 @@
 // The daily-reward record and claim, the stored switches applied at start, the game-services
 // screens.
 #include "UiScene.h"
+#include "localisation/MultiLanguageText.h"
 #include "ui/DailyRewards.h"
 
 namespace zantiro {
@@ -99,8 +100,39 @@ TEST_F(SidePanelsTest, AchievementsFirstSignInThenShow) {
     EXPECT_EQ(world.gameServices().achievementShows(), 0);
     ui().ShowAchievementsUI();
     EXPECT_EQ(world.gameServices().achievementShows(), 1);
+}
+
+// The leaderboard screen names the level and its type in the player's language, with the best
+// kept for each; Escape closes it before anything behind it.
+TEST_F(SidePanelsTest, LeaderboardsListLevelNamesTypesAndBestsInThePlayersLanguage) {
+    world.prefs().SetInt(ScoreManager::highScoreKey(1, 2), 524);
+    world.prefs().SetInt(ScoreManager::highScoreKey(3, 5), 77);
+    world.prefs().SetInt(ScoreManager::highScoreKey(3, 4), 0);  // an entry never beaten is no score
+    load();
+    ui().ShowSetting();
+    MultiLanguageText::StoreText(7);  // Deutsch
     ui().ShowLeaderboardUI();
-    EXPECT_EQ(world.gameServices().leaderboardShows(), 1);
+    frames(1);
+    const std::string row = "Canvas/BoardView/List/Content/Row";
+    EXPECT_EQ(text(row + "1/Cell1"), "First Light");
+    EXPECT_EQ(text(row + "1/Cell2"), "NORMAL");
+    EXPECT_EQ(text(row + "1/Cell3"), "524");
+    EXPECT_EQ(text(row + "2/Cell1"), "Third Rail");
+    EXPECT_EQ(text(row + "2/Cell2"), "ENDLOS");
+    EXPECT_EQ(text(row + "2/Cell3"), "77");
+    EXPECT_EQ(Engine::current().Find(row + "3"), nullptr);
+    EXPECT_EQ(text("Canvas/BoardView/Title"), MultiLanguageText::Text("leaderboards"));
+    EXPECT_EQ(tappable(), std::vector<std::string>{"Canvas/BoardView/Close"});  // nothing behind takes a tap
+    EXPECT_TRUE(ui().BackPressed());
+    frames(1);
+    EXPECT_EQ(Engine::current().Find("Canvas/BoardView"), nullptr);
+    EXPECT_TRUE(visible("Canvas/SettingScreen"));
+
+    world.prefs().DeleteAll();
+    ui().ShowLeaderboardUI();
+    frames(1);
+    EXPECT_TRUE(visible("Canvas/BoardView/Empty"));
+    EXPECT_EQ(text("Canvas/BoardView/Empty"), MultiLanguageText::Text("noscoresyet"));
 }
 
 }  // namespace

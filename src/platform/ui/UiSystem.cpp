@@ -423,14 +423,14 @@ bool UiSystem::handlePointer(Input& in) {
                 float dx = s->horizontal ? d.x / unitPx.x : 0, dy = s->vertical ? d.y / unitPx.y : 0;
                 if (s->movementType == MovementType::Elastic) {
                     // Past an end the content follows the finger less and less.
-                    auto over = [](float lo, float hi, float vlo, float vhi) {
-                        if (hi - lo <= vhi - vlo) return lo - vlo;
+                    auto over = [](float lo, float hi, float vlo, float vhi, bool startHigh) {
+                        if (hi - lo <= vhi - vlo) return startHigh ? hi - vhi : lo - vlo;
                         if (lo > vlo) return lo - vlo;
                         if (hi < vhi) return hi - vhi;
                         return 0.0f;
                     };
-                    float ox = over(content.x0 + dx, content.x1 + dx, view.x0, view.x1);
-                    float oy = over(content.y0 + dy, content.y1 + dy, view.y0, view.y1);
+                    float ox = over(content.x0 + dx, content.x1 + dx, view.x0, view.x1, false);
+                    float oy = over(content.y0 + dy, content.y1 + dy, view.y0, view.y1, true);
                     if (ox != 0 && s->horizontal) dx += rubber(ox, view.width()) - ox;
                     if (oy != 0 && s->vertical) dy += rubber(oy, view.height()) - oy;
                 }
@@ -620,14 +620,15 @@ void UiSystem::updateScrollViews(float dt) {
             continue;
         }
         // How far the content is past its ends (0 inside).
-        auto over = [](float lo, float hi, float vlo, float vhi) {
-            if (hi - lo <= vhi - vlo) return lo - vlo;  // shorter than the view: rests at the start
+        // A list shorter than its view rests at its start: the left end, or the top (y grows up).
+        auto over = [](float lo, float hi, float vlo, float vhi, bool startHigh) {
+            if (hi - lo <= vhi - vlo) return startHigh ? hi - vhi : lo - vlo;
             if (lo > vlo) return lo - vlo;
             if (hi < vhi) return hi - vhi;
             return 0.0f;
         };
-        Vec2 offset{s->horizontal ? over(content.x0, content.x1, view.x0, view.x1) : 0,
-                    s->vertical ? over(content.y0, content.y1, view.y0, view.y1) : 0};
+        Vec2 offset{s->horizontal ? over(content.x0, content.x1, view.x0, view.x1, false) : 0,
+                    s->vertical ? over(content.y0, content.y1, view.y0, view.y1, true) : 0};
         Vec2 move;
         if (!beingDragged && dt > 0) {
             for (int axis = 0; axis < 2; ++axis) {
@@ -652,8 +653,8 @@ void UiSystem::updateScrollViews(float dt) {
         }
         if (s->movementType == MovementType::Clamped) {
             // Never past an end, dragged or not.
-            float ox = s->horizontal ? over(content.x0 + move.x, content.x1 + move.x, view.x0, view.x1) : 0;
-            float oy = s->vertical ? over(content.y0 + move.y, content.y1 + move.y, view.y0, view.y1) : 0;
+            float ox = s->horizontal ? over(content.x0 + move.x, content.x1 + move.x, view.x0, view.x1, false) : 0;
+            float oy = s->vertical ? over(content.y0 + move.y, content.y1 + move.y, view.y0, view.y1, true) : 0;
             move.x -= ox;
             move.y -= oy;
             if (ox != 0) s->velocity.x = 0;

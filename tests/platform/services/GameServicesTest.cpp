@@ -101,23 +101,16 @@ TEST(GameServices, ADamagedFileIsMovedAsideAndNewBestsAreKeptAgain) {
     }
 }
 
-TEST(GameServices, LeaderboardScreenListsTheBestScoresAndCloses) {
+TEST(GameServices, AchievementsScreenShowsAndCloses) {
     test::TempDir dir;
     ComponentRegistry registry;
     Engine engine(registry, ".");
     SqliteGameServices g(dir / "leaderboards.db", &engine);
-    g.reportScore("lb_a", 100);
-    g.showLeaderboards();
-    ASSERT_NE(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Row1"), nullptr);
-    EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Row2"), nullptr);
-    g.showAchievements();  // replaces the leaderboard screen
-    engine.Frame(0.02f);
-    EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Row1"), nullptr);
+    g.showAchievements();
     ASSERT_NE(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Empty"), nullptr);
     engine.FindIncludingInactive("GameServicesScreen/Backdrop/Close")->GetComponent<Button>()->Click();
     engine.Frame(0.02f);
     EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen"), nullptr);
-    EXPECT_EQ(g.leaderboardShows(), 1);
     EXPECT_EQ(g.achievementShows(), 1);
 }
 

@@ -357,6 +357,23 @@ TEST_F(ScrollTest, ARightToLeftListStartsAtItsRightEndAndScrollsTowardsTheLeft) 
     EXPECT_NEAR(ui_.screenRect(content_->gameObject()).x0, view.x0, 0.5f) << "the far end at the left edge";
 }
 
+// A vertical list shorter than its view rests at the top, where a list is read from.
+TEST_F(UiToolkitTest, AShortVerticalListRestsAtTheTopOfItsView) {
+    SceneObject* view = element("List", canvas_, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    auto* scroll = view->AddComponent<ScrollView>();
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    SceneObject* content = element("Content", view, {0.5f, 1}, {0, 0}, {400, 100});
+    content->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    content->GetComponent<RectTransform>()->anchoredPosition = {0, -150};  // pushed down by hand
+    scroll->content = content->ref();
+    for (MovementType m : {MovementType::Elastic, MovementType::Clamped}) {
+        scroll->movementType = m;
+        for (int i = 0; i < 120; ++i) frame();
+        EXPECT_NEAR(ui_.screenRect(*content).y1, ui_.screenRect(*view).y1, 0.5f) << static_cast<int>(m);  // y grows up
+    }
+}
+
 TEST_F(UiToolkitTest, ScoreGotAnimShowsAnInvisibleLabelThenHidesIt) {
     SceneObject* o = element("LbLGetScore", canvas_, {0.5f, 0.5f}, {0, 0}, {200, 60});
     auto* l = o->AddComponent<Label>();

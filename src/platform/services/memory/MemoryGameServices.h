@@ -23,18 +23,16 @@ public:
         for (auto& [id, s] : best_) out.push_back({id, s});
         return out;
     }
-    void showLeaderboards() override { ++leaderboardShows_; }
     void showAchievements() override { ++achievementShows_; }
 
     const std::vector<LeaderboardScore>& reports() const { return reports_; }
-    int leaderboardShows() const { return leaderboardShows_; }
     int achievementShows() const { return achievementShows_; }
 
 private:
     bool initialized_ = false;
     std::vector<LeaderboardScore> reports_;
     std::map<std::string, long long> best_;
-    int leaderboardShows_ = 0, achievementShows_ = 0;
+    int achievementShows_ = 0;
 };
 
 }  // namespace zantiro

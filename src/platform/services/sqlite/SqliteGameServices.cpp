@@ -114,14 +114,6 @@ std::vector<LeaderboardScore> SqliteGameServices::bestScores() {
     return out;
 }
 
-void SqliteGameServices::showLeaderboards() {
-    ++leaderboardShows_;
-    if (!screen_) return;
-    std::vector<std::string> rows;
-    for (const LeaderboardScore& s : bestScores()) rows.push_back(s.leaderboardId + "   " + std::to_string(s.score));
-    screen_->show("LEADERBOARDS", rows, "No scores yet");
-}
-
 void SqliteGameServices::showAchievements() {
     ++achievementShows_;
     if (screen_) screen_->show("ACHIEVEMENTS", {}, "No achievements yet");

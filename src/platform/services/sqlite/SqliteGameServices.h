@@ -1,6 +1,6 @@
 // Game services on this machine: the leaderboards in an SQLite file of their own in the data
 // folder (one row per board: its id and the best score reported), and, when an engine is given,
-// the leaderboard and achievements screens drawn by GameServicesScreen. A damaged file is moved
+// the achievements screen drawn by GameServicesScreen. A damaged file is moved
 // aside with its journal as the preference store does and fresh boards are started; a file that
 // cannot be used for another reason (full disk, read-only) stays as it is, and the boards are
 // kept in memory for this run.
@@ -31,13 +31,11 @@ public:
     void initialize() override { initialized_ = true; }
     void reportScore(const std::string& leaderboardId, long long score) override;
     std::vector<LeaderboardScore> bestScores() override;
-    void showLeaderboards() override;
     void showAchievements() override;
 
     bool persistent() const { return persistent_; }
     // Where a damaged file found at opening was moved; empty when none was.
     const std::filesystem::path& movedAsideTo() const { return movedAside_; }
-    int leaderboardShows() const { return leaderboardShows_; }
     int achievementShows() const { return achievementShows_; }
     GameServicesScreen* screen() const { return screen_.get(); }
 
@@ -52,7 +50,7 @@ private:
     bool initialized_ = false;
     bool reported_ = false;
     std::unique_ptr<GameServicesScreen> screen_;
-    int leaderboardShows_ = 0, achievementShows_ = 0;
+    int achievementShows_ = 0;
 };
 
 }  // namespace zantiro

@@ -1,0 +1,46 @@
+#include "ui/LocalBoard.h"
+
+#include "core/ScoreManager.h"
+#include "localisation/MultiLanguageText.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace zantiro {
+
+std::vector<BoardRow> LocalBoard::rows(PreferenceStore& prefs, int levelCount) {
+    std::vector<BoardRow> out;
+    for (int level = 1; level <= levelCount; ++level)
+        for (int type : kTypes) {
+            const std::string key = ScoreManager::highScoreKey(level, type);
+            const int best = key.empty() ? 0 : prefs.GetInt(key, 0);
+            if (best > 0) out.push_back({level, type, best});
+        }
+    return out;
+}
+
+std::string LocalBoard::typeTextKey(int type) {
+    switch (type) {
+        case 2: return "normal";
+        case 3: return "classic";
+        case 4: return "expert";
+        case 5: return "endless";
+        default: return {};
+    }
+}
+
+BoardTable LocalBoard::table(const std::vector<BoardRow>& rows, const std::function<std::string(int)>& levelName) {
+    BoardTable t;
+    t.title = MultiLanguageText::Text("leaderboards");
+    t.headers = {MultiLanguageText::Text("level"), MultiLanguageText::Text("mode"), MultiLanguageText::Text("best")};
+    t.widths = {2.2f, 1.2f, 1};
+    t.emptyText = MultiLanguageText::Text("noscoresyet");
+    for (const BoardRow& r : rows) {
+        std::string name = levelName(r.level);
+        if (name.empty()) name = MultiLanguageText::Text("level") + " " + std::to_string(r.level);
+        const std::string type = typeTextKey(r.type);
+        t.rows.push_back({std::move(name), type.empty() ? std::string() : MultiLanguageText::Text(type),
+                          std::to_string(r.score)});
+    }
+    return t;
+}
+
+}  // namespace zantiro
