@@ -1,15 +1,19 @@
-// zantiro-rhythm FILE [--json] [--write-data OUT.json]: analyses an audio file into onsets and
-// beats. --json prints the form the rhythm scorer reads; --write-data writes the rhythm data
-// file that ships with a built-in level.
+// zantiro-rhythm FILE [--json] [--write-data OUT.json] [--features OUT.feat]: analyses an audio
+// file into onsets and beats. --json prints the form the rhythm scorer reads; --write-data writes
+// the rhythm data file that ships with a built-in level; --features writes the beat network's
+// input (int32 frames, int32 bands, then float32 frame after frame) for training it.
 #include <time.h>
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/RhythmAnalysis.h"
 #include "platform/rhythm/RhythmData.h"
 
@@ -32,11 +36,12 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
     CLI::App app{"Analyses an audio file into onsets and beats"};
-    std::string file, dataOut;
+    std::string file, dataOut, featuresOut;
     bool json = false;
     app.add_option("file", file, "audio file (MP3, FLAC, Ogg, Opus, WAV)")->required();
     app.add_flag("--json", json, "print onsets, beats and timings as one JSON object");
     app.add_option("--write-data", dataOut, "write the rhythm data file");
+    app.add_option("--features", featuresOut, "write the beat network's input");
     CLI11_PARSE(app, argc, argv);
 
     const double d0 = cpuSeconds();
@@ -49,9 +54,24 @@ int main(int argc, char** argv) {
     const ClipPtr clip = decoded.clip;
     std::string error;
 
+    std::vector<float> networkInput;
+    RhythmAnalysis::Control control;
+    if (!featuresOut.empty()) control.networkInput = &networkInput;
     const double a0 = cpuSeconds();
-    RhythmData data = RhythmAnalysis::run(*clip);
+    RhythmData data = *RhythmAnalysis::run(*clip, control);
     const double analysisCpu = cpuSeconds() - a0;
+    if (!featuresOut.empty()) {
+        const int32_t bands = BeatActivation::inputBandCount();
+        const int32_t frames = static_cast<int32_t>(networkInput.size() / static_cast<size_t>(bands));
+        std::ofstream out(featuresOut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&frames), sizeof frames);
+        out.write(reinterpret_cast<const char*>(&bands), sizeof bands);
+        out.write(reinterpret_cast<const char*>(networkInput.data()), static_cast<std::streamsize>(networkInput.size() * sizeof(float)));
+        if (!out) {
+            std::cerr << "zantiro-rhythm: cannot write " << featuresOut << "\n";
+            return 1;
+        }
+    }
 
     const auto& onsets = data.onsetTrack()->features();
     const auto& beats = data.beatTrack()->features();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LogBandSpectrum.h"
 #include "platform/rhythm/MetricalLevel.h"
@@ -154,6 +155,9 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     const long long count = frames.frameCount();
     std::vector<float> envelope(static_cast<size_t>(count));
     std::vector<std::vector<float>> registers(SpectralFluxEnvelope::kRegisters, std::vector<float>(count));
+    const BeatActivation network(spectrum.bandCentresHz());
+    const int inputs = BeatActivation::inputBandCount();
+    if (control.networkInput) control.networkInput->assign(static_cast<size_t>(count) * inputs, 0.0f);
     std::vector<float> frame(frames.frameSize());
     std::vector<float> bands(spectrum.bandCount());
     const long long chunk = std::max<long long>(1, std::llround(control.chunkSeconds * fps));
@@ -163,6 +167,7 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
         for (long long i = start; i < end; ++i) {
             frames.read(i, frame.data());
             spectrum.compute(frame.data(), bands.data());
+            if (control.networkInput) network.input(bands.data(), control.networkInput->data() + i * inputs);
             const SpectralFluxEnvelope::Frame f = flux.push(bands.data());
             envelope[i] = f.total;
             for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) registers[r][i] = f.registers[r];

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/rhythm/RhythmData.h"
@@ -22,6 +23,9 @@ public:
         const std::atomic<bool>* cancel = nullptr;
         // Seconds of audio analysed between two progress reports and cancel checks.
         double chunkSeconds = 5.0;
+        // When set, receives the beat network's input (frames × BeatActivation::inputBandCount()),
+        // for training it on what the analysis sees.
+        std::vector<float>* networkInput = nullptr;
     };
 
     static constexpr double kHopSeconds = 0.01;

@@ -1,10 +1,13 @@
 // The analysis stages on hand-made inputs, one stage at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/BeatTracker.h"
+#include "platform/rhythm/LogBandSpectrum.h"
 #include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/OnsetPeakPicker.h"
 #include "platform/rhythm/SpectralFluxEnvelope.h"
@@ -145,6 +148,27 @@ TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
     }
     const MetricalLevel level;
     EXPECT_EQ(level.factor(level.evidence(env, kFps, beats), 100), 1.5);
+}
+
+TEST(BeatActivation, InputBandsCoverTheRangeAtAnySampleRate) {
+    const std::vector<float> edges = BeatActivation::inputBandEdgesHz();
+    ASSERT_EQ(static_cast<int>(edges.size()), BeatActivation::inputBandCount());
+    EXPECT_TRUE(std::is_sorted(edges.begin(), edges.end()));
+    EXPECT_GE(edges.back(), 17000.0f);
+    for (int rate : {22050, 44100, 48000}) {
+        int size = 256;
+        while (size * 2 <= static_cast<int>(rate * 0.065)) size *= 2;
+        LogBandSpectrum spectrum(size, rate);
+        const BeatActivation network(spectrum.bandCentresHz());
+        // A spectrum rising band by band: every input band is filled, and higher ones carry higher values.
+        std::vector<float> bands(spectrum.bandCount());
+        for (size_t b = 0; b < bands.size(); ++b) bands[b] = 1.0f + static_cast<float>(b);
+        std::vector<float> in(BeatActivation::inputBandCount(), -1.0f);
+        network.input(bands.data(), in.data());
+        for (float v : in) EXPECT_GE(v, 1.0f) << rate << " Hz";
+        EXPECT_TRUE(std::is_sorted(in.begin(), in.end())) << rate << " Hz";
+    }
+    EXPECT_TRUE(BeatActivation::run({}, 0).beat.empty());
 }
 
 }  // namespace
