@@ -323,7 +323,16 @@ void App::frameHooks() {
     if (!launched_ && !autopilot_ && !opt_.importFile.empty() && mainSceneFrame_ >= 0 &&
         engine_->frameCount() > mainSceneFrame_) {
         launched_ = true;
+        importFailures_ = SongImporter::failures();
         if (!SongImporter::ImportFromOutside(opt_.importFile)) Log::error("--import: the scene has no song importer");
+    }
+    // Headless nobody can choose another file: a refused --import ends the program.
+    if (launched_ && !b_->window && !autopilot_ && !opt_.importFile.empty() && importFailures_ >= 0 &&
+        SongImporter::failures() > importFailures_) {
+        importFailures_ = -1;
+        std::cerr << "zantiro: --import: the song was refused\n";
+        scriptExit_ = scriptExit_ ? scriptExit_ : 1;
+        engine_->Quit();
     }
     if (!launched_ && !autopilot_ && opt_.level > 0 && mainSceneFrame_ >= 0 &&
         engine_->frameCount() > mainSceneFrame_) {

@@ -52,6 +52,7 @@ private:
     int scriptExit_ = 0;
     std::string lastScene_;
     bool launched_ = false;
+    int importFailures_ = -1;  // refused imports before --import started (-1: not watching)
     long long mainSceneFrame_ = -1;
     bool screenshotRequested_ = false;
     bool screenshotDone_ = false;

@@ -119,10 +119,15 @@ void Autopilot::afterFrame() {
         // As if chosen in the file browser (--import names the file from outside the game).
         if (!ui || !ui->started) return;
         chosen_ = true;
+        importFailures_ = SongImporter::failures();
         if (gm->gameState() == GameState::Prepare && !SongImporter::ImportFromOutside(config_.importFile)) {
             finish(nullptr, "no song importer");
             return;
         }
+    }
+    if (importFailures_ >= 0 && SongImporter::failures() > importFailures_) {
+        finish(pc, "the song was refused");
+        return;
     }
     if (!chosen_) {
         switch (chooser_.step()) {

@@ -95,6 +95,7 @@ private:
     int revives_ = 0;
     bool sawPreGameOver_ = false;
     bool chosen_ = false;            // the run of the chosen level and type is under way
+    int importFailures_ = -1;        // refused imports before --import started (-1: no import)
     double tappedAt_ = -1;           // real time of the last tap on an overlay
     bool offerAnswered_ = false;     // a revive control was tapped on the offer being shown
     double resultSeenAt_ = -1;       // real time when the game-over screen had counted its coins

@@ -1,5 +1,6 @@
 #include "import/SongImporter.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 
@@ -109,6 +110,12 @@ bool SongImporter::DropFile(const std::string& path) {
     return true;
 }
 
+namespace {
+std::atomic<int> gFailures{0};
+}  // namespace
+
+int SongImporter::failures() { return gFailures.load(); }
+
 std::string SongImporter::progressText(float progress) {
     return NumberFormat::current().percent(static_cast<int>(std::trunc(progress * 100.0f)));
 }
@@ -154,6 +161,7 @@ Routine SongImporter::Import(std::string path) {
         Log::event({{"event", "import_error"}, {"file", validUtf8(StoragePaths::fileName(path))}, {"error", validUtf8(text)},
                     {"message", words}});
         finish();
+        gFailures.fetch_add(1);
         if (Browser* b = browser.get()) b->showMessage(validUtf8(StoragePaths::fileName(path)) + ": " + words);
         co_return;
     }

@@ -34,6 +34,8 @@ public:
     // PLAY MY SONG control opens it (unlock, permission). Ignored during a run.
     static bool DropFile(const std::string& path);
     bool importing() const { return importing_; }
+    // Imports refused since the program started (a headless --import ends on one).
+    static int failures();
     // "45%" for 0.4567: the integer part of progress × 100.
     static std::string progressText(float progress);
     // The reason shown on the panel for an importer error text ("<name>: <reason>").

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player's own song end to end: --import plays a generated MP3 as level 999 in type 1 to
-# the finish, and the second time takes its rhythm from the analysis cache; a file that is not audio leaves the browser open with the reason; a missing file
-# is refused at start with exit 2.
+# the finish, and the second time takes its rhythm from the analysis cache; a file that is not
+# audio, or one the decoding library spins on, is refused with the reason and ends the headless
+# program; a missing file is refused at start with exit 2.
 #   import_song.sh ZANTIRO LOG_CHECK
 set -euo pipefail
 game=$1
@@ -54,11 +55,32 @@ e2e_run taps "$game" --headless --log-json --settings "$work/taps.json" --data-d
   --sequence event=state,new=Playing \
   --sequence event=song_ready,level=999,type=1
 
-echo "== a file that is not audio: the reason, and no run"
+# Headless nobody can pick another file: a refused --import ends the program with exit 1.
+refused_import() {
+  local name=$1 file=$2
+  set +e
+  timeout 120 "$game" --headless --import "$file" --log-json --data-dir "$work/data" >"$work/$name.log" 2>"$work/$name.err"
+  local rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || { echo "$name: exit $rc, expected 1"; cat "$work/$name.err"; exit 1; }
+}
+
+echo "== a file that is not audio: the reason, no run, and the program ends"
 printf 'not a song\n' >"$work/letter.mp3"
-e2e_run refused "$game" --headless --import "$work/letter.mp3" --log-json --data-dir "$work/data" --quit-after 5
+refused_import refused "$work/letter.mp3"
 "$check" "$work/refused.log" \
   --sequence "event=import_error,file=letter.mp3,message^=This file is not" \
+  --forbid event=song_ready --forbid event=state,new=Playing
+
+echo "== a WAV whose LIST chunk makes the decoding library spin: refused, and the program still ends"
+printf 'RIFF\xd8\x1f\x00\x9bWAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x01\x03\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00LIST\x6c\x00\x00\x00' >"$work/h.wav"
+head -c 44 /dev/zero | tr '\0' '\377' >>"$work/h.wav"
+printf '\xef' >>"$work/h.wav"
+head -c 11 /dev/zero | tr '\0' '\377' >>"$work/h.wav"
+[ "$(stat -c %s "$work/h.wav")" -eq 100 ] || { echo "h.wav: wrong size"; exit 1; }
+refused_import stuck "$work/h.wav"
+"$check" "$work/stuck.log" \
+  --sequence "event=import_error,file=h.wav,message^=This file is not" \
   --forbid event=song_ready --forbid event=state,new=Playing
 
 echo "== a missing file: refused at start"

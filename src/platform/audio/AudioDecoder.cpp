@@ -4,6 +4,7 @@
 // Input is read incrementally through a byte source; the output grows in chunks under a cap.
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/SongFileReaders.h"
+#include "platform/files/FileOps.h"
 
 #include <fcntl.h>
 #include <mpg123.h>
@@ -432,15 +433,11 @@ DecodeResult AudioDecoder::decodeFile(const std::filesystem::path& file, const D
     if (std::filesystem::is_directory(status)) return unreadable("is a directory");
     // A pipe or device would block or never end.
     if (!std::filesystem::is_regular_file(status)) return unreadable("not a regular file");
-    // Opened without blocking and checked again: the name may have been swapped for a pipe since.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return unreadable(std::string("cannot open (") + std::strerror(errno) + ")");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return unreadable("not a regular file");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Checked again on the open file: the name may have been swapped for a pipe since.
+    std::string openError;
+    bool notRegular = false;
+    const int fd = openRegularFile(file, openError, &notRegular);
+    if (fd < 0) return unreadable(notRegular ? "not a regular file" : std::string("cannot open (") + std::strerror(errno) + ")");
     std::FILE* f = ::fdopen(fd, "rb");
     if (!f) {
         ::close(fd);

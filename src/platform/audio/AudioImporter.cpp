@@ -1,7 +1,13 @@
 #include "platform/audio/AudioImporter.h"
 
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
+
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/SongFileReaders.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/Sha256.h"
 
 namespace zantiro {
@@ -13,123 +19,153 @@ Fingerprinter* gFingerprints = nullptr;
 
 }  // namespace
 
+// One import's results, shared with its worker, which may outlive the importer.
+struct AudioImporter::Job {
+    std::string name;  // the file name, for error texts
+    std::mutex mutex;
+    bool done = false;
+    bool error = false;
+    std::string errorText;
+    float progress = 0;
+    ClipPtr clip;
+};
+
 void AudioImporter::setReaders(TagReader* tags, Fingerprinter* fingerprints) {
     gTags = tags;
     gFingerprints = fingerprints;
 }
 
-AudioImporter::~AudioImporter() {
-    {
-        std::lock_guard lock(mutex_);
-        ++generation_;  // the progress callback sees this and cancels the decode
-    }
-    for (Worker& w : workers_) w.thread.join();
-}
+AudioImporter::~AudioImporter() { Worker::releaseAll(workers_); }
 
 void AudioImporter::start(const std::filesystem::path& file) {
-    joinFinished();
-    unsigned generation;
-    {
-        std::lock_guard lock(mutex_);
-        generation = ++generation_;
-        done_ = false;
-        error_ = false;
-        errorText_.clear();
-        progress_ = 0;
-        clip_.reset();
-    }
-    // The abandoned decode notices at its next progress report and ends on its own; its thread
-    // is joined later, so start() never waits for it.
-    auto finished = std::make_shared<bool>(false);
-    workers_.push_back({std::thread([this, file, generation, finished] { run(file, generation, finished); }), finished});
+    cancel();
+    reapFinished();
+    auto job = std::make_shared<Job>();
+    job->name = file.filename().empty() ? file.string() : file.filename().string();
+    current_ = job;
+    workers_.emplace_back([job, file](WorkControl& control) {
+        const std::string& name = job->name;
+        auto keepGoing = [&control] {
+            control.beat();
+            return !control.cancelled();
+        };
+        DecodeOptions options;
+        options.maxSeconds = kMaxSongSeconds;
+        options.progress = [&job, &control](float share) {
+            control.beat();
+            if (control.cancelled()) return false;
+            std::lock_guard lock(job->mutex);
+            job->progress = share;
+            return true;
+        };
+        DecodeResult result = AudioDecoder::decodeFile(file, options);
+        if (result.ok()) {
+            // The decoder's clip has no other owner yet: fill in what the file says about itself.
+            auto clip = std::const_pointer_cast<AudioClip>(result.clip);
+            clip->sourceDigest = Sha256::ofFile(file, keepGoing);
+            // The tag reader opens the file by name and would block on a pipe swapped in for it.
+            std::string ignored;
+            const int fd = openRegularFile(file, ignored);
+            SongTags tags;
+            if (fd >= 0) {
+                ::close(fd);
+                if (gTags && keepGoing()) tags = gTags->read(file);
+            }
+            clip->title = tags.title.empty() ? file.stem().string() : tags.title;
+            clip->artist = tags.artist;
+            if (gFingerprints && keepGoing()) clip->fingerprint = gFingerprints->fingerprint(*clip, keepGoing);
+            if (control.cancelled()) result = {nullptr, name + ": cancelled"};
+        }
+        std::lock_guard lock(job->mutex);
+        if (job->done || job->error) return;  // given up on by the watchdog
+        if (result.ok()) {
+            job->clip = std::move(result.clip);
+            job->progress = 1;
+            job->done = true;
+        } else {
+            job->errorText = std::move(result.error);
+            job->error = true;
+        }
+    });
 }
 
 void AudioImporter::cancel() {
-    std::lock_guard lock(mutex_);
-    ++generation_;
-    done_ = false;
-    error_ = false;
-    errorText_.clear();
-    progress_ = 0;
-    clip_.reset();
+    if (!workers_.empty() && current_) workers_.back().cancel();
+    current_.reset();
 }
 
-void AudioImporter::run(const std::filesystem::path& file, unsigned generation, const std::shared_ptr<bool>& finished) {
-    DecodeOptions options;
-    options.maxSeconds = kMaxSongSeconds;
-    options.progress = [this, generation](float share) {
-        std::lock_guard lock(mutex_);
-        if (generation != generation_) return false;
-        progress_ = share;
-        return true;
-    };
-    DecodeResult result = AudioDecoder::decodeFile(file, options);
-    if (result.ok()) {
-        // The decoder's clip has no other owner yet: fill in what the file says about itself.
-        auto clip = std::const_pointer_cast<AudioClip>(result.clip);
-        clip->sourceDigest = Sha256::ofFile(file);
-        SongTags tags = gTags ? gTags->read(file) : SongTags{};
-        clip->title = tags.title.empty() ? file.stem().string() : tags.title;
-        clip->artist = tags.artist;
-        if (gFingerprints) clip->fingerprint = gFingerprints->fingerprint(*clip);
+// A decode that stopped reporting progress is stuck in a library call (or a blocked read): the
+// file is refused and the worker left to end, or not, on its own.
+void AudioImporter::watch() const {
+    if (!current_ || workers_.empty() || workers_.back().finished()) return;
+    const Worker& w = workers_.back();
+    const bool stalled = w.secondsSinceBeat() > limits_.stallSeconds;
+    const bool late = w.secondsRunning() > limits_.deadlineSeconds;
+    if (!stalled && !late) return;
+    {
+        std::lock_guard lock(current_->mutex);
+        if (current_->done || current_->error) return;
+        current_->error = true;
+        current_->errorText =
+            current_->name + ": " + (stalled ? "the decoder made no progress" : "decoding took too long") + " (a damaged file)";
     }
-    std::lock_guard lock(mutex_);
-    *finished = true;
-    if (generation != generation_) return;
-    if (result.ok()) {
-        clip_ = std::move(result.clip);
-        progress_ = 1;
-        done_ = true;
-    } else {
-        errorText_ = std::move(result.error);
-        error_ = true;
-    }
+    // Known stuck: left behind now rather than waited for at quit.
+    workers_.back().release(std::chrono::steady_clock::now());
 }
 
-void AudioImporter::joinFinished() {
+void AudioImporter::reapFinished() {
     for (size_t i = 0; i < workers_.size();) {
-        bool finished;
-        {
-            std::lock_guard lock(mutex_);
-            finished = *workers_[i].finished;
-        }
-        if (finished) {
-            workers_[i].thread.join();
-            workers_.erase(workers_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
+        if (workers_[i].finished()) workers_.erase(workers_.begin() + static_cast<long>(i));
+        else ++i;
     }
 }
 
-void AudioImporter::waitIdle() {
-    for (Worker& w : workers_) w.thread.join();
-    workers_.clear();
+bool AudioImporter::waitIdle(double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    while (std::chrono::steady_clock::now() < until) {
+        bool busy = false;
+        for (const Worker& w : workers_) busy = busy || !w.finished();
+        if (!busy) {
+            workers_.clear();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 bool AudioImporter::done() const {
-    std::lock_guard lock(mutex_);
-    return done_;
+    watch();
+    if (!current_) return false;
+    std::lock_guard lock(current_->mutex);
+    return current_->done;
 }
 
 bool AudioImporter::error() const {
-    std::lock_guard lock(mutex_);
-    return error_;
+    watch();
+    if (!current_) return false;
+    std::lock_guard lock(current_->mutex);
+    return current_->error;
 }
 
 std::string AudioImporter::errorText() const {
-    std::lock_guard lock(mutex_);
-    return errorText_;
+    if (!current_) return {};
+    std::lock_guard lock(current_->mutex);
+    return current_->errorText;
 }
 
 float AudioImporter::progress() const {
-    std::lock_guard lock(mutex_);
-    return progress_;
+    watch();
+    if (!current_) return 0;
+    std::lock_guard lock(current_->mutex);
+    return current_->progress;
 }
 
 ClipPtr AudioImporter::clip() const {
-    std::lock_guard lock(mutex_);
-    return clip_;
+    if (!current_) return nullptr;
+    std::lock_guard lock(current_->mutex);
+    return current_->clip;
 }
 
 }  // namespace zantiro

@@ -3,16 +3,20 @@
 // whose result is never reported. The clip comes with the SHA-256 of the file's bytes, its
 // title and artist (tags, else the file name without its extension as the title) and its
 // acoustic fingerprint, as far as the readers handed over at start can tell.
+//
+// A file can make a library call spin or block for ever (a malformed header, a pipe swapped in
+// for the file): an import that reports no progress for stallSeconds, or runs past
+// deadlineSeconds, fails ("made no progress") and its worker is abandoned, so neither the
+// player nor quitting waits for it.
 #pragma once
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Worker.h"
 
 namespace zantiro {
 
@@ -28,8 +32,14 @@ public:
     // as long as any import.
     static void setReaders(TagReader* tags, Fingerprinter* fingerprints);
 
+    struct Limits {
+        double stallSeconds = 5;      // longest time without progress (new frames, hashed bytes)
+        double deadlineSeconds = 180;  // longest whole import (a 15-minute song takes a few seconds)
+    };
+
     AudioImporter() = default;
-    ~AudioImporter();  // abandons a running import and waits for its thread
+    ~AudioImporter();  // abandons a running import; waits at most Worker::kReleaseSeconds
+    void setLimits(const Limits& limits) { limits_ = limits; }
     AudioImporter(const AudioImporter&) = delete;
     AudioImporter& operator=(const AudioImporter&) = delete;
 
@@ -38,30 +48,24 @@ public:
     // Abandons the running import (its result is never reported); the flags read as idle.
     void cancel();
 
+    // Each of these also runs the watchdog: a stalled import reads as failed from then on.
     bool done() const;     // the clip is complete
     bool error() const;    // the import failed
     std::string errorText() const;
     float progress() const;  // share done, 0..1
     ClipPtr clip() const;    // the decoded clip once done, else null
-    // Blocks until no decode is running, abandoned ones included (tests, shutdown).
-    void waitIdle();
+    // Waits until no decode is running, abandoned ones included, for at most `seconds` (tests).
+    // True when none is left.
+    bool waitIdle(double seconds = 60);
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<bool> finished;  // written under mutex_
-    };
-    void run(const std::filesystem::path& file, unsigned generation, const std::shared_ptr<bool>& finished);
-    void joinFinished();
+    struct Job;
+    void watch() const;
+    void reapFinished();
 
-    mutable std::mutex mutex_;
-    unsigned generation_ = 0;  // the import whose results count
-    bool done_ = false;
-    bool error_ = false;
-    std::string errorText_;
-    float progress_ = 0;
-    ClipPtr clip_;
-    std::vector<Worker> workers_;  // touched only by the owning thread
+    Limits limits_;
+    std::shared_ptr<Job> current_;  // the import whose results count
+    mutable std::vector<Worker> workers_;  // the current one and abandoned ones winding down
 };
 
 }  // namespace zantiro

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
 class Fingerprinter {
 public:
     virtual ~Fingerprinter() = default;
-    virtual std::vector<uint32_t> fingerprint(const AudioClip& clip) = 0;
+    // `keepGoing` (may be empty) is asked between chunks; false stops with an empty print.
+    virtual std::vector<uint32_t> fingerprint(const AudioClip& clip, const std::function<bool()>& keepGoing = {}) = 0;
 };
 
 }  // namespace zantiro

@@ -77,20 +77,27 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
     return target;
 }
 
-bool readFile(const std::filesystem::path& file, std::string& contents, std::string& error) {
-    // Without blocking: opening a pipe for reading waits for a writer.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+int openRegularFile(const std::filesystem::path& file, std::string& error, bool* notRegular) {
+    if (notRegular) *notRegular = false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errnoText("cannot open", file);
-        return false;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "cannot read " + file.string() + ": not a regular file";
+        if (notRegular) *notRegular = true;
         ::close(fd);
-        return false;
+        return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool readFile(const std::filesystem::path& file, std::string& contents, std::string& error) {
+    const int fd = openRegularFile(file, error);
+    if (fd < 0) return false;
     std::string data;
     char buf[65536];
     for (;;) {

@@ -16,6 +16,13 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view con
 // that name is taken). Returns the new path, or an empty path with `error` set.
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error);
 
+// Opens a regular file for reading: opened without blocking (opening a pipe waits for a writer)
+// and checked to be regular on the open descriptor (the name may have been swapped for a pipe or
+// device since it was looked at), then switched back to blocking reads. The descriptor, or -1
+// with `error` set ("cannot open <file>: <reason>" / "... not a regular file"); `notRegular`
+// (may be null) tells the two apart.
+int openRegularFile(const std::filesystem::path& file, std::string& error, bool* notRegular = nullptr);
+
 // Reads a whole regular file; false with `error` set when it cannot be read or is no regular file
 // (a pipe would block, a device never end).
 bool readFile(const std::filesystem::path& file, std::string& contents, std::string& error);

@@ -1,7 +1,11 @@
 #include "platform/files/Sha256.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+
+#include "platform/files/FileOps.h"
 
 namespace zantiro {
 
@@ -93,15 +97,28 @@ std::string Sha256::ofBytes(const void* data, size_t size) {
     return s.hexDigest();
 }
 
-std::string Sha256::ofFile(const std::filesystem::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return {};
+std::string Sha256::ofFile(const std::filesystem::path& file, const std::function<bool()>& keepGoing) {
+    std::string error;
+    const int fd = openRegularFile(file, error);
+    if (fd < 0) return {};
     Sha256 s;
     unsigned char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.update(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    bool failed = false;
+    for (;;) {
+        if (keepGoing && !keepGoing()) {
+            failed = true;
+            break;
+        }
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        s.update(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return failed ? std::string() : s.hexDigest();
 }
 

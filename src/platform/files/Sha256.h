@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zantiro {
@@ -16,8 +17,9 @@ public:
     std::string hexDigest();  // finishes; call once
 
     static std::string ofBytes(const void* data, size_t size);
-    // "" when the file cannot be read.
-    static std::string ofFile(const std::filesystem::path& file);
+    // "" when the file cannot be read, is no regular file (a pipe would block the reader), or
+    // `keepGoing` (may be empty; asked between blocks) says stop.
+    static std::string ofFile(const std::filesystem::path& file, const std::function<bool()>& keepGoing = {});
 
 private:
     void block(const unsigned char* p);

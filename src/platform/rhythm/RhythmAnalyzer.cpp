@@ -9,11 +9,7 @@
 
 namespace zantiro {
 
-RhythmAnalyzer::~RhythmAnalyzer() {
-    for (Worker& w : workers_) w.job->cancel = true;
-    for (Worker& w : workers_)
-        if (w.thread.joinable()) w.thread.join();
-}
+RhythmAnalyzer::~RhythmAnalyzer() { Worker::releaseAll(workers_); }
 
 void RhythmAnalyzer::startAnalysis(ClipPtr clip, float initialLengthSeconds) {
     abandon();
@@ -21,11 +17,12 @@ void RhythmAnalyzer::startAnalysis(ClipPtr clip, float initialLengthSeconds) {
     auto job = std::make_shared<Job>();
     current_ = job;
     const double chunk = initialLengthSeconds > 0 ? initialLengthSeconds : 5.0;
-    workers_.push_back({job, std::thread([job, clip = std::move(clip), chunk] {
+    workers_.emplace_back([job, clip = std::move(clip), chunk](WorkControl& work) {
         RhythmAnalysis::Control control;
-        control.cancel = &job->cancel;
+        control.cancel = &work.cancelFlag();
         control.chunkSeconds = chunk;
-        control.progress = [&job](float f) {
+        control.progress = [&job, &work](float f) {
+            work.beat();
             // Rising only: a report never moves the bar back. Below 1 until the result is in, so
             // a reader never sees a full bar for an analysis that is not done.
             f = std::min(f, 0.999f);
@@ -44,27 +41,22 @@ void RhythmAnalyzer::startAnalysis(ClipPtr clip, float initialLengthSeconds) {
             Log::error(std::string("rhythm analysis failed: ") + e.what());
             data = std::make_shared<const RhythmData>(RhythmAnalysis::run(AudioClip{}));
         }
-        if (data && !job->cancel.load()) {
+        if (data && !work.cancelled()) {
             job->result = std::move(data);
             job->done.store(true, std::memory_order_release);
         }
-        job->finished.store(true, std::memory_order_release);
-    })});
+    });
 }
 
 void RhythmAnalyzer::abandon() {
-    if (current_) current_->cancel = true;
+    if (current_ && !workers_.empty()) workers_.back().cancel();
     current_.reset();
 }
 
 void RhythmAnalyzer::reapFinished() {
     for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->job->finished.load(std::memory_order_acquire)) {
-            it->thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
+        if (it->finished()) it = workers_.erase(it);
+        else ++it;
     }
 }
 

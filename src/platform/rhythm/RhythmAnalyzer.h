@@ -7,17 +7,17 @@
 //
 // All members are called from the main thread; done(), progress() and result() only read
 // values the worker publishes atomically. An abandoned analysis stops at its next chunk and
-// never touches the new one's state. The destructor stops and joins every worker.
+// never touches the new one's state. The destructor stops every worker, waiting at most
+// Worker::kReleaseSeconds for them.
 #pragma once
 
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Worker.h"
 #include "platform/rhythm/RhythmData.h"
 
 namespace zantiro {
@@ -45,21 +45,15 @@ public:
 
 private:
     struct Job {
-        std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
-        std::atomic<bool> finished{false};  // the worker has returned
         std::atomic<float> progress{0.0f};
         std::shared_ptr<const RhythmData> result;  // written before done is set
-    };
-    struct Worker {
-        std::shared_ptr<Job> job;
-        std::thread thread;
     };
 
     void reapFinished();
 
     std::shared_ptr<Job> current_;
-    std::vector<Worker> workers_;  // the current one and abandoned ones still winding down
+    std::vector<Worker> workers_;  // the current one (last) and abandoned ones still winding down
 };
 
 }  // namespace zantiro

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -107,6 +108,46 @@ std::filesystem::path TempDir::write(const std::string& name, const std::vector<
     auto p = path_ / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return p;
+}
+
+std::vector<std::vector<unsigned char>> listChunkHangCorpus() {
+    auto le32 = [](std::vector<unsigned char>& out, uint32_t v) {
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    };
+    auto le16 = [](std::vector<unsigned char>& out, uint32_t v) {
+        out.push_back(static_cast<unsigned char>(v));
+        out.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    auto tag = [](std::vector<unsigned char>& out, const char* t) { out.insert(out.end(), t, t + 4); };
+    std::vector<std::vector<unsigned char>> corpus;
+    for (int i = 0; i < 54; ++i) {
+        const uint32_t riffSize[] = {0x9b001fd8u, 0, 100, 0xffffffffu};
+        const uint32_t channels[] = {1, 2, 6};
+        const uint32_t rates[] = {769, 8000, 44100, 48000};
+        const uint32_t listSize[] = {0x30, 0x6c, 0x100, 0xffffffffu};
+        const int at = 1 + i % 5;                  // the record whose size steps back
+        const int extra = (i / 5) % 4;             // records after it
+        const int back = 8 * (1 + (i / 7) % at) + (i / 2) % 2;  // no further back than the list's start
+        std::vector<unsigned char> f;
+        tag(f, "RIFF");
+        le32(f, riffSize[i % 4]);
+        tag(f, "WAVE");
+        tag(f, "fmt ");
+        le32(f, 16);
+        le16(f, 1);  // PCM
+        le16(f, channels[i % 3]);
+        le32(f, rates[(i / 3) % 4]);
+        le32(f, 16000);
+        le16(f, 2);
+        le16(f, 16);
+        tag(f, "LIST");
+        le32(f, listSize[(i / 2) % 4]);
+        const size_t body = f.size();
+        f.resize(body + 4 + 8 * static_cast<size_t>(at + 1 + extra), 0xff);
+        f[body + 4 + 8 * static_cast<size_t>(at)] = static_cast<unsigned char>(0x100 - back);
+        corpus.push_back(std::move(f));
+    }
+    return corpus;
 }
 
 }  // namespace zantiro::test

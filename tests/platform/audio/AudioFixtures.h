@@ -18,6 +18,11 @@ std::vector<unsigned char> encodeSndfile(const std::vector<float>& samples, int 
 std::vector<unsigned char> encodeMp3(const std::vector<float>& samples, int channels, int sampleRate, int kbps = 128,
                                      bool gaplessHeader = true);
 
+// RIFF/WAVE files whose LIST chunk holds records with sizes that point backwards: libsndfile
+// (1.2) walks them for ever inside sf_open without reading anything. Variants of riff size,
+// format, LIST size, record count and backward step; every one of them hung the library.
+std::vector<std::vector<unsigned char>> listChunkHangCorpus();
+
 // A fresh directory under the system temp dir, removed on destruction.
 class TempDir {
 public:

@@ -81,5 +81,42 @@ TEST_F(AudioImporterTest, SecondStartAbandonsTheFirst) {
     EXPECT_LT(importer.progress(), 1.0f);
 }  // destroying the importer mid-decode abandons it and joins the thread
 
+// Files that make the decoding library spin for ever: each is refused as making no progress,
+// and dropping the importers (as quitting does) does not wait for the spinning threads.
+TEST_F(AudioImporterTest, DecoderThatMakesNoProgressIsAbandonedAndItsFileRefused) {
+    const auto corpus = test::listChunkHangCorpus();
+    std::vector<std::unique_ptr<AudioImporter>> importers;
+    for (size_t i = 0; i < corpus.size(); ++i) {
+        importers.push_back(std::make_unique<AudioImporter>());
+        importers.back()->setLimits({0.3, 60});
+        importers.back()->start(dir.write("hang" + std::to_string(i) + ".wav", corpus[i]));
+    }
+    for (int tick = 0; tick < 20000; ++tick) {
+        bool open = false;
+        for (auto& imp : importers) open = open || (!imp->done() && !imp->error());
+        if (!open) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (size_t i = 0; i < importers.size(); ++i) {
+        EXPECT_TRUE(importers[i]->error()) << "hang" << i << ".wav was not refused";
+        EXPECT_FALSE(importers[i]->done()) << i;
+    }
+    EXPECT_NE(importers[0]->errorText().find("hang0.wav: the decoder made no progress"), std::string::npos)
+        << importers[0]->errorText();
+    importers.clear();
+}
+
+TEST_F(AudioImporterTest, DroppingAnImporterStuckInALibraryCallReturns) {
+    // The first import spins in the library; the watchdog has not given up on it yet (a long
+    // stall limit) when the importer goes, as at quit.
+    auto importer = std::make_unique<AudioImporter>();
+    importer->setLimits({600, 600});
+    importer->start(dir.write("hang.wav", test::listChunkHangCorpus()[0]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int before = Worker::abandonedCount();
+    importer.reset();
+    EXPECT_EQ(Worker::abandonedCount(), before + 1);
+}
+
 }  // namespace
 }  // namespace zantiro

@@ -1,6 +1,7 @@
 #include "platform/files/Sha256.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -28,6 +29,19 @@ TEST(Sha256, KnownDigestsWhateverTheChunking) {
     std::ofstream(dir / "f", std::ios::binary) << "abc";
     EXPECT_EQ(Sha256::ofFile(dir / "f"), cases[1].second);
     EXPECT_EQ(Sha256::ofFile(dir / "missing"), "");
+}
+
+// A song file swapped for a pipe must not block the hashing thread waiting for a writer; a
+// caller that gives up stops the hash.
+TEST(Sha256, FileThatIsNoRegularFileOrIsGivenUpOnHasNoDigest) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(Sha256::ofFile(dir / "pipe"), "");
+    EXPECT_EQ(Sha256::ofFile((dir / "pipe").parent_path()), "");
+    std::ofstream(dir / "f", std::ios::binary) << std::string(300000, 'x');
+    int asked = 0;
+    EXPECT_EQ(Sha256::ofFile(dir / "f", [&asked] { return ++asked < 2; }), "");
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

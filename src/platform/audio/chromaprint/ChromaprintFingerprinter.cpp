@@ -16,7 +16,7 @@ struct ContextCloser {
 
 }  // namespace
 
-std::vector<uint32_t> ChromaprintFingerprinter::fingerprint(const AudioClip& clip) {
+std::vector<uint32_t> ChromaprintFingerprinter::fingerprint(const AudioClip& clip, const std::function<bool()>& keepGoing) {
     std::vector<uint32_t> out;
     if (clip.channels < 1 || clip.sampleRate <= 0 || clip.samples.empty()) return out;
     std::unique_ptr<ChromaprintContext, ContextCloser> ctx(chromaprint_new(CHROMAPRINT_ALGORITHM_DEFAULT));
@@ -24,6 +24,7 @@ std::vector<uint32_t> ChromaprintFingerprinter::fingerprint(const AudioClip& cli
     const long long frames = std::min<long long>(clip.frames(), static_cast<long long>(kSeconds * clip.sampleRate));
     std::vector<int16_t> pcm(4096 * static_cast<size_t>(clip.channels));
     for (long long at = 0; at < frames;) {
+        if (keepGoing && !keepGoing()) return {};
         const long long n = std::min<long long>(4096, frames - at);
         const size_t count = static_cast<size_t>(n * clip.channels);
         const float* src = clip.samples.data() + at * clip.channels;

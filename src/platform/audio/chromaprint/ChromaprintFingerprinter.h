@@ -9,7 +9,7 @@ namespace zantiro {
 class ChromaprintFingerprinter final : public Fingerprinter {
 public:
     static constexpr double kSeconds = 120;
-    std::vector<uint32_t> fingerprint(const AudioClip& clip) override;
+    std::vector<uint32_t> fingerprint(const AudioClip& clip, const std::function<bool()>& keepGoing = {}) override;
 };
 
 }  // namespace zantiro
