@@ -32,6 +32,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/QualitySettings.h"
 #include "platform/engine/Random.h"
+#include "platform/files/DataFolder.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
 #include "platform/http/PartialDownloads.h"
 #include "platform/http/server/StaticFileServer.h"
@@ -172,12 +173,15 @@ bool App::createServices() {
     Log::event({{"event", "install_paths"}, {"assets", paths_.assets.string()}, {"songs", paths_.songs.string()}});
     b_->storage = std::make_unique<DesktopStoragePaths>(opt_.dataDir, settings_.getString("storageRoot"));
     const std::filesystem::path data = b_->storage->dataFolder();
+    // Songs cached beside the stores (the layout before songs/) move into their folder first.
+    for (const std::string& name : DataFolder::migrate(data)) Log::info("moved the cached song " + name + " into songs/");
     // A download cut off by a kill or a power loss leaves its ".part"; nothing would clear it
     // until that song downloads again.
-    for (const std::string& name : removeStalePartialDownloads(data)) {
-        Log::info("removed the unfinished download " + name);
-        Log::event({{"event", "stale_part_removed"}, {"file", name}});
-    }
+    for (const auto& folder : {DataFolder::songs(data), data})
+        for (const std::string& name : removeStalePartialDownloads(folder)) {
+            Log::info("removed the unfinished download " + name);
+            Log::event({{"event", "stale_part_removed"}, {"file", name}});
+        }
     b_->prefs = std::make_unique<SqlitePreferenceStore>(data / "prefs.db");
     b_->notifications = std::make_unique<DesktopNotificationService>(data);
     b_->analytics = std::make_unique<FileAnalyticsService>(data);

@@ -47,8 +47,12 @@ std::string readLevel(const nlohmann::json& entry, const std::filesystem::path& 
         return "\"generatorVersion\" must be an integer";
     level.generatorVersion = entry.value("generatorVersion", topVersion);
     if (auto l = entry.find("look"); l != entry.end()) level.look = *l;
+    // Read from the asset folder only: an absolute path or one climbing out would read any file.
+    const std::filesystem::path rhythmPath = std::filesystem::path(level.rhythmFile).lexically_normal();
+    if (rhythmPath.is_absolute() || rhythmPath.has_root_name() || rhythmPath.empty() || *rhythmPath.begin() == "..")
+        return "\"rhythm\" must be a path inside the asset folder, not \"" + level.rhythmFile + "\"";
     std::string rhythmError;
-    auto rhythm = RhythmData::loadFile(file.parent_path() / level.rhythmFile, rhythmError);
+    auto rhythm = RhythmData::loadFile(file.parent_path() / rhythmPath, rhythmError);
     if (!rhythm) return rhythmError;
     level.rhythm = std::make_shared<const RhythmData>(std::move(*rhythm));
     return {};

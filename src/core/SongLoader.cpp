@@ -15,6 +15,7 @@
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "localisation/MultiLanguageText.h"
+#include "platform/files/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -137,10 +138,7 @@ std::string PlayerController::songBaseUrl() const {
     return server + kSongPath;
 }
 
-bool PlayerController::isSafeSongName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
-}
+bool PlayerController::isSafeSongName(const std::string& name) { return DataFolder::isSongFileName(name); }
 
 void PlayerController::DownloadSong() {
     const int level = storedLevel();
@@ -159,10 +157,11 @@ void PlayerController::DownloadSong() {
 }
 
 void PlayerController::DownloadFile(const std::string& url, const std::string& songname) {
-    // The name becomes a path in the data folder: a separator or ".." would reach outside it.
+    // The name becomes a path in the song cache: a separator or ".." would reach outside it, and
+    // a name that is no song's (a store's, say) is no level's.
     if (!isSafeSongName(songname)) {
-        failSong(SongFailure::LevelDamaged,
-                 "song: refusing the song file name \"" + songname + "\" (it must be a plain file name)");
+        failSong(SongFailure::LevelDamaged, "song: refusing the song file name \"" + songname +
+                                                "\" (it must be a plain file name with an audio extension)");
         return;
     }
     StoragePaths* storage = engine().services().storage;
@@ -170,8 +169,10 @@ void PlayerController::DownloadFile(const std::string& url, const std::string& s
         Log::error("song: no data folder for the song cache");
         return;
     }
-    const std::string path = storage->dataFolder().string() + "/" + songname;
+    const std::filesystem::path folder = DataFolder::songs(storage->dataFolder());
+    const std::string path = (folder / songname).string();
     std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // a failure shows as the download's own
     // Anything under the name counts as cached (a broken link, a folder): the request says
     // what is wrong with it, and a download could not replace it anyway.
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
@@ -361,7 +362,7 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
         // The player's own song analysed before (same bytes, same analyser) comes from the cache.
         StoragePaths* storage = engine().services().storage;
         std::optional<RhythmCache> cache;
-        if (storage && clip && !clip->sourceDigest.empty()) cache.emplace(storage->dataFolder() / "rhythm-cache");
+        if (storage && clip && !clip->sourceDigest.empty()) cache.emplace(DataFolder::rhythmCache(storage->dataFolder()));
         if (cache) {
             bool damaged = false;
             data = cache->load(clip->sourceDigest, &damaged);

@@ -235,7 +235,7 @@ TEST_F(SongLoaderTest, ARelativeDataFolderKeepsTheSong) {
     ASSERT_TRUE(ready);
     EXPECT_TRUE(songReady());
     EXPECT_EQ(count("song_error"), 0);
-    EXPECT_TRUE(std::filesystem::exists(data.path() / "reldir" / "song01.wav"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "reldir" / "songs" / "song01.wav"));
 }
 
 TEST_F(SongLoaderTest, RhythmTooThinForARoadSaysSoAndStartsNoRun) {
@@ -296,9 +296,14 @@ TEST_F(SongLoaderTest, ALevelWithDamagedDataIsRefusedAndTheOthersPlay) {
     ASSERT_TRUE(runUntil([&] { return songReady(); }));
 }
 
-TEST_F(SongLoaderTest, SongNameThatIsAPathIsRefused) {
-    const std::filesystem::path outside = data.path().parent_path() / "escaped.wav";
-    for (std::string name : {"../escaped.wav", "sub/song.wav", "..", "a\\b.wav", ""}) {
+// A song name is a plain file name with an audio extension: a path would reach outside the cache,
+// and a store's name ("prefs.db") was taken for a damaged cached song and removed.
+TEST_F(SongLoaderTest, SongNameThatIsAPathOrNoSongsIsRefused) {
+    const std::filesystem::path outside = data.path() / "escaped.wav";
+    std::ofstream(data.path() / "prefs.db", std::ios::binary) << "the player's progress";
+    std::ofstream(cached("prefs.db"), std::ios::binary) << "the player's progress";
+    for (std::string name : {"../escaped.wav", "../../escaped.wav", "sub/song.wav", "..", "a\\b.wav", "", "prefs.db",
+                             "leaderboards.db", "../prefs.db", ".hidden.wav", "song01"}) {
         SCOPED_TRACE(name);
         Log::clearCaptured();
         server.serve(songPath(name), clickWav(1.0));
@@ -310,6 +315,9 @@ TEST_F(SongLoaderTest, SongNameThatIsAPathIsRefused) {
         EXPECT_EQ(server.requestCount("/probe"), 0);
         EXPECT_FALSE(songReady());
         EXPECT_FALSE(std::filesystem::exists(outside));
+        EXPECT_FALSE(std::filesystem::exists(data.path().parent_path() / "escaped.wav"));
+        EXPECT_EQ(std::filesystem::file_size(data.path() / "prefs.db"), 21u);
+        EXPECT_EQ(std::filesystem::file_size(cached("prefs.db")), 21u);
         bool logged = false;
         for (const std::string& m : Log::capturedMessages()) logged = logged || m.find("refusing") != std::string::npos;
         EXPECT_TRUE(logged);

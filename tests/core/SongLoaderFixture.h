@@ -227,7 +227,11 @@ protected:
 
     PlayerController* pc() { return world.engine().FindObjectOfType<PlayerController>(); }
     UIManager* ui() { return UIManager::Instance(); }
-    std::filesystem::path cached(const std::string& name) const { return data.path() / name; }
+    // Where the song cache keeps `name` (its folder made, so a test can put a file there).
+    std::filesystem::path cached(const std::string& name) const {
+        std::filesystem::create_directories(data.path() / "songs");
+        return data.path() / "songs" / name;
+    }
     SoundPtr background(int level) { return SoundManager::Instance()->background[static_cast<size_t>(level - 1)]; }
 
     std::vector<std::string> songs{"song01.wav", "song02.wav", "song03.wav"};

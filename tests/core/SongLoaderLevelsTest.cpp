@@ -88,6 +88,9 @@ TEST(SongLoaderLevels, ADamagedEntryOrRhythmFileMarksOnlyItsLevel) {
     std::ofstream(dir / "rhythm/a.json") << R"({"version":1,"onsets":[[0.5,0.9]],"beats":[[0.5,120]]})";
     std::ofstream(dir / "rhythm/broken.json") << R"({"version":1,"onsets":[[0.5,)";
     const std::string good = R"({"Songname":"a.mp3","LevelSongname":"A","rhythm":"rhythm/a.json"})";
+    // Real, readable rhythm files, named by a way out of the levels file's folder.
+    const std::string climbing = "../" + dir.path().filename().string() + "/rhythm/a.json";
+    const std::string absolute = (dir.path() / "rhythm/a.json").string();
     struct Case {
         const char* what;
         std::string entry;   // level 2 of three
@@ -102,6 +105,10 @@ TEST(SongLoaderLevels, ADamagedEntryOrRhythmFileMarksOnlyItsLevel) {
           Case{"damaged rhythm file", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":"rhythm/broken.json"})",
                "broken.json"},
           Case{"not an object", "17", "expected an object"},
+          Case{"rhythm path climbing out", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":")" + climbing + "\"}",
+               "inside the asset folder"},
+          Case{"absolute rhythm path", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":")" + absolute + "\"}",
+               "inside the asset folder"},
           Case{"version of another kind", R"({"Songname":"b.mp3","LevelSongname":"B","rhythm":"rhythm/a.json","generatorVersion":"x"})",
                "generatorVersion"}}) {
         SCOPED_TRACE(c.what);

@@ -23,5 +23,5 @@ mkdir "$work/elsewhere"
   --sequence "event=install_paths,assets=$work/prefix/share/zantiro/assets,songs=$work/prefix/share/zantiro/songs" \
   --sequence event=song_server --sequence event=song_ready,level=1,type=2 \
   --sequence event=run_summary,level=1,completed=true
-[ -f "$work/elsewhere/data/song01.mp3" ] || { echo "the song is not in the relative data folder"; exit 1; }
+[ -f "$work/elsewhere/data/songs/song01.mp3" ] || { echo "the song is not in the relative data folder"; exit 1; }
 echo "installed tree: all checks passed"
