@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/render/text/TextCase.h"
 
 namespace zantiro {
 
@@ -21,6 +22,9 @@ public:
     // A text wider than its box (or, wrapping, taller) is drawn smaller, down to this fraction of
     // fontSize; a one-line label whose box has room for two lines then wraps. 1 keeps the size.
     float minFontScale = 0.55f;
+    // Drawn in this case, whatever case the text is written in (a heading in capitals, a caption
+    // with a capital first letter): the text itself stays as the table gives it.
+    TextCase textCase = TextCase::AsWritten;
 
     void setText(std::string t) { text = std::move(t); }
     void setAlpha(float a) { color.a = a; }

@@ -23,7 +23,8 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("minFontScale", &Label::minFontScale)
         .field("align", &Label::align)
         .field("wrap", &Label::wrap)
-        .field("bold", &Label::bold);
+        .field("bold", &Label::bold)
+        .field("textCase", &Label::textCase);
     r.add<Image>("Image")
         .field("color", &Image::color)
         .field("sprite", &Image::sprite)

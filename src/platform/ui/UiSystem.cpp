@@ -854,7 +854,8 @@ void UiSystem::drawNode(const Node& n) {
 BitmapPtr UiSystem::fitText(const Label& l, TextStyle& st, float boxW, float boxH, bool& fits) {
     const int pad = 2;  // the bitmap's own padding, both sides
     if (l.wrap) st.wrapWidth = std::max(1, static_cast<int>(boxW));
-    BitmapPtr bmp = text_->render(l.text, st);
+    const std::string shown = CaseMapping::apply(l.text, l.textCase);
+    BitmapPtr bmp = text_->render(shown, st);
     auto tooBig = [&](const BitmapPtr& b) {
         return b && (b->width > boxW + pad || (st.wrapWidth > 0 && b->height > boxH + pad));
     };
@@ -867,13 +868,13 @@ BitmapPtr UiSystem::fitText(const Label& l, TextStyle& st, float boxW, float box
                                        : boxW / float(bmp->width);
         int next = static_cast<int>(std::floor(st.sizePx * std::min(ratio, 0.97f)));
         st.sizePx = std::clamp(next, floorPx, st.sizePx - 1);
-        bmp = text_->render(l.text, st);
+        bmp = text_->render(shown, st);
     }
     // Still too wide on one line: wrap when the box is tall enough for the lines.
     if (tooBig(bmp) && st.wrapWidth == 0) {
         TextStyle wrapped = st;
         wrapped.wrapWidth = std::max(1, static_cast<int>(boxW));
-        BitmapPtr w = text_->render(l.text, wrapped);
+        BitmapPtr w = text_->render(shown, wrapped);
         if (w && w->width <= boxW + pad && w->height <= boxH + pad) {
             st = wrapped;
             bmp = w;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/text/LineBreaks.h"
+
 namespace zantiro {
 
 namespace {
@@ -156,13 +158,12 @@ private:
             return;
         }
         // Greedy wrapping over break chances.
+        std::u32string cps;
+        cps.reserve(chars.size());
+        for (const CharInfo& ch : chars) cps.push_back(ch.cp);
         std::vector<size_t> chances;
-        for (size_t i = 1; i < chars.size(); ++i) {
-            if (noBreakBefore(chars[i].cp) || Unicode::isSpace(chars[i].cp)) continue;
-            if (Unicode::isSpace(chars[i - 1].cp) || Unicode::breaksAround(chars[i].cp) ||
-                Unicode::breaksAround(chars[i - 1].cp))
-                chances.push_back(i);
-        }
+        for (size_t i : LineBreaks::chances(cps))
+            if (!noBreakBefore(chars[i].cp) && !Unicode::isSpace(chars[i].cp)) chances.push_back(i);
         chances.push_back(chars.size());
         size_t lineStart = 0, c = 0;
         while (lineStart < chars.size()) {

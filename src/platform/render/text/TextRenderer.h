@@ -6,8 +6,9 @@
 //   2. given a font per character: the face of its script (Arabic, Thai, CJK, else Noto Sans),
 //      neutral characters (digits, spaces, punctuation) staying in the surrounding face when it
 //      has the glyph, otherwise the first face that does (Noto Sans Arabic has no '%');
-//   3. wrapped greedily at spaces and between ideographs (a word longer than the line breaks
-//      between characters, never before a mark);
+//   3. wrapped greedily at the break chances of each script's rules (LineBreaks: ICU, with Thai
+//      by dictionary and Chinese and Japanese words kept whole); a word longer than the line
+//      breaks between characters, never before a mark;
 //   4. cut into runs of one level, face and script, reordered left to right per line (rule L2);
 //      each run is measured and drawn with its script and direction set on the font, which is
 //      what makes Arabic join and read right to left.
