@@ -15,10 +15,11 @@
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "localisation/MultiLanguageText.h"
-#include "platform/files/DataFolder.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/files/DataFolder.h"
 #include "platform/files/StoragePaths.h"
 #include "platform/http/AudioRequest.h"
 #include "platform/http/HttpClient.h"
@@ -31,7 +32,6 @@
 #include "platform/rhythm/RhythmPlayer.h"
 #include "run/LevelRules.h"
 #include "ui/UIManager.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

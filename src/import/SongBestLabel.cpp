@@ -3,7 +3,9 @@
 #include "core/Platform.h"
 #include "core/SoundManager.h"
 #include "import/SongRecords.h"
+#include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
 #include "ui/UIManager.h"
@@ -27,9 +29,8 @@ void SongBestLabel::Update() {
         records.play(clip->sourceDigest, clip->fingerprint, ui->lastResult.score, ui->lastResult.stars);
     if (r.index < 0) return;
     Log::event({{"event", "song_record"}, {"record", r.index}, {"best", r.best}, {"stars", r.stars}, {"new_best", r.newBest}});
-    std::string words = MultiLanguageText::GetStringForLabel("yourbest");
-    if (words.empty()) words = "YOUR BEST ON THIS SONG";
-    if (Label* l = GetComponent<Label>()) l->setText(words + ": " + std::to_string(r.best));
+    if (Label* l = GetComponent<Label>())
+        l->setText(FillIn(MultiLanguageText::Text("yourbest"), {NumberFormat::current().integer(r.best)}));
 }
 
 }  // namespace zantiro

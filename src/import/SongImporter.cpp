@@ -11,12 +11,12 @@
 #include "import/Browser.h"
 #include "import/DisplayText.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/files/StoragePaths.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

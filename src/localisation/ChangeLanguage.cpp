@@ -1,6 +1,7 @@
 #include "localisation/ChangeLanguage.h"
 
 #include "core/Platform.h"
+#include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Button.h"
@@ -111,6 +112,16 @@ void ChangeLanguage::OnClickChangeLanguage(int no) {
     showName(no);
 }
 
+namespace {
+
+// "LOADING..." as the language writes a text that goes on ("読み込み中…").
+std::string withEllipsis(const std::string& text) {
+    std::string pattern = MultiLanguageText::GetStringForLabel("ellipsis");
+    return FillIn(pattern.empty() ? "{1}..." : pattern, {text});
+}
+
+}  // namespace
+
 void ChangeLanguage::SetTExts() {
     const std::string version = GameSettings().getString("appVersion");
     for (const Element& e : elements()) {
@@ -118,7 +129,7 @@ void ChangeLanguage::SetTExts() {
         if (!label) continue;
         std::string text = MultiLanguageText::GetStringForLabel(e.key);
         if (e.member == &ChangeLanguage::Credit) text += " - v" + version;
-        else if (e.member == &ChangeLanguage::Loading) text += "...";
+        else if (e.member == &ChangeLanguage::Loading) text = withEllipsis(text);
         label->setText(std::move(text));
     }
 }

@@ -11,6 +11,7 @@
 #include "core/RunPalette.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "localisation/NumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -27,7 +28,6 @@
 #include "player/SongSync.h"
 #include "run/LevelRules.h"
 #include "ui/UIManager.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

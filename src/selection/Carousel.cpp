@@ -1,10 +1,13 @@
 #include "selection/Carousel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/CoinManager.h"
 #include "core/SoundManager.h"
+#include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -13,7 +16,6 @@
 #include "platform/ui/Button.h"
 #include "selection/ShopItem.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 
@@ -223,7 +225,17 @@ void Carousel::refreshLabels() {
     const bool coins = interval <= 1 || frame % interval == 0;
     const bool title = interval <= 1 || frame % interval == 1;
     if (coins && totalCoins) totalCoins->setText(NumberFormat::current().integer(wallet()));
-    if (title && Title && r) Title->setText(r->displayName());
+    if (title && Title && r) Title->setText(shownName(*r));
+}
+
+std::string Carousel::shownName(ShopItem& item) {
+    // The name in the player's language: the text "name" + the name's letters ("nameneonnight");
+    // the name as written where the table has none.
+    std::string key = "name";
+    for (char c : item.displayName())
+        if (std::isalpha(static_cast<unsigned char>(c))) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string text = MultiLanguageText::GetStringForLabel(key);
+    return text.empty() ? item.displayName() : text;
 }
 
 void Carousel::refreshButtons() {

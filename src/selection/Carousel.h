@@ -99,6 +99,7 @@ private:
     void stepKeys();
     void step(int direction);
     void refreshLabels();
+    static std::string shownName(ShopItem& item);
     void refreshButtons();
     void MoveAndScale(int i, Vec3 moveVector);
     void MoveAndScaleCircleVer(int i);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Platform.h"
+#include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
 #include "platform/engine/Log.h"
@@ -103,7 +104,11 @@ void ScreenLoader::OnDisable() {
 }
 
 void ScreenLoader::showTexts() {
-    if (loading) loading->setText(MultiLanguageText::GetStringForLabel("loading") + "...");
+    if (loading) {
+        // "LOADING..." as the language writes a text that goes on ("読み込み中…").
+        std::string pattern = MultiLanguageText::GetStringForLabel("ellipsis");
+        loading->setText(FillIn(pattern.empty() ? "{1}..." : pattern, {MultiLanguageText::GetStringForLabel("loading")}));
+    }
     if (headphones) headphones->setText(MultiLanguageText::GetStringForLabel("headphones"));
 }
 

@@ -7,17 +7,17 @@
 #include "core/Platform.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
-#include "platform/prefs/PreferenceStore.h"
+#include "localisation/NumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/Mixer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Selection.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

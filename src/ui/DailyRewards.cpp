@@ -7,10 +7,10 @@
 #include "core/Platform.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/services/Calendar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

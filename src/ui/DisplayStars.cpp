@@ -1,10 +1,10 @@
 #include "ui/DisplayStars.h"
 
 #include "core/Platform.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

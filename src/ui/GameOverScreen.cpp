@@ -9,6 +9,7 @@
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/GameServices.h"
@@ -16,7 +17,6 @@
 #include "run/LevelRules.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

@@ -1,6 +1,8 @@
 // The interface manager's level list, the coin-lock answer and the way out of the how-to-play
 // panel.
+#include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
@@ -20,9 +22,8 @@ void UIManager::HideLevelList() {
 }
 
 void UIManager::showNotEnoughCoins(int price) {
-    std::string text = MultiLanguageText::GetStringForLabel("notenoughcoins");
-    if (text.empty()) text = "NOT ENOUGH COINS. PRICE:";  // a scene without the translation store
-    if (NotEnoughCoinsText) NotEnoughCoinsText->setText(text + " " + std::to_string(price));
+    if (NotEnoughCoinsText)
+        NotEnoughCoinsText->setText(FillIn(MultiLanguageText::Text("notenoughcoins"), {NumberFormat::current().integer(price)}));
     show(NotEnoughCoins);
     CancelInvoke(&UIManager::HideNotEnoughCoins);
     Invoke(&UIManager::HideNotEnoughCoins, kNotEnoughCoinsSeconds);

@@ -6,11 +6,11 @@
 #include "core/Platform.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

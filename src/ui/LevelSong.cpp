@@ -6,13 +6,13 @@
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/http/AudioRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/SoundManager.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "ui/UIManager.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

@@ -4,13 +4,13 @@
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "player/PauseGame.h"
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

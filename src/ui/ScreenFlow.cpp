@@ -10,17 +10,17 @@
 #include "core/SoundManager.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/ui/RectTransform.h"
 #include "player/CameraController.h"
 #include "ui/DailyRewards.h"
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/PermissionService.h"
@@ -19,7 +20,6 @@
 #include "ui/Toast.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
-#include "localisation/NumberFormat.h"
 
 namespace zantiro {
 

@@ -114,7 +114,7 @@ TEST_F(Loading, AStoredNumberOutsideTheTableStartsInEnglish) {
 TEST_F(Loading, TextsFollowALanguageChosenWhileItShows) {
     start();
     MultiLanguageText::Instance()->SetLanguage(11);
-    EXPECT_EQ(text("Canvas/Loading"), "読み込み中...");
+    EXPECT_EQ(text("Canvas/Loading"), "読み込み中…");  // the ellipsis as Japanese writes it
 }
 
 // A panel with 20 language buttons, the name element and one label per text element.
@@ -178,7 +178,7 @@ TEST_F(Panel, ChoosingALanguageRewritesEveryElement) {
     for (const auto& e : ChangeLanguage::elements()) {
         std::string want = t.text(2, e.key);
         if (std::string(e.field) == "Credit") want += " - v1.3";
-        if (std::string(e.field) == "Loading") want += "...";
+        if (std::string(e.field) == "Loading") want += "…";  // Chinese writes the ellipsis as one mark
         EXPECT_EQ(text(e.field), want) << e.field;
     }
     EXPECT_EQ(ChangeLanguage::elements().size(), 55u);

@@ -61,7 +61,7 @@ TEST(TextTable, GivenTextsPerLanguage) {
         {"zvuk", "Jazyk", "načítání"},
         {"geluid", "taal", "bezig met laden"},
         {"Son", "Langue", "chargement"},     // was "du son", "some sound"
-        {"Klang", "Sprache", "Wird geladen"},
+        {"Ton", "Sprache", "Wird geladen"},  // was Klang, a sound's timbre
         {"Sound", "Language", "LOADING"},
         {"suara", "bahasa", "Memuat"},
         {"suono", "Lingua", "Caricamento in corso"},  // was linguaggio, language as a faculty
@@ -69,7 +69,7 @@ TEST(TextTable, GivenTextsPerLanguage) {
         {"소리", "언어", "로딩"},
         {"bunyi", "bahasa", "memuatkan"},
         {"صدا", "زبان", "بارگذاری"},
-        {"som", "língua", "Carregando"},
+        {"som", "Idioma", "Carregando"},     // was língua, the tongue (Brazilian settings say Idioma)
         {"звук", "язык", "загрузка"},        // was погрузка, loading goods onto a vehicle
         {"sonido", "idioma", "cargando"},
         {"ljud", "språk", "läser in"},
@@ -95,7 +95,10 @@ TEST(TextTable, EveryLanguageHasEveryKeyTranslated) {
         {"level", "nl"}, {"level", "de"}, {"level", "id"},
         {"garage", "nl"}, {"garage", "fr"}, {"garage", "de"}, {"garage", "it"}, {"garage", "sv"},
         {"mode", "fr"}, {"mode", "id"},
+        {"nameglacier", "fr"}, {"namecircuit", "fr"},
     };
+    // Units, marks and a style's name that the Latin-script languages write as English does.
+    const std::set<std::string> sharedByLatinScripts = {"milliseconds", "distancem", "ellipsis", "namesynthwave"};
     ASSERT_GE(table().keys().size(), 45u);
     for (const std::string& key : table().keys()) {
         const std::string& en = table().text(TextTable::kEnglish, key);
@@ -104,7 +107,8 @@ TEST(TextTable, EveryLanguageHasEveryKeyTranslated) {
             const std::string& t = table().text(l.no, key);
             EXPECT_FALSE(t.empty()) << key << " " << l.code;
             if (l.no != TextTable::kEnglish && t == en) {
-                EXPECT_TRUE(sameAsEnglish.count({key, l.code})) << key << " " << l.code << " repeats the English";
+                EXPECT_TRUE(sameAsEnglish.count({key, l.code}) || sharedByLatinScripts.count(key))
+                    << key << " " << l.code << " repeats the English";
             }
         }
     }

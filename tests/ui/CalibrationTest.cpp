@@ -88,7 +88,7 @@ TEST_F(CalibrationTest, SteadyTapsSixtyMillisecondsLateAreStored) {
     ui().ShowSetting();
     std::string shown = std::to_string(world.prefs().GetInt("AudioOffsetMs"));
     shown.insert(shown.begin(), '+');
-    EXPECT_EQ(text("Canvas/SettingScreen/Card/RowTiming/AudioOffsetText"), shown + " MS");
+    EXPECT_EQ(text("Canvas/SettingScreen/Card/RowTiming/AudioOffsetText"), shown + " ms");
 }
 
 TEST_F(CalibrationTest, ASpreadTooWideStoresNothingAndSaysWhy) {

@@ -61,7 +61,7 @@ TEST_F(LanguagePanelTest, AChoiceRewritesTheOpenScreensAndIsKept) {
     EXPECT_EQ(text(kSettings + "RowColourBlind/Caption"), "Режим для дальтоников");
     EXPECT_EQ(text(kSettings + "RowLanguage/BtnLanguage/Text"), "Русский");
     EXPECT_EQ(text(kPanel + "Ok/Text"), "ОК");
-    EXPECT_EQ(text(kPanel + "Title"), "язык");
+    EXPECT_EQ(text(kPanel + "Title"), "ЯЗЫК");  // a title, not the lower-case caption of the settings row
     // Screens not open now show the language when they open.
     EXPECT_EQ(text("Canvas/GameOverUI/Card/ScoreStat/Caption"), "СЧЁТ");
     tap(kPanel + "Ok");

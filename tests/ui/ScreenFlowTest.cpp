@@ -177,8 +177,8 @@ TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
         float fill;
     };
     // The distance never runs back (a crash or the finish moves the controller); the bar does.
-    const Case cases[] = {{0, "-66M", 0},          {66, "0M", 0.33f},      {100, "34M", 0.5f},
-                          {66.5f, "34M", 0.3325f}, {140.5f, "74M", 0.7025f}, {300, "234M", 1}};
+    const Case cases[] = {{0, "-66 m", 0},          {66, "0 m", 0.33f},      {100, "34 m", 0.5f},
+                          {66.5f, "34 m", 0.3325f}, {140.5f, "74 m", 0.7025f}, {300, "234 m", 1}};
     for (const Case& c : cases) {
         run().transform().setPosition({0, 0, c.z});
         frames(1);
@@ -196,7 +196,7 @@ TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
     run().IsCompleted = true;  // read-outs freeze at the finish
     run().transform().setPosition({0, 0, 500});
     frames(1);
-    EXPECT_EQ(text("Canvas/Hud/LblDistance"), "234M");
+    EXPECT_EQ(text("Canvas/Hud/LblDistance"), "234 m");
 }
 
 TEST_F(ScreenFlowTest, TheLoadingCoverComesOncePerSceneLife) {
