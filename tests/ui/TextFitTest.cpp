@@ -7,6 +7,7 @@
 #include "app/LanguageFonts.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
+#include "platform/render/text/TextCase.h"
 #include "platform/render/text/TextRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
@@ -58,6 +59,26 @@ TEST_F(TextFitTest, NoLabelOverflowsInAnyLanguage) {
                                       << b->GetComponent<Label>()->text << "\" (" << b->name() << ")";
                 }
         }
+    }
+}
+
+// The table keeps its given lower-case cells ("zvuk", "звук", "načítání"); the settings captions
+// show them with a capital first letter and the loading heading in capitals, as the English.
+TEST_F(TextFitTest, GivenLowerCaseCellsAreDrawnInTheEnglishCase) {
+    load();
+    const std::string rows = "Canvas/SettingScreen/Card/";
+    for (int no = 1; no <= TextTable::kLanguageCount; ++no) {
+        MultiLanguageText::Instance()->SetLanguage(no);
+        frames(1);
+        const std::string code = TextTable::builtIn().language(no)->code;
+        for (const char* row : {"RowSound", "RowMusic", "RowLanguage", "RowVibration", "RowSteering"}) {
+            const Label* l = world.engine().FindIncludingInactive(rows + row + "/Caption")->GetComponent<Label>();
+            const std::string shown = CaseMapping::apply(l->text, l->textCase);
+            EXPECT_EQ(shown, CaseMapping::capitalised(shown)) << code << " " << row << ": " << shown;
+        }
+        const Label* heading = world.engine().FindIncludingInactive("Canvas/LoadingScreen/Title")->GetComponent<Label>();
+        const std::string shown = CaseMapping::apply(heading->text, heading->textCase);
+        EXPECT_EQ(shown, CaseMapping::upper(shown)) << code << ": " << shown;
     }
 }
 
