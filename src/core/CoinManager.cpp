@@ -1,6 +1,7 @@
 #include "core/CoinManager.h"
 
 #include "core/Platform.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace zantiro {
 
@@ -11,7 +12,7 @@ Event<int>& CoinManager::CoinsUpdated() {
 
 void CoinManager::Awake() { claimInstance(); }
 
-void CoinManager::Reset() { Coins = Prefs().GetInt("KESTO_COINS", initialCoins); }
+void CoinManager::Reset() { Coins = Prefs().GetInt(kCoinsKey, initialCoins); }
 
 void CoinManager::AddCoins(int amount) {
     Coins += amount;
@@ -23,8 +24,23 @@ void CoinManager::RemoveCoins(int amount) {
     storeAndNotify();
 }
 
+bool CoinManager::Transact(int delta, const std::function<void(PreferenceStore&)>& alongside) {
+    if (delta < 0 && Coins < -delta) return false;
+    PreferenceStore& p = Prefs();
+    const int want = Coins + delta;
+    {
+        PreferenceBatch batch(p);
+        if (alongside) alongside(p);
+        p.SetInt(kCoinsKey, want);
+    }
+    // A failed commit forgets what it cached: the key reads back as the file holds it.
+    Coins = p.GetInt(kCoinsKey, initialCoins);
+    CoinsUpdated()(Coins);
+    return Coins == want;
+}
+
 void CoinManager::storeAndNotify() {
-    Prefs().SetInt("KESTO_COINS", Coins);
+    Prefs().SetInt(kCoinsKey, Coins);
     CoinsUpdated()(Coins);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/CoinManager.h"
 #include "core/Platform.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace zantiro {
 
@@ -16,11 +17,13 @@ bool ShopItem::IsUnlocked() { return isFree || Prefs().GetInt(displayName(), 0) 
 bool ShopItem::Unlock() {
     if (isFree || Prefs().GetInt(displayName(), 0) == 1) return true;
     CoinManager* wallet = CoinManager::Instance();
-    if (!wallet || wallet->Coins < price) return false;
-    Prefs().SetInt(displayName(), 1);
-    Prefs().Save();
-    wallet->RemoveCoins(price);
-    return true;
+    if (!wallet) return false;
+    const bool bought = wallet->Transact(-price, [this](PreferenceStore& p) {
+        p.SetInt(displayName(), 1);
+        p.SetInt(kPurchasesKey, p.GetInt(kPurchasesKey, 0) + 1);
+    });
+    if (bought) Prefs().Save();
+    return bought;
 }
 
 }  // namespace zantiro

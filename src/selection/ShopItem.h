@@ -11,6 +11,8 @@ namespace zantiro {
 
 class ShopItem : public Component {
 public:
+    static inline const std::string kPurchasesKey = "GaragePurchases";  // items bought, all kinds
+
     int price = 0;
     bool isFree = false;
 
@@ -19,8 +21,9 @@ public:
 
     // Free, or the stored flag under the name is 1.
     bool IsUnlocked();
-    // Buys the item once: the price is taken and the flag stored (saved at once) only when the
-    // wallet holds at least the price. True when the item is (now) unlocked.
+    // Buys the item once: the price is taken and the flag stored together, in one transaction
+    // (saved at once), only when the wallet holds at least the price. True when the item is
+    // (now) unlocked.
     bool Unlock();
 
     void Awake() override;  // the name becomes upper case

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/Platform.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
@@ -101,10 +102,14 @@ bool DailyRewards::canClaim() const {
 void DailyRewards::ClaimPrize() {
     if (!canClaim()) return;
     const int day = nextDay();
-    Prefs().SetString(kClaimedKey, today());
-    Prefs().SetInt(kDayKey, day);
+    {
+        // The claimed day and its coins (added by the prize's handler) in one transaction.
+        PreferenceBatch batch(Prefs());
+        Prefs().SetString(kClaimedKey, today());
+        Prefs().SetInt(kDayKey, day);
+        onClaimPrize(day);
+    }
     refresh();
-    onClaimPrize(day);
 }
 
 void DailyRewards::refresh() {

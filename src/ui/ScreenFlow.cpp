@@ -5,6 +5,7 @@
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
@@ -213,8 +214,9 @@ void UIManager::WhichTypeGame(int no) {
                 return;
             }
             logEvent("Level_type_Endless");
-            coins->RemoveCoins(price);
-            Prefs().SetInt(lockKey(StoreLevel, no), 0);
+            // The price and the opened lock together: a kill between them keeps neither.
+            const std::string key = lockKey(StoreLevel, no);
+            if (!coins->Transact(-price, [&key](PreferenceStore& p) { p.SetInt(key, 0); })) return;
             StartGameAfterVideo();
             break;
         }
