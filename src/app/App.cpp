@@ -239,7 +239,7 @@ bool App::createServices() {
         s.ads[i] = b_->ads[i].get();
     }
     b_->gameServices =
-        std::make_unique<SqliteGameServices>(data / "leaderboards.db", b_->window ? engine_.get() : nullptr);
+        std::make_unique<SqliteGameServices>(data / "leaderboards.db");
     s.gameServices = b_->gameServices.get();
     b_->permissions = std::make_unique<DesktopPermissionService>(DesktopPermissionService::grantedBySettings(settings_));
     s.permissions = b_->permissions.get();

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/Achievements.h"
 #include "ui/AdsController.h"
 #include "ui/AppInfo.h"
 #include "ui/CalibrationPanel.h"
@@ -39,6 +40,9 @@ void registerInterfaceComponents(ComponentRegistry& r) {
         .field("restartButton", &CalibrationPanel::restartButton)
         .field("countText", &CalibrationPanel::countText)
         .field("resultText", &CalibrationPanel::resultText);
+    r.add<Achievements>("Achievements")
+        .field("toast", &Achievements::toast)
+        .field("checkSeconds", &Achievements::checkSeconds);
     r.add<Toast>("Toast").field("text", &Toast::text).field("seconds", &Toast::seconds);
     r.add<AppInfo>("AppInfo")
         .field("PLAYSTORE_LINK", &AppInfo::PLAYSTORE_LINK)

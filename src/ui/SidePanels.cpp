@@ -13,6 +13,7 @@
 #include "platform/services/PermissionService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/Label.h"
+#include "ui/Achievements.h"
 #include "ui/AppInfo.h"
 #include "ui/BoardView.h"
 #include "ui/DailyRewards.h"
@@ -341,13 +342,13 @@ void UIManager::ShowLeaderboardUI() {
     logScreen("leaderboards");
 }
 
+// Kept on this machine: no sign-in stands before them.
 void UIManager::ShowAchievementsUI() {
-    GameServices* g = engine().services().gameServices;
-    if (!g) return;
-    if (g->isInitialized())
-        g->showAchievements();
-    else
-        g->initialize();
+    if (!mainCanvas) return;
+    SoundManager* sm = SoundManager::Instance();
+    const int levels = sm ? static_cast<int>(sm->LevelSongname.size()) : 0;
+    BoardView::show(*mainCanvas, Achievements::table(Prefs(), levels));
+    logScreen("achievements");
 }
 
 }  // namespace zantiro

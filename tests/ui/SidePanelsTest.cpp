@@ -93,15 +93,6 @@ TEST_F(SidePanelsTest, SensitivitySetsTheSwipeForceOfEverySceneLife) {
     }
 }
 
-TEST_F(SidePanelsTest, AchievementsFirstSignInThenShow) {
-    load();
-    ui().ShowAchievementsUI();
-    EXPECT_TRUE(world.gameServices().isInitialized());
-    EXPECT_EQ(world.gameServices().achievementShows(), 0);
-    ui().ShowAchievementsUI();
-    EXPECT_EQ(world.gameServices().achievementShows(), 1);
-}
-
 // The leaderboard screen names the level and its type in the player's language, with the best
 // kept for each; Escape closes it before anything behind it.
 TEST_F(SidePanelsTest, LeaderboardsListLevelNamesTypesAndBestsInThePlayersLanguage) {

@@ -1,6 +1,6 @@
 // The game-services facility: leaderboards (a score reported under a leaderboard id; each board
-// keeps the player's best), its achievements screen, and the signed-in ("initialised") flag. The
-// game draws the leaderboard screen itself, from rows (ui/LocalBoard). Reports never fail the caller; a backend that cannot keep one drops it.
+// keeps the player's best) and the signed-in ("initialised") flag. The game draws the
+// leaderboard and achievements screens itself (ui/BoardView), from rows it has. Reports never fail the caller; a backend that cannot keep one drops it.
 #pragma once
 
 #include <string>
@@ -25,7 +25,6 @@ public:
     // The best score of every board that has one, ordered by leaderboard id.
     virtual std::vector<LeaderboardScore> bestScores() = 0;
 
-    virtual void showAchievements() = 0;
 };
 
 }  // namespace zantiro

@@ -6,7 +6,6 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/GameServicesScreen.h"
 #include "platform/services/memory/MemoryGameServices.h"
 #include "platform/services/sqlite/SqliteGameServices.h"
 #include "platform/ui/Button.h"
@@ -25,7 +24,7 @@ void reportAFew(S& g) {
 
 TEST(GameServices, BothBackendsKeepTheBestScorePerBoard) {
     test::TempDir dir;
-    SqliteGameServices sql(dir / "leaderboards.db", nullptr);
+    SqliteGameServices sql(dir / "leaderboards.db");
     MemoryGameServices mem;
     reportAFew(sql);
     reportAFew(mem);
@@ -38,11 +37,11 @@ TEST(GameServices, BothBackendsKeepTheBestScorePerBoard) {
 TEST(GameServices, ScoresSurviveAReopen) {
     test::TempDir dir;
     {
-        SqliteGameServices g(dir / "leaderboards.db", nullptr);
+        SqliteGameServices g(dir / "leaderboards.db");
         EXPECT_TRUE(g.persistent());
         g.reportScore("lb_a", 123);
     }
-    SqliteGameServices again(dir / "leaderboards.db", nullptr);
+    SqliteGameServices again(dir / "leaderboards.db");
     EXPECT_EQ(again.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 123}}));
     EXPECT_FALSE(again.isInitialized());  // signing in is per run
     again.initialize();
@@ -52,7 +51,7 @@ TEST(GameServices, ScoresSurviveAReopen) {
 TEST(GameServices, AnUnusableFileFallsBackToMemory) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "taken");  // a folder where the file should be
-    SqliteGameServices g(dir / "taken", nullptr);
+    SqliteGameServices g(dir / "taken");
     EXPECT_FALSE(g.persistent());
     g.reportScore("lb_a", 5);
     EXPECT_EQ(g.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 5}}));
@@ -68,7 +67,7 @@ TEST(GameServices, ADamagedFileIsMovedAsideAndNewBestsAreKeptAgain) {
         {"damaged pages",
          [](const std::filesystem::path& p) {
              {
-                 SqliteGameServices g(p, nullptr);
+                 SqliteGameServices g(p);
                  for (int i = 0; i < 400; ++i) g.reportScore("board_with_a_long_name_" + std::to_string(i), i);
              }
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
@@ -86,7 +85,7 @@ TEST(GameServices, ADamagedFileIsMovedAsideAndNewBestsAreKeptAgain) {
         testing::internal::CaptureStderr();
         std::filesystem::path aside;
         {
-            SqliteGameServices g(file, nullptr);
+            SqliteGameServices g(file);
             aside = g.movedAsideTo();
             EXPECT_TRUE(g.persistent());
             g.reportScore("lb_a", 321);
@@ -95,23 +94,10 @@ TEST(GameServices, ADamagedFileIsMovedAsideAndNewBestsAreKeptAgain) {
         ASSERT_FALSE(aside.empty()) << err;
         EXPECT_TRUE(std::filesystem::exists(aside));
         EXPECT_NE(err.find(aside.string()), std::string::npos) << err;
-        SqliteGameServices next(file, nullptr);  // the next start keeps the new best
+        SqliteGameServices next(file);  // the next start keeps the new best
         EXPECT_TRUE(next.movedAsideTo().empty());
         EXPECT_EQ(next.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 321}}));
     }
-}
-
-TEST(GameServices, AchievementsScreenShowsAndCloses) {
-    test::TempDir dir;
-    ComponentRegistry registry;
-    Engine engine(registry, ".");
-    SqliteGameServices g(dir / "leaderboards.db", &engine);
-    g.showAchievements();
-    ASSERT_NE(engine.FindIncludingInactive("GameServicesScreen/Backdrop/Empty"), nullptr);
-    engine.FindIncludingInactive("GameServicesScreen/Backdrop/Close")->GetComponent<Button>()->Click();
-    engine.Frame(0.02f);
-    EXPECT_EQ(engine.FindIncludingInactive("GameServicesScreen"), nullptr);
-    EXPECT_EQ(g.achievementShows(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Game services kept in memory: the headless backend, and what tests inspect. The screens are
-// only counted.
+// Game services kept in memory: the headless backend, and what tests inspect.
 #pragma once
 
 #include <map>
@@ -23,16 +22,13 @@ public:
         for (auto& [id, s] : best_) out.push_back({id, s});
         return out;
     }
-    void showAchievements() override { ++achievementShows_; }
 
     const std::vector<LeaderboardScore>& reports() const { return reports_; }
-    int achievementShows() const { return achievementShows_; }
 
 private:
     bool initialized_ = false;
     std::vector<LeaderboardScore> reports_;
     std::map<std::string, long long> best_;
-    int achievementShows_ = 0;
 };
 
 }  // namespace zantiro

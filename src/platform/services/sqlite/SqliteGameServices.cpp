@@ -4,7 +4,6 @@
 
 #include "platform/engine/Log.h"
 #include "platform/prefs/sqlite/SqliteFile.h"
-#include "platform/services/GameServicesScreen.h"
 
 namespace zantiro {
 
@@ -22,8 +21,7 @@ const char* kReport =
 
 }  // namespace
 
-SqliteGameServices::SqliteGameServices(std::filesystem::path file, Engine* screensOn) : file_(std::move(file)) {
-    if (screensOn) screen_ = std::make_unique<GameServicesScreen>(*screensOn);
+SqliteGameServices::SqliteGameServices(std::filesystem::path file) : file_(std::move(file)) {
     std::string error;
     int code = SQLITE_OK;
     persistent_ = open(file_.string(), error, code);
@@ -48,7 +46,6 @@ SqliteGameServices::SqliteGameServices(std::filesystem::path file, Engine* scree
 }
 
 SqliteGameServices::~SqliteGameServices() {
-    screen_.reset();
     if (db_) sqlite3_close(db_);
 }
 
@@ -112,11 +109,6 @@ std::vector<LeaderboardScore> SqliteGameServices::bestScores() {
     }
     sqlite3_finalize(st);
     return out;
-}
-
-void SqliteGameServices::showAchievements() {
-    ++achievementShows_;
-    if (screen_) screen_->show("ACHIEVEMENTS", {}, "No achievements yet");
 }
 
 }  // namespace zantiro

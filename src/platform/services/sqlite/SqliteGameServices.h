@@ -1,6 +1,5 @@
 // Game services on this machine: the leaderboards in an SQLite file of their own in the data
-// folder (one row per board: its id and the best score reported), and, when an engine is given,
-// the achievements screen drawn by GameServicesScreen. A damaged file is moved
+// folder (one row per board: its id and the best score reported). A damaged file is moved
 // aside with its journal as the preference store does and fresh boards are started; a file that
 // cannot be used for another reason (full disk, read-only) stays as it is, and the boards are
 // kept in memory for this run.
@@ -16,13 +15,9 @@ struct sqlite3;
 
 namespace zantiro {
 
-class Engine;
-class GameServicesScreen;
-
 class SqliteGameServices final : public GameServices {
 public:
-    // `screensOn` null: the screens are only counted (headless).
-    SqliteGameServices(std::filesystem::path file, Engine* screensOn);
+    explicit SqliteGameServices(std::filesystem::path file);
     ~SqliteGameServices() override;
     SqliteGameServices(const SqliteGameServices&) = delete;
     SqliteGameServices& operator=(const SqliteGameServices&) = delete;
@@ -31,13 +26,10 @@ public:
     void initialize() override { initialized_ = true; }
     void reportScore(const std::string& leaderboardId, long long score) override;
     std::vector<LeaderboardScore> bestScores() override;
-    void showAchievements() override;
 
     bool persistent() const { return persistent_; }
     // Where a damaged file found at opening was moved; empty when none was.
     const std::filesystem::path& movedAsideTo() const { return movedAside_; }
-    int achievementShows() const { return achievementShows_; }
-    GameServicesScreen* screen() const { return screen_.get(); }
 
 private:
     bool open(const std::string& name, std::string& error, int& code);
@@ -49,8 +41,6 @@ private:
     bool persistent_ = false;
     bool initialized_ = false;
     bool reported_ = false;
-    std::unique_ptr<GameServicesScreen> screen_;
-    int achievementShows_ = 0;
 };
 
 }  // namespace zantiro
