@@ -11,6 +11,7 @@ class Panel : public Component {
 public:
     Color color = Color::clear();  // background; clear draws nothing
     float cornerRadius = 0;        // pixels at the reference resolution
+    bool raycastTarget = true;     // false: drawn, but a tap goes through to what lies below
 };
 
 }  // namespace zantiro

@@ -15,7 +15,10 @@
 namespace zantiro {
 
 void registerUiComponents(ComponentRegistry& r) {
-    r.add<Panel>("Panel").field("color", &Panel::color).field("cornerRadius", &Panel::cornerRadius);
+    r.add<Panel>("Panel")
+        .field("color", &Panel::color)
+        .field("cornerRadius", &Panel::cornerRadius)
+        .field("raycastTarget", &Panel::raycastTarget);
     r.add<Label>("Label")
         .field("text", &Label::text)
         .field("color", &Label::color)

@@ -240,7 +240,7 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
 
     Panel* panel = parts.panel;
     Image* image = parts.image;
-    n.target = on(parts.button) || (on(panel) && panel->color.a > 0) || (on(image) && image->color.a > 0) ||
+    n.target = on(parts.button) || (on(panel) && panel->color.a > 0 && panel->raycastTarget) || (on(image) && image->color.a > 0) ||
                on(parts.video);
     int self = static_cast<int>(nodes_.size());
     nodes_.push_back(n);

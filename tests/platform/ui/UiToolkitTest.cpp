@@ -146,6 +146,11 @@ TEST_F(UiToolkitTest, TheTopmostElementTakesThePointer) {
     EXPECT_EQ(under, 2) << "the uncovered part still works";
     click({640, 560});
     EXPECT_EQ(over, 1);
+    // A panel that only shows (a passing message) lets the tap through.
+    cover->GetComponent<Panel>()->raycastTarget = false;
+    frame();
+    click({680, 360});
+    EXPECT_EQ(under, 3);
 }
 
 TEST_F(UiToolkitTest, AHandlerMayRemoveTheWholeInterface) {
