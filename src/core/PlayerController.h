@@ -86,9 +86,16 @@ public:
     int tagForColor = 2;    // colour index of the collectibles being placed
     int CoinCreated = 0;    // short-gap entries since the last collectible
     bool ForEndless = false;  // the loading screen's hand-over is on its way
-    int TotalCollectibles = 0;
+    int TotalCollectibles = 0;  // collectibles of the colour in force on the first lap: to take
     int TotalCollected = 0;
+    // The gentle start (scene-set; 0 keeps the placement rules as they are): no item before
+    // this onset on every lap, the first collectibles in the starting lane, and on the very first
+    // run no harmful item before GentleSeconds.
+    float LeadInSeconds = 0;
+    int SteadyCollectibles = 0;
+    float GentleSeconds = 0;
     bool IsCompleted = false;
+    int LapsCompleted = 0;  // finish lines reached (an endless run goes on past each)
     std::string CurrentTag = "Color3";
 
     // Raised by HideLoading, 0.5 s after the first pass: the interface manager takes over

@@ -133,6 +133,13 @@ void PlayerController::planLap(bool countingPass) {
     in.seed = static_cast<uint64_t>(Random::Range(0, 0x7fffffff));
     in.start = placementCounters();
     in.countingPass = countingPass;
+    // Every lap gives its breath before the first item; the first lap of a scene life also its
+    // steady lane, and the very first run (the how-to panel not yet seen) no harmful item early.
+    in.leadInSeconds = LeadInSeconds;
+    if (countingPass) {
+        in.steadyCollectibles = SteadyCollectibles;
+        if (Prefs().GetInt("ForFirstTimeHint", 0) == 0) in.gentleSeconds = GentleSeconds;
+    }
     run_.beginLap(RoadPlan::make(in));
     placed_.assign(run_.plan().entries.size() + 1, Ref<SceneObject>{});
     lastPlaced_ = -1;
@@ -147,9 +154,10 @@ void PlayerController::FinalBeats() {
     FinalPos *= BmpForBEat;
 }
 
-// The counting pass ran with the plan; its coin run is where the first placement starts.
+// The counting pass ran with the plan; its coin run is where the first placement starts. The
+// collectibles to take are the plan's own: those of the colour in force where they stand.
 void PlayerController::CointTotalCollect() {
-    TotalCollectibles += run_.plan().countedCollectibles;
+    TotalCollectibles += run_.plan().takeable;
     CoinCreated = run_.plan().countedCoinRun;
 }
 

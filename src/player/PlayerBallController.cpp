@@ -514,6 +514,7 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     if (s && endless && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
     else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
+    if (pc) ++pc->LapsCompleted;
     if (endless) {
         const Vec3 away{0, 10000, 0};
         // The background first: the bar may sit inside it.

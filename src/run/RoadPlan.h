@@ -7,6 +7,11 @@
 // i - 1 to onset i, so the running sum of the gaps up to entry i is onset i's time and a vehicle
 // at `bpm` units per second from the lap's start z meets entry i on its onset. The last kept
 // onset closes the list; the finish follows the last entry by two seconds of driving.
+//
+// A collectible of another colour than the one in force is harmful. It stands in a lane out of
+// the way of a vehicle that follows the items (placeHarmful in the source says where), and the
+// items change lanes at least every kLaneHoldSeconds, so a vehicle held in one place misses most
+// of its own and meets harmful ones.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +40,7 @@ struct RoadPlan {
         Item item = Item::None;  // None: a short gap of the lap's first two entries places no coin
         int slot = 0;            // Collects[slot] for a collectible, RoadCrossing[slot] for a gate
         int colour = 0;          // colour number (1-3) a collectible carries or a gate switches to
+        bool harmful = false;    // a collectible of another colour than the one in force: a crash
         Vec3 position{};
         float onsetSeconds = 0;  // the song time the item stands for
         Counters after;          // the counters once the entry is handled
@@ -49,6 +55,12 @@ struct RoadPlan {
         // The first lap of a scene runs the counting pass first, and places from the coin run
         // that pass leaves (not from start.coinRun).
         bool countingPass = true;
+        // A gentle start. Onsets before leadInSeconds place nothing (the player has a moment
+        // between the press and the first item); before gentleSeconds no item is harmful; the
+        // first steadyCollectibles collectibles stay in the lap's starting lane.
+        float leadInSeconds = 0;
+        float gentleSeconds = 0;
+        int steadyCollectibles = 0;
     };
 
     std::vector<float> gaps;     // one per entry
@@ -58,8 +70,9 @@ struct RoadPlan {
     float gapSum = 0;            // seconds: the sum of the gaps (the road length ÷ bpm)
     int countedCollectibles = 0; // by the counting pass (0 without it)
     int countedCoinRun = 0;      // the coin run the counting pass leaves
-    // What the lap places.
-    int collectibles = 0, coins = 0, gates = 0;
+    // What the lap places; `takeable` are the collectibles of the colour in force where they
+    // stand (the ones a player can take), `harmful` the others.
+    int collectibles = 0, coins = 0, gates = 0, takeable = 0, harmful = 0;
 
     static RoadPlan make(const Inputs& in);
 
@@ -70,6 +83,11 @@ struct RoadPlan {
     static constexpr int kFirstPassEntries = 30;  // placed at once; then one per removed item
     static constexpr int kGateEvery = 16;
     static constexpr float kFinishSeconds = 2;  // of driving, from the last entry to the finish
+    // The items change lanes at least this often (at long gaps by the lane draw; else where a
+    // run of coins begins), so that a vehicle held in one lane misses most of them.
+    static constexpr float kLaneHoldSeconds = 2;
+    // A harmful item may stand where the item before it was only this long after it.
+    static constexpr float kClearSeconds = 0.35f;
 };
 
 }  // namespace zantiro

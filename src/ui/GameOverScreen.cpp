@@ -2,6 +2,7 @@
 // name, stars, new-best badge and the end-of-run coins; the stars stored once per run and never
 // lowered, and a new best submitted to the level's leaderboard.
 #include <algorithm>
+#include <cmath>
 
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
@@ -27,11 +28,28 @@ constexpr int kLeaderboardLevels = 17;
 
 }  // namespace
 
-int UIManager::StarsFor(float fill) {
-    if (fill > 0.966f) return 3;
-    if (fill > 0.7f) return 2;
-    if (fill > 0.4f) return 1;
-    return 0;
+float UIManager::TakenShare(int collected, int total) {
+    if (total <= 0) return 1;  // nothing to take: all of it taken
+    return std::clamp(static_cast<float>(collected) / static_cast<float>(total), 0.0f, 1.0f);
+}
+
+int UIManager::StarsFor(bool finished, int collected, int total) {
+    if (!finished) return 0;
+    const float share = TakenShare(collected, total);
+    return 1 + (share >= kTwoStarShare) + (share >= kThreeStarShare);
+}
+
+std::string UIManager::collectedText(int collected, int total) {
+    const NumberFormat f = NumberFormat::current();
+    const long long percent = std::lround(TakenShare(collected, total) * 100);
+    return f.digits(std::to_string(collected) + "/" + std::to_string(std::max(total, 0))) + "  " + f.percent(percent);
+}
+
+int UIManager::runStars() const {
+    GameManager* gm = GameManager::Instance();
+    const PlayerController* pc = gm ? gm->playerController.get() : nullptr;
+    if (!pc) return 0;
+    return StarsFor(pc->IsCompleted || pc->LapsCompleted > 0, pc->TotalCollected, pc->TotalCollectibles);
 }
 
 void UIManager::SaveMeSkip() {
@@ -49,7 +67,7 @@ void UIManager::SaveMeSkip() {
     // 1-2: collected items and the coins they earn. The coins are stored at once (a game quit
     // during the count keeps them); the count on screen only shows them, one per frame, from the
     // wallet before. A run that earned nothing still gets one.
-    if (Collected) Collected->setText(NumberFormat::current().integer(collected));
+    if (Collected) Collected->setText(collectedText(collected, total));
     GiveCoin = total > 0 ? collected * kCoinsForAll / total : 0;
     if (CoinManager* coins = CoinManager::Instance()) {
         CoinsBefore = coins->Coins;
@@ -94,7 +112,7 @@ void UIManager::SaveMeSkip() {
     LevelNo = level;
     if (level != kImportedLevel && LevelName) LevelName->setText(songName(level));
     // 10: the stars fill one after the other, each with its sound.
-    const int stars = StarsFor(Musicslider ? Musicslider->fillAmount : 0);
+    const int stars = runStars();
     StartRoutine(RevealStars(stars));
     // 11
     if (newBest) SubmitScore(LevelNo, type);
@@ -128,7 +146,7 @@ Routine UIManager::RevealStars(int stars) {
 void UIManager::CountStar(int number, int /*score*/) {
     if (StarCounted) return;
     StarCounted = true;
-    const int stars = StarsFor(Musicslider ? Musicslider->fillAmount : 0);
+    const int stars = runStars();
     const int type = ScoreManager::Instance() ? ScoreManager::Instance()->TypeOfLevel : 0;
     const std::string key = starKey(number, type);
     if (stars >= Prefs().GetInt(key, 0)) Prefs().SetInt(key, stars);

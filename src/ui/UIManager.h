@@ -153,8 +153,15 @@ public:
     // ---- game-over screen (GameOverScreen.cpp)
     void SaveMeSkip();
     void CountStar(int number, int score);
-    // Stars for a song-bar fill fraction: > 0.966 three, > 0.7 two, > 0.4 one, else none.
-    static int StarsFor(float fill);
+    // Stars of a run, from how it was played: none unless it reached the finish (an endless run:
+    // a lap's), one for the finish, two and three for shares of the collectibles to take that
+    // were taken. The shares were chosen from autopilot runs and a vehicle held still.
+    static constexpr float kTwoStarShare = 0.6f, kThreeStarShare = 0.9f;
+    static int StarsFor(bool finished, int collected, int total);
+    static float TakenShare(int collected, int total);  // 0..1; 1 when there was nothing to take
+    // The results' COLLECTED: "taken/to take  share%".
+    static std::string collectedText(int collected, int total);
+    int runStars() const;  // of the run controller's run as it stands
 
     // ---- vehicle and road selection (SelectionScreen.cpp)
     void ShowCharacterSelectionScene();

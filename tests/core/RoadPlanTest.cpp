@@ -26,7 +26,9 @@ struct SongCase {
     float minGap, maxGap;  // seconds between onsets
     uint32_t seed;
     bool endless;  // a second lap through StartAgain
-    // Recorded from the placement code as it was before the plan: items, stream digest, count.
+    // Recorded from the placement code as it was before the plan: items and stream digest (kinds,
+    // z and onsets, which the lanes of harmful items leave alone); the collectibles to take since
+    // those stand in lanes.
     size_t placed;
     uint64_t digest;
     int totalCollectibles;
@@ -86,13 +88,13 @@ TEST_P(RecordedPlacement, IsTheStreamThePlacementRulesGave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Songs, RecordedPlacement,
-    ::testing::Values(SongCase{"imported", 1, 128, 700, 0.08f, 0.6f, 11, false, 665, 11885200802114504922ull, 397},
-                      SongCase{"normal", 2, 96, 500, 0.15f, 0.9f, 12, false, 220, 14707388036109755412ull, 183},
-                      SongCase{"fast", 2, 174, 900, 0.05f, 0.35f, 13, false, 392, 15692807522512951969ull, 239},
-                      SongCase{"medium", 3, 120, 600, 0.1f, 0.5f, 14, false, 392, 6454391542346786550ull, 257},
-                      SongCase{"hard", 4, 140, 800, 0.05f, 0.4f, 15, false, 799, 5136929372981627956ull, 461},
-                      SongCase{"endless", 5, 110, 300, 0.1f, 0.7f, 16, true, 410, 7717696054234275536ull, 145},
-                      SongCase{"short", 2, 120, 50, 0.2f, 0.3f, 17, false, 20, 1648159812181522358ull, 10},
+    ::testing::Values(SongCase{"imported", 1, 128, 700, 0.08f, 0.6f, 11, false, 665, 11885200802114504922ull, 276},
+                      SongCase{"normal", 2, 96, 500, 0.15f, 0.9f, 12, false, 220, 14707388036109755412ull, 129},
+                      SongCase{"fast", 2, 174, 900, 0.05f, 0.35f, 13, false, 392, 15692807522512951969ull, 181},
+                      SongCase{"medium", 3, 120, 600, 0.1f, 0.5f, 14, false, 392, 6454391542346786550ull, 185},
+                      SongCase{"hard", 4, 140, 800, 0.05f, 0.4f, 15, false, 799, 5136929372981627956ull, 355},
+                      SongCase{"endless", 5, 110, 300, 0.1f, 0.7f, 16, true, 410, 7717696054234275536ull, 104},
+                      SongCase{"short", 2, 120, 50, 0.2f, 0.3f, 17, false, 20, 1648159812181522358ull, 5},
                       SongCase{"noType", 7, 120, 50, 0.2f, 0.3f, 18, false, 0, 1469598103934665603ull, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -130,7 +132,8 @@ TEST(RoadPlan, IsWhatTheControllerPlaces) {
         collectibles += placed[i]["kind"] == "collectible";
     }
     EXPECT_EQ(collectibles, plan.collectibles);
-    EXPECT_EQ(road.controller().TotalCollectibles, plan.countedCollectibles);
+    EXPECT_EQ(road.controller().TotalCollectibles, plan.takeable);
+    EXPECT_EQ(plan.takeable + plan.harmful, plan.collectibles);
     EXPECT_EQ(road.controller().PositionZ, plan.finish.after.z);
 }
 
@@ -155,6 +158,93 @@ TEST(RoadPlan, IsAFunctionOfItsInputsAndTheSeedOnlyPicksLanes) {
     }
     EXPECT_GT(movedLanes, 10);
     EXPECT_EQ(a.countedCollectibles, other.countedCollectibles);
+}
+
+
+RoadPlan planOf(const SongCase& c, float leadIn, float gentle, int steady) {
+    RoadPlan::Inputs in;
+    in.keptOnsets = RoadPlan::keptOnsets(makeSong(c), c.levelType);
+    in.bpm = c.bpm;
+    in.gapThreshold = c.levelType == 4 ? 0.2f : 0.3f;
+    in.seed = c.seed;
+    in.start.x = -2.07f;
+    in.leadInSeconds = leadIn;
+    in.gentleSeconds = gentle;
+    in.steadyCollectibles = steady;
+    return RoadPlan::make(in);
+}
+
+const SongCase kEveryType[] = {{"imported", 1, 128, 700, 0.08f, 0.6f, 11, false, 0, 0, 0},
+                               {"normal", 2, 96, 500, 0.15f, 0.9f, 12, false, 0, 0, 0},
+                               {"fast", 2, 174, 900, 0.05f, 0.35f, 13, false, 0, 0, 0},
+                               {"medium", 3, 120, 600, 0.1f, 0.5f, 14, false, 0, 0, 0},
+                               {"hard", 4, 140, 800, 0.05f, 0.4f, 15, false, 0, 0, 0},
+                               {"endless", 5, 110, 300, 0.1f, 0.7f, 16, false, 0, 0, 0}};
+
+// Standing still costs on every level type: a vehicle held in any lane meets a harmful item
+// within half a minute and takes less than half of the collectibles to take; one that follows
+// the items is never in a harmful item's lane when it gets there (it stands where the items
+// are not going, and where they just were only after a long gap).
+TEST(RoadPlan, AVehicleHeldInALaneMeetsHarmfulItemsAndOneThatFollowsMeetsNone) {
+    constexpr float kLanes[] = {-2.07f, -12.6f, 8.94f};
+    for (const SongCase& c : kEveryType) {
+        SCOPED_TRACE(c.name);
+        const RoadPlan plan = planOf(c, 2, 0, 4);
+        ASSERT_GT(plan.takeable, 50);
+        for (float lane : kLanes) {
+            float firstHit = -1;
+            int taken = 0;
+            for (const RoadPlan::Entry& e : plan.entries) {
+                if (e.item != RoadPlan::Item::Collectible || e.position.x != lane) continue;
+                if (e.harmful && firstHit < 0) firstHit = e.onsetSeconds;
+                taken += !e.harmful;
+            }
+            EXPECT_GE(firstHit, 0) << lane;
+            EXPECT_LT(firstHit, 30) << lane;
+            EXPECT_LT(taken * 2, plan.takeable) << lane;
+        }
+        const RoadPlan::Entry* before = nullptr;  // the last item the follower went for
+        for (size_t i = 0; i < plan.entries.size(); ++i) {
+            const RoadPlan::Entry& e = plan.entries[i];
+            const bool follows = e.item == RoadPlan::Item::Coin || (e.item == RoadPlan::Item::Collectible && !e.harmful);
+            if (follows) before = &e;
+            if (!e.harmful) continue;
+            for (size_t j = i + 1; j < plan.entries.size(); ++j) {
+                const RoadPlan::Entry& next = plan.entries[j];
+                if (next.item == RoadPlan::Item::Gate) break;
+                if (next.item == RoadPlan::Item::Coin || (next.item == RoadPlan::Item::Collectible && !next.harmful)) {
+                    EXPECT_NE(next.position.x, e.position.x) << "entry " << e.index << " stands in the way to " << next.index;
+                    break;
+                }
+            }
+            if (before && before->position.x == e.position.x) {
+                EXPECT_GT(e.onsetSeconds - before->onsetSeconds, c.levelType == 4 ? 0.2f : 0.3f) << "entry " << e.index;
+            }
+        }
+    }
+}
+
+// The first seconds: nothing before the lead-in, then the first collectibles in the starting
+// lane, and no harmful item before the gentle time; every item still stands on its onset.
+TEST(RoadPlan, AGentleStartLeavesItemsOnTheirOnsets) {
+    for (const SongCase& c : kEveryType) {
+        SCOPED_TRACE(c.name);
+        const RoadPlan plan = planOf(c, 2, 10, 4);
+        int collectibles = 0;
+        for (const RoadPlan::Entry& e : plan.entries) {
+            EXPECT_NEAR(e.after.z, 66 + c.bpm * e.onsetSeconds, 0.05f) << e.index;
+            if (e.item == RoadPlan::Item::None) continue;
+            EXPECT_GE(e.onsetSeconds, 2) << e.index;
+            EXPECT_FALSE(e.harmful && e.onsetSeconds < 10) << e.index;
+            if (e.item == RoadPlan::Item::Collectible && ++collectibles <= 4) {
+                EXPECT_EQ(e.position.x, -2.07f) << e.index;
+            }
+            if (e.item == RoadPlan::Item::Gate) {
+                EXPECT_EQ(e.index % RoadPlan::kGateEvery, 0) << e.index;
+            }
+        }
+        EXPECT_GT(plan.harmful, 10);
+    }
 }
 
 }  // namespace

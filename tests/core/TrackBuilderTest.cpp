@@ -160,7 +160,9 @@ TEST_P(PlacementPattern, GatesEverySixteenAndCollectiblesBetween) {
             expected.push_back(i < 2 ? std::nullopt : std::optional<Kind>(Kind::Coin));
         }
     }
-    EXPECT_EQ(pc.TotalCollectibles, collectibles);
+    const RoadPlan& plan = pc.roadPlan();
+    EXPECT_EQ(plan.collectibles, collectibles);
+    EXPECT_EQ(pc.TotalCollectibles, plan.takeable);
     for (int i = 0; i < 33; ++i) {
         SceneObject* item = road.itemAt(i);
         ASSERT_EQ(item != nullptr, expected[i].has_value()) << "entry " << i;
@@ -170,9 +172,13 @@ TEST_P(PlacementPattern, GatesEverySixteenAndCollectiblesBetween) {
         if (*expected[i] == Kind::Gate) {
             EXPECT_EQ(item->tag(), i == 16 ? "ChangeToColor1" : "ChangeToColor2");
             EXPECT_FLOAT_EQ(p.x, -2.1f);
-        } else if (*expected[i] == Kind::Collectible && p.x != 9) {
-            // In the lane: the colour of the last gate passed (green before the first).
-            EXPECT_EQ(item->tag(), i < 16 ? "Color3" : "Color1") << "entry " << i;
+        } else if (*expected[i] == Kind::Collectible) {
+            // To take: the colour of the last gate passed (green before the first), in the lane;
+            // harmful: another colour, in another lane.
+            const RoadPlan::Entry& e = plan.entries[static_cast<size_t>(i)];
+            const std::string inForce = i < 16 ? "Color3" : "Color1";
+            EXPECT_EQ(item->tag() != inForce, e.harmful) << "entry " << i;
+            EXPECT_EQ(p.x != e.after.x, e.harmful) << "entry " << i;
         }
     }
     ASSERT_NE(road.itemAt(33), nullptr);
@@ -217,7 +223,8 @@ TEST(TrackBuilder, LevelTypeFourCountsAndPlacesWithItsThreshold) {
     road.setSong(4, test::onsetsAt(test::timesWithGaps(1, {0.25f}, 21), 0.0f), 120, 30);
     pc.StoreInfo();
     ASSERT_EQ(pc.BeatTimer.size(), 20u);
-    EXPECT_EQ(pc.TotalCollectibles, 19);  // every entry but the gate at 16
+    EXPECT_EQ(pc.roadPlan().collectibles, 19);  // every entry but the gate at 16
+    EXPECT_EQ(pc.TotalCollectibles, pc.roadPlan().takeable);
     int collectibles = 0;
     for (SceneObject* item : road.items()) collectibles += item->GetComponent<RoadItem>()->kind == Kind::Collectible;
     EXPECT_EQ(collectibles, 19);

@@ -22,7 +22,7 @@ run whole --autoplay-pauses 20 --jitter-frames 8,50 --seed 3
 "$check" "$work/whole.log" \
   --sequence event=state,new=Playing \
   --sequence event=song_ready,level=1,type=2 \
-  --sequence event=item_reached,entry=0 \
+  --sequence event=item_reached,kind=collectible \
   --sequence event=item_reached,kind=finish,result=finish \
   --sequence event=state,new=GameOver \
   --sequence event=run_summary,level=1,type=2,completed=true \
@@ -32,6 +32,10 @@ summary=$(grep '"event":"run_summary"' "$work/whole.log")
 for field in score collected total; do
   echo "$summary" | grep -Eq "\"$field\":[1-9]" || { echo "whole: run summary without a $field"; exit 1; }
 done
+echo "$summary" | grep -q '"stars":3' || { echo "whole: every collectible taken, yet not three stars: $summary"; exit 1; }
+# Two seconds from the press to the first item.
+first=$(grep -m1 '"event":"item_reached"' "$work/whole.log" | sed -E 's/.*"onset":([0-9.]+).*/\1/')
+awk -v t="$first" 'BEGIN { exit !(t >= 2) }' || { echo "whole: the first item comes $first s after the press"; exit 1; }
 
 echo "== a player whose sound arrives 40 ms late: the road meets what is heard"
 run offset --audio-offset-ms 40 --seed 5
@@ -50,4 +54,17 @@ run miss --autoplay-miss --autoplay-no-revive --seed 4
   --sequence event=state,new=PreGameOver,old=Playing \
   --sequence event=run_summary,completed=false \
   --forbid event=state,new=Playing,old=PreGameOver
+echo "== held still (a press, never a drag) on Normal and Expert: it meets a harmful item, no star"
+printf '%s\n' '{"at": 1, "tap": "Canvas/HowToPlay", "within": 20}' '{"at": 2.5, "down": [640, 500]}' >"$work/hold.jsonl"
+for type in 2 4; do
+  "$game" --headless --log-json --level 5 --type "$type" --data-dir "$work/held$type" --quit-after 0.5 >/dev/null 2>&1
+  sqlite3 "$work/held$type/prefs.db" "insert or replace into prefs values('KESTO_COINS', 0, 1000)"
+  e2e_run "held$type" "$game" --headless --log-json --level 5 --type "$type" --data-dir "$work/held$type" \
+    --input-script "$work/hold.jsonl" --quit-after 200
+  "$check" "$work/held$type.log" \
+    --sequence event=state,new=Playing \
+    --sequence event=item_reached,kind=collectible,result=crash \
+    --sequence event=screen,screen=game_over,stars=0 \
+    --forbid event=item_reached,kind=finish
+done
 echo "autoplay run: all checks passed"

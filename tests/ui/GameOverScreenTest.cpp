@@ -8,16 +8,26 @@ namespace {
 
 using test::UiTest;
 
-TEST(StarRule, ThresholdsAreExclusive) {
-    const std::pair<float, int> cases[] = {{0, 0},     {0.4f, 0},   {0.41f, 1}, {0.7f, 1},
-                                           {0.71f, 2}, {0.966f, 2}, {0.97f, 3}, {1, 3}};
-    for (auto [fill, stars] : cases) EXPECT_EQ(UIManager::StarsFor(fill), stars) << fill;
+// Stars come from how the run was played: the finish gives one, shares of the collectibles to
+// take give two (60 %) and three (90 %); a run that did not finish gets none however much it took.
+TEST(StarRule, TheFinishAndTheShareTaken) {
+    struct Case {
+        bool finished;
+        int collected, total, stars;
+    };
+    const Case cases[] = {{false, 10, 10, 0}, {true, 0, 10, 1},  {true, 59, 100, 1}, {true, 60, 100, 2},
+                          {true, 89, 100, 2}, {true, 90, 100, 3}, {true, 12, 10, 3},  {true, 0, 0, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UIManager::StarsFor(c.finished, c.collected, c.total), c.stars)
+            << c.finished << " " << c.collected << "/" << c.total;
+    EXPECT_EQ(UIManager::collectedText(134, 150), "134/150  89%");
+    EXPECT_EQ(UIManager::collectedText(0, 0), "0/0  100%");
 }
 
 class GameOverScreenTest : public UiTest {
 protected:
-    void runTo(float fill, int collected = 0, int total = 0) {
-        ui().Musicslider->fillAmount = fill;
+    void runTo(bool finished, int collected = 0, int total = 0) {
+        run().IsCompleted = finished;
         run().TotalCollected = collected;
         run().TotalCollectibles = total;
     }
@@ -27,22 +37,22 @@ protected:
 TEST_F(GameOverScreenTest, StarsAreStoredOnceAndNeverLowered) {
     load();
     startRun(3, 2);
-    runTo(0.8f);
+    runTo(true, 7, 10);
     ui().CountStar(3, 0);  // the vehicle at the finish line
     EXPECT_EQ(storedStars(3, 2), 2);
-    runTo(1.0f);
+    runTo(true, 10, 10);
     ui().SaveMeSkip();  // same run: already counted
     EXPECT_EQ(storedStars(3, 2), 2);
     seconds(1.3f);
-    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar3"));  // the screen still shows the bar's stars
+    EXPECT_TRUE(visible("Canvas/GameOverUI/Card/OverStar3"));  // the screen shows the run's stars
+    EXPECT_EQ(text("Canvas/GameOverUI/Card/CollectedStat/Collected"), "10/10  100%");
 
     world.prefs().SetInt(UIManager::starKey(1, 4), 3);
     ui().StartGameFromShop();
     frames(3);
     ui().StartGame(1);
     ui().WhichTypeGame(4);
-    runTo(0.5f);
-    crash();
+    runTo(true, 1, 10);
     ui().SaveMeSkip();
     EXPECT_EQ(storedStars(1, 4), 3);
     seconds(1.3f);
@@ -50,24 +60,38 @@ TEST_F(GameOverScreenTest, StarsAreStoredOnceAndNeverLowered) {
     EXPECT_FALSE(visible("Canvas/GameOverUI/Card/OverStar2"));
 }
 
-TEST_F(GameOverScreenTest, ACrashStoresTheStarsOfTheDistanceReached) {
+// A crash before the finish earns no star (the stored ones stay); an endless run that finished a
+// lap earns the stars of what it took.
+TEST_F(GameOverScreenTest, ACrashBeforeTheFinishEarnsNoStar) {
     world.prefs().SetInt(UIManager::starKey(2, 5), 1);
     load();
     startRun(2, 5);
-    runTo(0.75f, 3, 12);
+    runTo(false, 11, 12);
     crash();
     ui().SaveMeSkip();
-    EXPECT_EQ(storedStars(2, 5), 2);
+    EXPECT_EQ(storedStars(2, 5), 1);
+    seconds(1.3f);
+    EXPECT_FALSE(visible("Canvas/GameOverUI/Card/OverStar1"));
     EXPECT_TRUE(visible("Canvas/GameOverUI/Card/Title_over"));
     EXPECT_FALSE(visible("Canvas/GameOverUI/Card/Title_complete"));
     EXPECT_TRUE(visible("Canvas/GameOverUI/Card/ImgEndless"));
     EXPECT_TRUE(visible("Canvas/GameOverUI/Card/TextEndless"));
     EXPECT_FALSE(visible("Canvas/GameOverUI/Card/ImgNormal"));
     EXPECT_TRUE(visible("Canvas/RestartButton"));
-    EXPECT_EQ(text("Canvas/GameOverUI/Card/CollectedStat/Collected"), "3");
+    EXPECT_EQ(text("Canvas/GameOverUI/Card/CollectedStat/Collected"), "11/12  92%");
     EXPECT_EQ(text("Canvas/GameOverUI/Card/LevelName"), "Second Wind");
     EXPECT_TRUE(analyticsHas("Level_Over"));
     EXPECT_EQ(state(), GameState::PreGameOver);  // the screen does not change the state
+
+    ui().StartGameFromShop();
+    frames(3);
+    ui().StartGame(2);
+    ui().WhichTypeGame(5);
+    runTo(false, 11, 12);
+    run().LapsCompleted = 1;  // past a lap's finish line
+    crash();
+    ui().SaveMeSkip();
+    EXPECT_EQ(storedStars(2, 5), 3);
 }
 
 TEST_F(GameOverScreenTest, EndOfRunCoinsAreStoredAtOnceAndCountedUpOnScreen) {
@@ -83,7 +107,7 @@ TEST_F(GameOverScreenTest, EndOfRunCoinsAreStoredAtOnceAndCountedUpOnScreen) {
         load();
         setWallet(100);
         startRun(1, 2);
-        runTo(0.5f, c.collected, c.total);
+        runTo(false, c.collected, c.total);
         crash();
         ui().SaveMeSkip();
         EXPECT_EQ(wallet(), 100 + c.coins);
