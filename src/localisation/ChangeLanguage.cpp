@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -128,7 +129,7 @@ void ChangeLanguage::SetTExts() {
         Label* label = (this->*e.member).get();
         if (!label) continue;
         std::string text = MultiLanguageText::GetStringForLabel(e.key);
-        if (e.member == &ChangeLanguage::Credit) text += " - v" + version;
+        if (e.member == &ChangeLanguage::Credit) text += " - v" + NumberFormat::current().digits(version);
         else if (e.member == &ChangeLanguage::Loading) text = withEllipsis(text);
         label->setText(std::move(text));
     }

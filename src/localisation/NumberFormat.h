@@ -19,6 +19,7 @@ public:
 
     int language() const { return language_; }
     bool rightToLeft() const { return rtl_; }
+    char32_t digitZero() const { return zero_ == U'0' ? 0 : zero_; }  // 0: the language writes 0-9
 
     std::string integer(long long n) const;        // "1234", "۱۲۳۴", "-5"
     std::string signedInteger(long long n) const;  // "+3", "-3", "0"

@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "localisation/MultiLanguageText.h"
+#include "localisation/NumberFormat.h"
 #include "localisation/TextTable.h"
 #include "platform/ui/Canvas.h"
 
@@ -23,7 +24,10 @@ void ReadingDirection::OnDisable() {
 }
 
 void ReadingDirection::Apply(int language) {
-    if (Canvas* c = GetComponent<Canvas>()) c->rightToLeft = rightToLeft(language);
+    if (Canvas* c = GetComponent<Canvas>()) {
+        c->rightToLeft = rightToLeft(language);
+        c->digitZero = NumberFormat(language).digitZero();
+    }
 }
 
 }  // namespace zantiro

@@ -1,5 +1,6 @@
-// Turns its object's canvas to the reading direction of the current language: right to left for
-// Arabic and Persian, where the toolkit then mirrors the whole interface tree. Set when enabled
+// Turns its object's canvas to the reading direction of the current language (right to left for
+// Arabic and Persian, where the toolkit then mirrors the whole interface tree) and to its digits
+// (Persian draws every number of its labels in Persian digits, whoever wrote the number). Set when enabled
 // and on every language change, so every open screen is laid out again at once.
 // Scene data: {"type": "ReadingDirection"} next to the Canvas.
 #pragma once

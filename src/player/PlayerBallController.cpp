@@ -452,7 +452,7 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
     if (SongSync* s = sync()) s->contact(other, "collected");
     if (pc) {
         ++pc->TotalCollected;
-        if (ui && ui->GameCollect) ui->GameCollect->setText(std::to_string(pc->TotalCollected));
+        if (ui && ui->GameCollect) ui->GameCollect->setText(NumberFormat::current().integer(pc->TotalCollected));
     }
     other.SetActive(false);
     // The main action of the game answers with a chime (the sound service caps the overlaps).
@@ -498,7 +498,7 @@ void PlayerBallController::takeCoin(SceneObject& other) {
     CoinManager* wallet = CoinManager::Instance();
     if (wallet) wallet->AddCoins(1);
     UIManager* ui = UIManager::Instance();
-    if (ui && ui->GameViewCoins && wallet) ui->GameViewCoins->setText(std::to_string(wallet->Coins));
+    if (ui && ui->GameViewCoins && wallet) ui->GameViewCoins->setText(NumberFormat::current().integer(wallet->Coins));
     engine().Destroy(&other);
 }
 

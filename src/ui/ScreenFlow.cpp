@@ -127,8 +127,8 @@ void UIManager::Start() {
 }
 
 void UIManager::ShowAfterLoad() {
-    if (GameViewCoins) GameViewCoins->setText(std::to_string(wallet()));
-    if (score) score->setText(std::to_string(ScoreManager::Instance() ? ScoreManager::Instance()->Score : 0));
+    if (GameViewCoins) GameViewCoins->setText(NumberFormat::current().integer(wallet()));
+    if (score) score->setText(NumberFormat::current().integer(ScoreManager::Instance() ? ScoreManager::Instance()->Score : 0));
     setInteractable(BtnHome, false);
     show(header, playBtn, MainButtons, BottomPanel, CharacterScroll, CharacterButtons);
     hide(restartBtn, RoadScroll, RoadButtons);

@@ -2,11 +2,13 @@
 // Arabic and Persian mirrored): no two controls a player can tap overlap, and every one lies
 // inside the safe area (a margin in from the edges). Scrolled lists
 // are exempt inside their viewport, controls stretched along an edge (bars) at that edge.
+#include <algorithm>
 #include <functional>
 
 #include "UiScene.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiSystem.h"
@@ -48,6 +50,22 @@ bool stretched(const SceneObject& o, bool horizontal) {
     return horizontal ? rt->anchorMin.x == 0 && rt->anchorMax.x == 1 : rt->anchorMin.y == 0 && rt->anchorMax.y == 1;
 }
 
+constexpr int kPersian = 14;
+
+// Persian screens write every number in Persian digits; a text with Latin letters in it (a
+// song's name, A/D, a version) may keep its own.
+void expectPersianDigits(Engine& engine, const UiSystem& layout) {
+    for (SceneObject* o : engine.objects()) {
+        const Label* l = o->GetComponent<Label>();
+        if (!l || !l->enabled() || !o->activeInHierarchy() || l->color.a <= 0) continue;
+        const std::string t = layout.shownText(*o);
+        if (std::any_of(t.begin(), t.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+            continue;
+        EXPECT_FALSE(std::any_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            << UiSystem::pathOf(*o) << " shows \"" << t << "\" in Persian";
+    }
+}
+
 TEST_P(LayoutCheck, NothingOverlapsOrLeavesTheSafeArea) {
     const Screen& screen = GetParam();
     world.calendar(1700000000LL);
@@ -75,6 +93,7 @@ TEST_P(LayoutCheck, NothingOverlapsOrLeavesTheSafeArea) {
         world.engine().screenWidth = w;
         world.engine().screenHeight = h;
         layout.buildDrawList(w, h);
+        if (language == kPersian) expectPersianDigits(world.engine(), layout);
         const auto controls = layout.controls();
         for (size_t i = 0; i < controls.size(); ++i) {
             const SceneObject& a = *controls[i].object;

@@ -11,6 +11,9 @@
 // right and the other way round, horizontal fills grow from the right, grids and rows run right
 // to left and horizontal scroll views start at their right end. An element whose RectTransform
 // says keepDirection is laid out as written, with everything inside it.
+// digitZero, when set, draws the ASCII digits of its labels in the script whose zero it names
+// (U+06F0: Persian), except in a text with Latin letters (a name, a version) and under an
+// element that keeps its direction; the texts themselves keep what code wrote.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -25,6 +28,7 @@ public:
     int sortingOrder = 0;
     bool fitInside = false;
     bool rightToLeft = false;
+    char32_t digitZero = 0;  // 0: digits as written
 
     static float scaleFor(Vec2 reference, float match, int screenWidth, int screenHeight);
     static float fitScale(Vec2 reference, int screenWidth, int screenHeight);

@@ -160,6 +160,7 @@ void UiSystem::layout(int w, int h) {
         int order;
         float scale;
         bool rtl;
+        char32_t digitZero;
     };
     std::vector<Root> roots;
     // Canvases at the top or below objects that are no interface themselves.
@@ -173,9 +174,9 @@ void UiSystem::layout(int w, int h) {
         const Parts parts = partsOf(*o);
         Canvas* c = parts.canvas;
         if (on(c)) {
-            roots.push_back({o, c->sortingOrder, c->scaleFactor(w, h), c->rightToLeft});
+            roots.push_back({o, c->sortingOrder, c->scaleFactor(w, h), c->rightToLeft, c->digitZero});
         } else if (!c && !o->transform().parent() && parts.element()) {
-            roots.push_back({o, 0, Canvas::scaleFor({1280, 720}, 0.5f, w, h), false});
+            roots.push_back({o, 0, Canvas::scaleFor({1280, 720}, 0.5f, w, h), false, 0});
         } else if (!c) {
             auto& ch = o->transform().children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
@@ -185,12 +186,12 @@ void UiSystem::layout(int w, int h) {
     for (const Root& r : roots) {
         UiRect units{0, 0, w / r.scale, h / r.scale};
         // The canvas itself always covers the screen.
-        layoutTree(*r.obj, -1, units, r.scale, r.scale, 0, 0, r.scale, 1, -1, r.rtl);
+        layoutTree(*r.obj, -1, units, r.scale, r.scale, 0, 0, r.scale, 1, -1, r.rtl, r.digitZero);
     }
 }
 
 void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal, float kx, float ky, float tx,
-                          float ty, float canvasScale, float alpha, int clip, bool rtl) {
+                          float ty, float canvasScale, float alpha, int clip, bool rtl, char32_t digitZero) {
     if (!o.activeInHierarchy() || o.removed) return;
     Node n;
     n.obj = &o;
@@ -199,6 +200,7 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     RectTransform* rt = parent >= 0 ? parts.rect : nullptr;
     n.rtl = rtl && !(parts.rect && parts.rect->keepDirection);
     n.mirrored = rt && n.rtl;
+    n.digitZero = parts.rect && parts.rect->keepDirection ? 0 : digitZero;
     // Mirrored: the same placement reflected across the parent's middle.
     auto place = [&] {
         UiRect r = rt->place(parentLocal);
@@ -258,8 +260,10 @@ void UiSystem::layoutTree(SceneObject& o, int parent, const UiRect& parentLocal,
     float ckx = me.kx, cky = me.ky, ctx = ntx, cty = nty;
     float ca = me.childAlpha;
     const bool childRtl = me.rtl;
+    const char32_t childZero = me.digitZero;
     for (Transform* ch : o.transform().children())
-        layoutTree(ch->gameObject(), self, childParent, ckx, cky, ctx, cty, canvasScale, ca, childClip, childRtl);
+        layoutTree(ch->gameObject(), self, childParent, ckx, cky, ctx, cty, canvasScale, ca, childClip, childRtl,
+                   childZero);
 }
 
 int UiSystem::nodeOf(const SceneObject* o) const {
@@ -827,7 +831,8 @@ void UiSystem::drawNode(const Node& n) {
             st.bold = l->bold;
             float stretchX = n.kx / n.canvasScale, stretchY = n.ky / n.canvasScale;
             bool fits = true;
-            BitmapPtr bmp = fitText(*l, st, n.rect.width() / stretchX, n.rect.height() / stretchY, fits);
+            BitmapPtr bmp = fitText(*l, shown(*l, n.digitZero), st, n.rect.width() / stretchX,
+                                    n.rect.height() / stretchY, fits);
             if (!fits) overflowing_.push_back(&o);
             if (bmp && !bmp->empty()) {
                 float w = bmp->width * stretchX, h = bmp->height * stretchY;
@@ -851,10 +856,39 @@ void UiSystem::drawNode(const Node& n) {
     }
 }
 
-BitmapPtr UiSystem::fitText(const Label& l, TextStyle& st, float boxW, float boxH, bool& fits) {
+std::string UiSystem::shown(const Label& l, char32_t zero) {
+    std::string s = CaseMapping::apply(l.text, l.textCase);
+    if (zero == 0 || std::any_of(s.begin(), s.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }))
+        return s;
+    std::string out;
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            out += c;
+            continue;
+        }
+        const char32_t cp = zero + static_cast<char32_t>(c - '0');  // below U+10000 for every script's digits
+        if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+std::string UiSystem::shownText(const SceneObject& o) const {
+    const int i = nodeOf(&o);
+    const Label* l = o.GetComponent<Label>();
+    if (!l) return "";
+    return shown(*l, i < 0 ? 0 : nodes_[static_cast<size_t>(i)].digitZero);
+}
+
+BitmapPtr UiSystem::fitText(const Label& l, const std::string& shown, TextStyle& st, float boxW, float boxH,
+                            bool& fits) {
     const int pad = 2;  // the bitmap's own padding, both sides
     if (l.wrap) st.wrapWidth = std::max(1, static_cast<int>(boxW));
-    const std::string shown = CaseMapping::apply(l.text, l.textCase);
     BitmapPtr bmp = text_->render(shown, st);
     auto tooBig = [&](const BitmapPtr& b) {
         return b && (b->width > boxW + pad || (st.wrapWidth > 0 && b->height > boxH + pad));

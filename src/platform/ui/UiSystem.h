@@ -84,6 +84,8 @@ public:
     Landing landingAt(Vec2 p) const;
     static std::string pathOf(const SceneObject& o);
     std::vector<std::string> visibleTexts(const SceneObject& o) const;
+    // A laid-out label's text as it is drawn: in its text case and its canvas's digits.
+    std::string shownText(const SceneObject& label) const;
     bool dragging() const { return dragging_; }
     float dragThreshold = 10;  // pixels
     float wheelStep = 60;      // canvas units per wheel notch
@@ -101,6 +103,7 @@ private:
         int clip = -1;
         bool target = false;   // takes the pointer
         bool rtl = false;      // lays itself and its children out right to left
+        char32_t digitZero = 0;  // draws ASCII digits in this script (0: as written)
         bool mirrored = false; // its place in the parent is the mirror image of the one it gives
     };
     struct ScrollState {
@@ -116,7 +119,7 @@ private:
 
     void layout(int w, int h);
     void layoutTree(SceneObject& o, int parent, const UiRect& parentLocal, float kx, float ky, float tx, float ty,
-                    float canvasScale, float alpha, int clip, bool rtl);
+                    float canvasScale, float alpha, int clip, bool rtl, char32_t digitZero);
     int nodeOf(const SceneObject* o) const;
     Hit hitTest(Vec2 p) const;
     // Whether node i is drawn where a tap on its centre reaches it (nothing later drawn over it
@@ -137,7 +140,8 @@ private:
     void draw(int w, int h);
     void drawNode(const Node& n);
     // The label's text rendered to fit a box of boxW x boxH raster pixels; `fits` says whether it did.
-    BitmapPtr fitText(const Label& l, TextStyle& st, float boxW, float boxH, bool& fits);
+    BitmapPtr fitText(const Label& l, const std::string& shown, TextStyle& st, float boxW, float boxH, bool& fits);
+    static std::string shown(const Label& l, char32_t digitZero);
     BitmapPtr sprite(const std::string& path);
     BitmapPtr videoFrame(const std::string& folder, int index, int& count);
 
