@@ -202,6 +202,8 @@ bool App::createServices() {
     AudioImporter::setReaders(&tagReader, &fingerprinter);
 
     engine_ = std::make_unique<Engine>(gameRegistry(), paths_.assets);
+    // A headless run lays the interface out for the screen it stands for (a window keeps its own).
+    if (opt_.portrait) std::swap(engine_->screenWidth, engine_->screenHeight);
     if (!opt_.headless) {
         SdlWindow::Options wo;
         if (opt_.portrait) std::swap(wo.width, wo.height);

@@ -19,7 +19,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Take the items of your vehicle's colour, drive through a gate to take its colour, and keep
   clear of everything else.)");
     app.add_flag("--headless", o.headless, "no window and no sound card; simulated clock");
-    app.add_flag("--portrait", o.portrait, "a 720x1280 window");
+    app.add_flag("--portrait", o.portrait, "a 720x1280 window (headless: laid out for that screen)");
     app.add_option("--data-dir", o.dataDir, "folder of the preference store and the song cache");
     app.add_option("--settings", o.settingsFile, "deployment settings file (JSON)");
     app.add_option("--level", o.level, "start this level at once");

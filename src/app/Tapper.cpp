@@ -90,6 +90,17 @@ void Tapper::key(Key k) {
     input_.keyUp(k);
 }
 
+void Tapper::keyHold(Key k, bool down) { down ? input_.keyDown(k) : input_.keyUp(k); }
+
+void Tapper::pad(PadButton b) {
+    input_.padDown(b);
+    input_.padUp(b);
+}
+
+void Tapper::padHold(PadButton b, bool down) { down ? input_.padDown(b) : input_.padUp(b); }
+
+void Tapper::stick(Vec2 v) { input_.padStick(v); }
+
 void Tapper::wheel(float notches) { input_.wheel(notches); }
 
 UiRect Tapper::rectOf(const std::string& path) {

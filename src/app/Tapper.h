@@ -37,6 +37,11 @@ public:
     void move(Vec2 p);
     void up();
     void key(Key k);
+    void keyHold(Key k, bool down);  // down stays held until the matching up
+    // A gamepad: a button pressed and let go, held or let go, and the left stick's position.
+    void pad(PadButton b);
+    void padHold(PadButton b, bool down);
+    void stick(Vec2 v);
     void wheel(float notches);
     // True while a queued press or release has not reached a frame yet.
     bool busy() const;

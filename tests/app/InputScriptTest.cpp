@@ -17,12 +17,19 @@ TEST(InputScript, ReadsEachFormInOrder) {
         "{\"move\": [30, 20]}\n"
         "{\"up\": true}\n"
         "{\"at\": 6, \"key\": \"Escape\"}\n"
-        "{\"at\": 7, \"wheel\": -2}\n",
+        "{\"at\": 7, \"wheel\": -2}\n"
+        "{\"key\": \"Right\", \"hold\": true}\n"
+        "{\"key\": \"Right\", \"hold\": false}\n"
+        "{\"pad\": \"Start\"}\n"
+        "{\"pad\": \"Left\", \"hold\": true}\n"
+        "{\"stick\": [-1, 0.5]}\n"
+        "{\"wait\": \"HOME\", \"within\": 300}\n"
+        "{\"up\": true, \"after\": 4.5}\n",
         "t.jsonl", error);
     ASSERT_TRUE(s) << error;
     using K = InputScript::Step::Kind;
     const auto& st = s->steps();
-    ASSERT_EQ(st.size(), 8u);
+    ASSERT_EQ(st.size(), 15u);
     EXPECT_EQ(st[0].kind, K::TapControl);
     EXPECT_EQ(st[0].control, "PLAY");
     EXPECT_EQ(st[0].line, 3);
@@ -34,10 +41,23 @@ TEST(InputScript, ReadsEachFormInOrder) {
     EXPECT_EQ(st[4].kind, K::Move);
     EXPECT_DOUBLE_EQ(st[4].at, 5);  // no "at": at once after the line before
     EXPECT_EQ(st[5].kind, K::Up);
-    EXPECT_EQ(st[6].kind, K::KeyPress);
+    using H = InputScript::Step::Hold;
+    EXPECT_EQ(st[6].kind, K::Key);
     EXPECT_EQ(st[6].key, Key::Escape);
+    EXPECT_EQ(st[6].hold, H::Press);
     EXPECT_EQ(st[7].kind, K::Wheel);
     EXPECT_FLOAT_EQ(st[7].wheel, -2);
+    EXPECT_EQ(st[8].hold, H::Down);
+    EXPECT_EQ(st[9].hold, H::Up);
+    EXPECT_EQ(st[10].kind, K::Pad);
+    EXPECT_EQ(st[10].pad, PadButton::Start);
+    EXPECT_EQ(st[11].pad, PadButton::DpadLeft);
+    EXPECT_EQ(st[11].hold, H::Down);
+    EXPECT_EQ(st[12].kind, K::Stick);
+    EXPECT_EQ(st[12].stick, (Vec2{-1, 0.5f}));
+    EXPECT_EQ(st[13].kind, K::Wait);
+    EXPECT_EQ(st[13].control, "HOME");
+    EXPECT_DOUBLE_EQ(st[14].after, 4.5);
 }
 
 TEST(InputScript, BadLineIsNamedByItsNumber) {
@@ -57,6 +77,11 @@ TEST(InputScript, BadLineIsNamedByItsNumber) {
         {"{\"up\": 1}", "\"up\" takes true"},
         {"{\"key\": \"F13\"}", "unknown key"},
         {"{\"wheel\": \"down\"}", "\"wheel\" takes"},
+        {"{\"pad\": \"Z\"}", "unknown pad button"},
+        {"{\"up\": true, \"after\": -1}", "\"after\" must be"},
+        {"{\"wait\": 3}", "\"wait\" takes"},
+        {"{\"stick\": [2, 0]}", "\"stick\" takes"},
+        {"{\"tap\": \"PLAY\", \"hold\": true}", "\"hold\" takes"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -17,7 +17,29 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Escape, Space, Return, Left, Right, Up, Down, Tab };
+// Pause: the gamepad's Start (and the keyboard's P or Pause), which opens the pause menu in a run.
+enum class Key { Escape, Space, Return, Left, Right, Up, Down, Tab, Pause };
+
+// The gamepad's buttons as the game reads them: each stands for a key (padKey), so menus and the
+// run answer a pad exactly as they answer the keys; the left stick is the "Horizontal" and
+// "Vertical" axes. Both the window backend and scripted input map pads through padKey.
+enum class PadButton { A, B, X, Y, Start, Back, DpadLeft, DpadRight, DpadUp, DpadDown };
+
+inline bool padKey(PadButton b, Key& out) {
+    switch (b) {
+        case PadButton::A: out = Key::Return; return true;
+        case PadButton::B:
+        case PadButton::Back: out = Key::Escape; return true;
+        case PadButton::Start: out = Key::Pause; return true;
+        case PadButton::DpadLeft: out = Key::Left; return true;
+        case PadButton::DpadRight: out = Key::Right; return true;
+        case PadButton::DpadUp: out = Key::Up; return true;
+        case PadButton::DpadDown: out = Key::Down; return true;
+        case PadButton::X:
+        case PadButton::Y: return false;
+    }
+    return false;
+}
 
 class Input {
 public:

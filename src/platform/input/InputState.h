@@ -19,7 +19,7 @@ namespace zantiro {
 class InputState {
 public:
     static constexpr int kButtons = 3;
-    static constexpr int kKeys = 8;
+    static constexpr int kKeys = 9;
 
     // ---- events (applied at the next beginFrame)
     void buttonDown(int button, Vec2 pos);
@@ -33,6 +33,17 @@ public:
     void keyDown(Key k);
     void keyUp(Key k);
     void setAxis(const std::string& name, float value);  // held until set again
+    // A gamepad's button as its key (padKey); the left stick as the two axes, -1..1 (up is +).
+    void padDown(PadButton b) {
+        if (Key k; padKey(b, k)) keyDown(k);
+    }
+    void padUp(PadButton b) {
+        if (Key k; padKey(b, k)) keyUp(k);
+    }
+    void padStick(Vec2 v) {
+        setAxis("Horizontal", v.x);
+        setAxis("Vertical", v.y);
+    }
     void wheel(float notches) { wheelQueued_ += notches; }  // summed into the next frame
 
     void beginFrame();

@@ -22,22 +22,26 @@ bool keyFor(SDL_Keycode k, Key& out) {
         case SDLK_UP: out = Key::Up; return true;
         case SDLK_DOWN: out = Key::Down; return true;
         case SDLK_TAB: out = Key::Tab; return true;
+        case SDLK_p:
+        case SDLK_PAUSE: out = Key::Pause; return true;
         default: return false;
     }
 }
 
 bool keyForButton(Uint8 b, Key& out) {
+    PadButton pad;
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START: out = Key::Return; return true;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: out = Key::Escape; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Key::Left; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Key::Right; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Key::Up; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Key::Down; return true;
+        case SDL_CONTROLLER_BUTTON_A: pad = PadButton::A; break;
+        case SDL_CONTROLLER_BUTTON_B: pad = PadButton::B; break;
+        case SDL_CONTROLLER_BUTTON_START: pad = PadButton::Start; break;
+        case SDL_CONTROLLER_BUTTON_BACK: pad = PadButton::Back; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad = PadButton::DpadLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad = PadButton::DpadRight; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad = PadButton::DpadUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad = PadButton::DpadDown; break;
         default: return false;
     }
+    return padKey(pad, out);
 }
 
 float stick(Sint16 v) {

@@ -1,7 +1,7 @@
 // Input from SDL: the mouse as pointer (left, right, middle buttons), fingers as touches (the
 // first also drives the pointer), keys (Escape and the Android back key are "back"), game
-// controllers (A submit, B back, d-pad as arrows, left stick as the "Horizontal"/"Vertical"
-// axes) and rumble through SDL haptics where a device has it.
+// controllers (through padKey: A submit, B back, Start pause, d-pad as arrows; the left stick as
+// the "Horizontal"/"Vertical" axes) and rumble through SDL haptics where a device has it.
 //
 // It owns the one SDL event pump: pollInput drains the queue, keeps what is input, and hands
 // every event to the listeners (the window takes its own events from there). Positions are in
