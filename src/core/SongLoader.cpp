@@ -11,6 +11,7 @@
 #include "core/BackgroundTask.h"
 #include "core/BackgroundWork.h"
 #include "core/GameManager.h"
+#include "core/LevelRecords.h"
 #include "core/Platform.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
@@ -38,7 +39,7 @@ namespace zantiro {
 namespace {
 
 constexpr size_t kProbeChars = 80;
-constexpr int kSuggestionLevels = 17;  // the replay suggestion draws from 1..17
+constexpr int kSuggestionLevels = 17;  // the replay suggestion is one of 1..17
 
 std::string percent(int value) { return NumberFormat::current().percent(value); }
 
@@ -121,9 +122,8 @@ void PlayerController::loadSong() {
 }
 
 void PlayerController::ShowRandomSong() {
-    const int current = storedLevel();
-    int number = current;
-    while (number == current) number = Random::Range(1, kSuggestionLevels + 1);
+    // Not a draw: the next level the player can play now, so the suggestion is never a dead end.
+    const int number = LevelRecords::nextPlayable(storedLevel(), kSuggestionLevels);
     UIManager* ui = UIManager::Instance();
     if (!ui || !ui->ButtonOver1) return;
     ui->ButtonOver1->gameObject().setName(std::to_string(number));

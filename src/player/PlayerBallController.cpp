@@ -226,7 +226,8 @@ void PlayerBallController::holdToPlay(const Edges& edges) {
             if (sound) sound->PauseMusic();
             if (ui && ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
         }
-    } else if (edges.pressed && overlayShown() && !howToPlayShown()) {
+    } else if (edges.pressed && overlayShown() && !howToPlayShown() && !ui->pauseControlPressed()) {
+        // A press on RESTART or HOME of the pause menu is that control's, not the touch that goes on.
         ui->SwipeToBegin->SetActive(false);
         Time::setTimeScale(1);
         if (sound) sound->ResumeMusic();

@@ -84,9 +84,8 @@ void UIManager::SaveMeSkip() {
     if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
     if (pc) pc->DestroyPlane();
     // 5
-    hide(SaveMEUI);
     placeRestart(-kResultsButtonOffset);  // beside HOME, the pair centred
-    show(restartBtn, GameOverUI);
+    layout(Screen::Results);
     // 6
     AnalyticsService* analytics = engine().services().analytics;
     if (completed) {

@@ -12,13 +12,13 @@
 namespace zantiro {
 
 void UIManager::ShowLevelList() {
-    show(LevelList);
+    layout(Screen::LevelList);
     Log::event({{"event", "screen"}, {"screen", "level_list"}});
 }
 
 void UIManager::HideLevelList() {
-    hide(LevelList);
-    Log::event({{"event", "screen"}, {"screen", "home"}});
+    layout(Screen::Home);
+    logHome();
 }
 
 void UIManager::showNotEnoughCoins(int price) {

@@ -13,13 +13,13 @@ void logScreen(const char* name) { Log::event({{"event", "screen"}, {"screen", n
 }  // namespace
 
 void UIManager::OpenBrowser() {
-    show(Browser);
+    layout(Screen::Browser);
     logScreen("browser");
 }
 
 void UIManager::HideBrowser() {
-    hide(Browser);
-    logScreen("home");
+    layout(Screen::Home);
+    logHome();
 }
 
 }  // namespace zantiro

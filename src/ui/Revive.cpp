@@ -15,10 +15,10 @@
 namespace zantiro {
 
 void UIManager::ShowGameOverUI() {
+    if (shown(GameOverUI)) return;  // the final screen is built already: no offer over it
     if (SaveMeViewCoins) SaveMeViewCoins->setText(NumberFormat::current().integer(revivePrice()));
     placeRestart(0);  // alone under the offer: centred
-    show(header, score, restartBtn, SaveMEUI);  // showing SaveMEUI starts the countdown
-    hide(playBtn, MainButtons, BottomPanel);
+    layout(Screen::Revive);  // showing SaveMEUI starts the countdown
     Log::event({{"event", "screen"}, {"screen", "revive_offer"}, {"price", revivePrice()}});
 }
 

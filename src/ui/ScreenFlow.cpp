@@ -4,6 +4,7 @@
 
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "core/LevelRecords.h"
 #include "core/Platform.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "core/PlayerController.h"
@@ -50,17 +51,11 @@ void logEvent(const std::string& name) {
 
 }  // namespace
 
-std::string UIManager::lockKey(int levelNumber, int type) {
-    return "TypeOfLevel" + std::to_string(levelNumber - 1) + std::to_string(type);
-}
+std::string UIManager::lockKey(int levelNumber, int type) { return LevelRecords::lockKey(levelNumber, type); }
 
-std::string UIManager::priceKey(int levelNumber, int type) {
-    return "UnlockCoin" + std::to_string(levelNumber - 1) + std::to_string(type);
-}
+std::string UIManager::priceKey(int levelNumber, int type) { return LevelRecords::priceKey(levelNumber, type); }
 
-std::string UIManager::starKey(int levelNumber, int type) {
-    return "LevelStar" + std::to_string(levelNumber) + std::to_string(type);
-}
+std::string UIManager::starKey(int levelNumber, int type) { return LevelRecords::starKey(levelNumber, type); }
 
 RadialProgress* UIManager::Countdown() {
     GameManager* gm = GameManager::Instance();
@@ -119,19 +114,16 @@ void UIManager::Start() {
     scoreAnimator = score ? score->GetComponent<UIAnimator>() : nullptr;
     placementId = GameSettings().getString("adPrimaryPlacementId");
 
-    show(mainCanvas);
-    hide(characterSelectionUI, header, score, newBestScore, playBtn, MainButtons, BottomPanel, SettingScreen);
     ShowAfterLoad();
     dayCheck();
-    logScreen("home");
+    // A scene reloaded into a run shows its run at once: no home to speak of.
+    if (!GameManager::isRestart) logHome();
 }
 
 void UIManager::ShowAfterLoad() {
     if (GameViewCoins) GameViewCoins->setText(NumberFormat::current().integer(wallet()));
     if (score) score->setText(NumberFormat::current().integer(ScoreManager::Instance() ? ScoreManager::Instance()->Score : 0));
-    setInteractable(BtnHome, false);
-    show(header, playBtn, MainButtons, BottomPanel, CharacterScroll, CharacterButtons);
-    hide(restartBtn, RoadScroll, RoadButtons);
+    layout(Screen::Home);
 }
 
 // ---- state handler
@@ -161,10 +153,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*old
 }
 
 void UIManager::ShowGameUI() {
-    hide(restartBtn);  // the revive offer's control: a revived run goes on without it
-    hide(LevelList);
-    show(header, score);
-    hide(playBtn, MainButtons, BottomPanel);
+    layout(Screen::Run);
     // Once per scene life: a revive comes back to Playing behind the hold-to-play pause instead.
     if (!Isloading) {
         Isloading = true;
@@ -177,14 +166,14 @@ void UIManager::ShowGameUI() {
 void UIManager::StartGame(int no) {
     StoreLevel = no == 0 ? 1 : no;
     raiseGameOptions();
-    show(GameOptions);
+    layout(Screen::LevelTypes);
     logScreen("level_types", StoreLevel);
 }
 
 void UIManager::StartGameFromLastPlayed() {
     StoreLevel = Prefs().GetInt("LevelNumber", 0);
     raiseGameOptions();
-    show(GameOptions);
+    layout(Screen::LevelTypes);
     logScreen("level_types", StoreLevel);
 }
 
@@ -246,8 +235,12 @@ void UIManager::startChosenRun() {
         gm->RestartGame(0);
 }
 
+// Back to the screen the panel opened over (the list, or the results' suggestion); during a run
+// the run's screens have taken over already.
 void UIManager::HideGameOptions() {
     hide(GameOptions);
+    if (screen_ != Screen::LevelTypes) return;
+    screen_ = shown(GameOverUI) ? Screen::Results : shown(LevelList) ? Screen::LevelList : Screen::Home;
 }
 
 void UIManager::placeRestart(float x) {
@@ -288,8 +281,13 @@ void UIManager::Update() {
             if (level != kImportedLevel && Lbl_LevelNo) Lbl_LevelNo->setText(songName(level));
         }
     }
+    followPause();
     if (shown(SettingScreen)) refreshSettingScreen();
-    if (Input* in = engine().services().input; in && in->GetKeyDown(Key::Escape)) BackPressed();
+    const bool inRun = gm && gm->gameState() == GameState::Playing && (screen_ == Screen::Run || screen_ == Screen::Pause);
+    if (inRun && !shown(HowToPlay))
+        pauseKeys();
+    else if (Input* in = engine().services().input; in && in->GetKeyDown(Key::Escape))
+        BackPressed();
     if (shown(SaveMEUI)) updateRevivePrice();
     if (shown(HowToPlay)) closeHowToPlayByKey();
     if (shown(MainButtons)) {
@@ -313,19 +311,17 @@ void UIManager::OnScoreUpdated(int /*newScore*/) {
 
 // ---- other flow operations
 
+// From the garage or the settings the home screen is laid out here. Once a run has taken place in
+// this scene life its road, vehicles and read-outs are spent, so home is a fresh scene life (the
+// coins are in the wallet already): the same home a start gives.
 void UIManager::ShowHomeUI() {
-    hideWinParticle();
-    hide(newBestScore);
-    show(mainCanvas);
-    hide(characterSelectionUI);
-    show(MainButtons);
-    hide(GameOverUI);
-    show(BottomPanel);
-    hide(SettingScreen);
-    setInteractable(BtnCar, true);
-    setInteractable(BtnShop, true);
-    setInteractable(BtnHome, false);
-    logScreen("home");
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->gameState() != GameState::Prepare) {
+        goHomeFresh();
+        return;
+    }
+    layout(Screen::Home);
+    logHome();
 }
 
 void UIManager::EndGame() {
@@ -357,10 +353,8 @@ void UIManager::RetrySong() {
 // A fresh scene, without the restart flag: the home screen, with the download (if one is still
 // running) finishing into the cache behind it.
 void UIManager::LeaveLoading() {
-    if (SoundManager* sm = SoundManager::Instance()) sm->StopMusic();
-    GameManager::isRestart = false;
     logScreen("home_from_loading");
-    engine().LoadScene(engine().activeSceneName());
+    goHomeFresh();
 }
 
 // No platform service reports reachability here; the song download finds out for itself.

@@ -6,15 +6,8 @@
 namespace zantiro {
 
 void UIManager::ShowCharacterSelectionScene() {
+    layout(Screen::Garage);
     ShowCharacterScroll();
-    hide(mainCanvas);
-    show(characterSelectionUI);
-    hide(MainButtons);
-    setInteractable(BtnShopRoad, true);
-    setInteractable(BtnShopCar, false);
-    setInteractable(BtnCar, false);
-    setInteractable(BtnHome, true);
-    setInteractable(BtnShop, true);
     Log::event({{"event", "screen"}, {"screen", "garage"}});
 }
 
@@ -33,11 +26,8 @@ void UIManager::ShowRoadScroll() {
 }
 
 void UIManager::CloseCharacterSelectionScene() {
-    show(mainCanvas);
-    hide(characterSelectionUI);
-    show(MainButtons);
-    setInteractable(BtnCar, true);
-    Log::event({{"event", "screen"}, {"screen", "home"}});
+    layout(Screen::Home);
+    logHome();
 }
 
 }  // namespace zantiro

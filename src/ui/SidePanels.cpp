@@ -47,16 +47,7 @@ StoreFamily storeFamily() {
 // ---- settings screen
 
 void UIManager::ShowSetting() {
-    // Out of the selection screen first, as its close control would.
-    show(mainCanvas);
-    hide(characterSelectionUI);
-    show(MainButtons);
-
-    hide(MainButtons);
-    setInteractable(BtnCar, true);
-    setInteractable(BtnHome, true);
-    setInteractable(BtnShop, false);
-    show(SettingScreen);
+    layout(Screen::Settings);
     // Store pages only where the build has a store.
     const StoreFamily store = storeFamily();
     setShown(BtnRateApp, store != StoreFamily::None);
@@ -67,7 +58,7 @@ void UIManager::ShowSetting() {
 }
 
 void UIManager::HideSetting() {
-    hide(SettingScreen);
+    layout(Screen::Home);
 }
 
 void UIManager::refreshSettingScreen() {

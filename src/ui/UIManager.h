@@ -35,6 +35,10 @@ class UIManager : public Component, public NewestWins<UIManager> {
 public:
     using Panel = Ref<SceneObject>;
 
+    // The screens a player moves between. What each shows is decided in one place (layout, in
+    // ScreenLayout.cpp), never by what the screen before happened to hide.
+    enum class Screen { Home, LevelList, LevelTypes, Run, Pause, Revive, Results, Garage, Settings, Browser };
+
     // ---- element references
     Panel mainCanvas, characterSelectionUI, header;
     Ref<Label> score, bestScore, Overscore, OverbestScore, Lbl_LevelNo, coinText, SettingcoinText;
@@ -70,6 +74,9 @@ public:
     Ref<Label> AudioOffsetText;
     Panel CalibrationUI;
     Ref<Toast> toast;  // short messages ("copied")
+    // The pause menu inside the hold-to-play overlay: RESUME, RESTART and HOME.
+    Panel PauseMenu;
+    Ref<Button> BtnResume, BtnPauseRestart, BtnPauseHome;
 
     // ---- state (one scene life)
     int StoreLevel = 0;         // level chosen for the next run; 999 = an imported song
@@ -115,6 +122,20 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+
+    // ---- screens (ScreenLayout.cpp)
+    void layout(Screen s);
+    Screen screen() const { return screen_; }
+    static const char* screenName(Screen s);
+    // The pause menu: opened by Escape or the pad's Start in a run, and by lifting the finger
+    // (the run controller shows the overlay it sits in).
+    void PauseRun();
+    void ResumeRun();
+    void PauseRestart();
+    void PauseHome();
+    // A pause-menu control other than RESUME is under a pressed pointer: that press is not the
+    // touch that resumes the run.
+    bool pauseControlPressed() const;
 
     // ---- choosing and starting a run (ScreenFlow.cpp)
     void StartGame(int no);
@@ -242,6 +263,16 @@ private:
     void raiseGameOptions();  // above the game-over screen, whose suggestion opens it
 
     long long shownDistance_ = -(1LL << 40);  // the largest distance shown in this scene life
+    Screen screen_ = Screen::Home;
+    Ref<SceneObject> homeCar_;  // the chosen vehicle parked on the home screen's road
+    int homeCarModel_ = -1;
+    void parkHomeCar();
+    void removeHomeCar();
+    void goHomeFresh();  // a new scene life at home: the run behind is given up
+    void pauseKeys();    // Escape / Start in a run
+    void followPause();
+    void logHome(const char* how = "home");
+    bool overlayShown_ = false;
 };
 
 }  // namespace zantiro

@@ -16,7 +16,9 @@ public:
     Ref<SceneObject> source;
     std::vector<Ref<SceneObject>> followers;
 
-    void LateUpdate() override {
+    void LateUpdate() override { sync(); }
+    // At once, for a screen change that wants its followers right now.
+    void sync() {
         if (!source) return;
         const bool on = source->activeSelf();
         for (auto& f : followers)

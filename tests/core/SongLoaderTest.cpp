@@ -2,6 +2,7 @@
 // playback and pause.
 #include <set>
 
+#include "core/LevelRecords.h"
 #include "core/SongLoaderFixture.h"
 
 namespace zantiro::test {
@@ -148,22 +149,17 @@ TEST_F(SongLoaderTest, SecondPlayingInOneSceneDoesNotReload) {
     EXPECT_EQ(count("song_cached"), 1);
 }
 
-TEST_F(SongLoaderTest, SuggestionIsAnotherLevelFrom1To17) {
+// The suggestion names the next level the player can play (LevelRecords decides which).
+TEST_F(SongLoaderTest, SuggestionNamesTheNextPlayableLevel) {
     loadScene();
-    for (int current : {1, 9, 17, 18, 999}) {
-        world.prefs().SetInt("LevelNumber", current);
-        std::set<int> seen;
-        for (int i = 0; i < 300; ++i) {
-            pc()->ShowRandomSong();
-            const int n = std::stoi(ui()->ButtonOver1->gameObject().name());
-            EXPECT_NE(n, current);
-            EXPECT_GE(n, 1);
-            EXPECT_LE(n, 17);
-            seen.insert(n);
-        }
-        EXPECT_EQ(seen.size(), current <= 17 ? 16u : 17u) << current;
-        EXPECT_TRUE(ui()->ButtonOver1->gameObject().activeSelf());
-    }
+    for (int n = 1; n <= 18; ++n) world.prefs().SetInt("Level" + std::to_string(n), 3);
+    world.prefs().SetInt(LevelRecords::lockKey(5, 2), 1);
+    world.prefs().SetInt(LevelRecords::lockKey(5, 4), 1);
+    world.prefs().SetInt(LevelRecords::lockKey(5, 5), 1);
+    world.prefs().SetInt("LevelNumber", 4);
+    pc()->ShowRandomSong();
+    EXPECT_EQ(ui()->ButtonOver1->gameObject().name(), "6");
+    EXPECT_TRUE(ui()->ButtonOver1->gameObject().activeSelf());
 }
 
 TEST_F(SongLoaderTest, ImportedSongIsAnalysedFromEasybackground) {

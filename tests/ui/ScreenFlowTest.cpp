@@ -1,5 +1,9 @@
 // Start-up, run choice with the three lock states, the in-run read-outs and the home screen.
+#include <functional>
+
 #include "UiScene.h"
+#include "app/Tapper.h"
+#include "platform/input/scripted/ScriptedInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
@@ -137,22 +141,127 @@ TEST_F(ScreenFlowTest, AnOpenTypeChosenDuringARunOnlyChangesTheChoice) {
     EXPECT_EQ(score().TypeOfLevel, 4);
 }
 
-TEST_F(ScreenFlowTest, ARunChosenAfterGameOverReloadsTheSceneIntoIt) {
-    load();
+// The run's road and vehicles are spent once its results show: HOME gives the home of a fresh
+// scene life, the same as a start gives, and a run chosen there starts in it.
+TEST_F(ScreenFlowTest, HomeAfterARunIsAFreshHomeFromWhichTheNextRunStarts) {
+    load(withVehicles(test::uiScene()));
+    EXPECT_NE(world.engine().Find("HomeCar"), nullptr);
     startRun(1, 2);
     crash();
     ui().SaveMeSkip();
-    ui().ShowHomeUI();
-    EXPECT_FALSE(visible("Canvas/GameOverUI"));
-    EXPECT_TRUE(visible("Canvas/Home/MainButtons"));
-    EXPECT_EQ(state(), GameState::PreGameOver);  // home does not change the state
     GameManager* before = &gm();
+    ui().ShowHomeUI();
+    frames(2);
+    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_EQ(state(), GameState::Prepare);
+    EXPECT_FALSE(visible("Canvas/GameOverUI"));
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons/PlayButton"));
+    EXPECT_FALSE(visible("Canvas/Header/Score"));
+    EXPECT_FALSE(visible("Canvas/Hud"));
+    EXPECT_FALSE(visible("Canvas/RestartButton"));
+    EXPECT_NE(world.engine().Find("HomeCar"), nullptr);
+    before = &gm();
     ui().StartGame(2);
     ui().WhichTypeGame(2);
     frames(3);
-    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_EQ(GameManager::Instance(), before);
     EXPECT_EQ(state(), GameState::Playing);
     EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 2);
+    EXPECT_EQ(world.engine().Find("HomeCar"), nullptr) << "the parked vehicle gives way to the run's";
+}
+
+// Whichever way the player comes home, home looks the same as on a start: PLAY, the parked
+// vehicle, the wallet, no in-run read-out and no RESTART.
+TEST_F(ScreenFlowTest, EveryWayHomeGivesTheSameHome) {
+    const char* parts[] = {"Canvas/Home/MainButtons/PlayButton", "Canvas/Home/MainButtons/WalletBox",
+                           "Canvas/Header/CoinBox", "Canvas/Header/Score", "Canvas/Hud", "Canvas/RestartButton",
+                           "Canvas/GameOverUI", "Canvas/SaveMEUI", "Canvas/LevelList", "Canvas/SwipeToBegin",
+                           "Canvas/SettingScreen", "Canvas/BottomPanel", "CharacterSelectionUI"};
+    auto home = [&] {
+        std::string look;
+        for (const char* p : parts) look += std::string(p) + (visible(p) ? "+ " : "- ");
+        look += world.engine().Find("HomeCar") ? "car " : "no-car ";
+        look += ui().BtnHome->interactable ? "home-tab-open" : "home-tab-lit";
+        return look;
+    };
+    auto inRun = [&] {
+        startRun(1, 2);
+        ui().loadingScreen->SetActive(false);  // as the hand-over of a real run does
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Way ways[] = {
+        {"results HOME", [&] { inRun(); ui().EndGame(); seconds(0.3f); tap("Canvas/GameOverUI/HomeButton"); }},
+        {"revive refused, then HOME", [&] { inRun(); crash(); seconds(0.3f); ui().SaveMeSkip(); seconds(0.3f); tap("HOME"); }},
+        {"pause menu HOME", [&] { inRun(); world.input().keyPress(Key::Escape); frames(2); tap("Canvas/SwipeToBegin/PauseMenu/BtnHome"); }},
+        {"garage BACK", [&] { tap("GARAGE"); tap("CharacterSelectionUI/BtnBack"); }},
+        {"settings X", [&] { tap("SETTINGS"); tap("Canvas/SettingScreen/Card/Close"); }},
+        {"level list BACK", [&] { tap("PLAY"); tap("BACK"); }},
+    };
+    load(withVehicles(test::uiScene(30)));
+    const std::string start = home();
+    EXPECT_NE(start.find("PlayButton+"), std::string::npos) << start;
+    EXPECT_NE(start.find("Score-"), std::string::npos) << start;
+    EXPECT_NE(start.find(" car "), std::string::npos) << start;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        load(withVehicles(test::uiScene(30)));
+        if (visible("Canvas/NewRewardUI")) tap("Canvas/NewRewardUI/Card/Close");
+        w.go();
+        frames(3);
+        EXPECT_EQ(state(), GameState::Prepare);
+        EXPECT_EQ(home(), start);
+        EXPECT_TRUE(tap("PLAY")) << "and PLAY leads on";
+        EXPECT_TRUE(visible("Canvas/LevelList"));
+    }
+}
+
+// Escape (or the pad's Start) in a run opens the pause menu over the held run; Escape or Start
+// again goes on; HOME leaves the run and keeps the coins taken in it.
+TEST_F(ScreenFlowTest, ThePauseMenuOpensByKeyAndItsHomeKeepsTheCoins) {
+    load(10);
+    startRun(1, 2);
+    ui().loadingScreen->SetActive(false);
+    frames(1);
+    for (Key k : {Key::Escape, Key::Pause}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        world.input().keyPress(k);
+        frames(2);
+        ASSERT_TRUE(visible("Canvas/SwipeToBegin/PauseMenu"));
+        for (const char* b : {"RESUME", "RESTART", "HOME"}) EXPECT_TRUE(world.tapper().shown(b)) << b;
+        EXPECT_EQ(ui().screen(), UIManager::Screen::Pause);
+        world.input().keyPress(k);
+        frames(2);
+        EXPECT_FALSE(visible("Canvas/SwipeToBegin"));
+        EXPECT_EQ(state(), GameState::Playing);
+    }
+    CoinManager::Instance()->AddCoins(7);  // coins taken on the road go to the wallet at once
+    world.input().keyPress(Key::Escape);
+    frames(2);
+    GameManager* before = &gm();
+    ASSERT_TRUE(tap("HOME"));
+    frames(2);
+    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_EQ(state(), GameState::Prepare);
+    EXPECT_EQ(wallet(), 17);
+    EXPECT_EQ(world.prefs().GetInt("KESTO_COINS", 0), 17);
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons/PlayButton"));
+}
+
+TEST_F(ScreenFlowTest, ThePauseMenusRestartStartsTheSameLevelAgain) {
+    load();
+    startRun(3, 2);
+    ui().loadingScreen->SetActive(false);
+    world.input().keyPress(Key::Escape);
+    frames(2);
+    GameManager* before = &gm();
+    ASSERT_TRUE(tap("RESTART"));
+    seconds(0.5f);
+    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_EQ(state(), GameState::Playing);
+    EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 3);
 }
 
 TEST_F(ScreenFlowTest, StartingFromHomeReadsTheChosenLevelsBestScore) {

@@ -54,12 +54,30 @@ void UiTest::SetUp() { GameManager::isRestart = false; }
 
 void UiTest::TearDown() {}
 
-void UiTest::load(int coins) {
+void UiTest::load(int coins) { load(uiScene(coins)); }
+
+void UiTest::load(const json& scene) {
     // What the loading scene leaves behind: the English texts in the store.
     MultiLanguageText::StoreText(TextTable::kEnglish);
     world.prefs().SetInt("WhichLanguage", TextTable::kEnglish);
-    world.loadSceneJson(uiScene(coins));
+    world.loadSceneJson(scene);
     frames(1);
+}
+
+json UiTest::withVehicles(json scene) {
+    std::ifstream in(ZANTIRO_SOURCE_DIR "/assets/scenes/Main.json");
+    const json main = json::parse(in);
+    for (auto& [key, t] : main["templates"].items())
+        if (key.rfind("Car", 0) == 0) scene["templates"][key] = t;
+    for (const json& o : main["objects"]) {
+        if (o["name"] == "Services")
+            for (const json& c : o["components"])
+                if (c["type"] == "CharacterManager") scene["objects"][1]["components"].push_back(c);
+        if (o["name"] == "RunController")
+            for (const json& c : o["components"])
+                if (c["type"] == "PlayerController") scene["objects"][3]["components"][0]["CarYpos"] = c["CarYpos"];
+    }
+    return scene;
 }
 
 void UiTest::startRun(int level, int type) {

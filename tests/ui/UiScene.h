@@ -31,6 +31,9 @@ protected:
 
     // Loads the scene (after any prefs a test set) and runs its first frame.
     void load(int coins = 0);
+    void load(const nlohmann::json& scene);
+    // uiScene with the garage's vehicle templates and models: a home that parks a vehicle.
+    static nlohmann::json withVehicles(nlohmann::json scene);
     void frames(int n = 1) { world.step(n, kDt); }
     void seconds(float s) { world.run(s, kDt); }
 
