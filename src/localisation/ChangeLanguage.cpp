@@ -5,9 +5,11 @@
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/render/text/Collation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 namespace zantiro {
 
@@ -82,11 +84,36 @@ void ChangeLanguage::registerFields(ComponentRegistry& registry) {
 }
 
 void ChangeLanguage::Awake() {
+    orderLanguageButtons();
     for (size_t i = 0; i < Languages.size(); ++i)
         if (Button* button = Languages[i].get()) {
             const int no = static_cast<int>(i) + 1;
             button->onClick.subscribe([this, no] { OnClickChangeLanguage(no); }, this);
         }
+}
+
+void ChangeLanguage::orderLanguageButtons() {
+    // The scene places the buttons in language-number order; the panel lists them as a
+    // language list does, by each name in its own script: button k takes the k-th place.
+    if (LanguagesName.size() != Languages.size()) return;
+    struct Place {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    std::vector<Place> places;
+    for (auto& b : Languages) {
+        RectTransform* rt = b ? b->GetComponent<RectTransform>() : nullptr;
+        if (!rt) return;
+        places.push_back({rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta});
+    }
+    const std::vector<size_t> order = Collation::order(LanguagesName);
+    for (size_t place = 0; place < order.size(); ++place) {
+        RectTransform* rt = Languages[order[place]]->GetComponent<RectTransform>();
+        rt->anchorMin = places[place].anchorMin;
+        rt->anchorMax = places[place].anchorMax;
+        rt->pivot = places[place].pivot;
+        rt->anchoredPosition = places[place].anchoredPosition;
+        rt->sizeDelta = places[place].sizeDelta;
+    }
 }
 
 void ChangeLanguage::OnDestroy() {

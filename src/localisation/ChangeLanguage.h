@@ -60,6 +60,7 @@ public:
 
 private:
     void showName(int no);
+    void orderLanguageButtons();
     Event<int>::Id sub_ = 0;
 };
 

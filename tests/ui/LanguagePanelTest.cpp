@@ -1,10 +1,15 @@
 // The language panel in the game's own scene, driven through its controls: a choice rewrites the
 // texts of the screen that is open, persists, and CANCEL takes it back.
+#include <algorithm>
+#include <cmath>
+
 #include "UiScene.h"
 #include "localisation/ChangeLanguage.h"
+#include "localisation/MultiLanguageText.h"
 #include "localisation/TextTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiSystem.h"
 
 namespace zantiro {
 namespace {
@@ -46,6 +51,40 @@ TEST_F(LanguagePanelTest, EveryButtonNamesItsLanguageInThatLanguage) {
     load();
     for (int i = 1; i <= 20; ++i)
         EXPECT_EQ(text(kPanel + "Lang" + std::to_string(i) + "/Text"), TextTable::builtIn().language(i)->name);
+}
+
+// Read row by row from the reading start, the names come as an operating system lists them:
+// Latin names alphabetically (accents after their letters), then Cyrillic, Arabic, Thai, Hangul,
+// Japanese and Chinese; mirrored from the right in Arabic.
+TEST_F(LanguagePanelTest, TheButtonsAreOrderedByEachNameInItsOwnScript) {
+    const std::vector<std::string> expected = {
+        "Bahasa Indonesia", "Bahasa Melayu", "Čeština", "Deutsch", "English", "Español", "Français",
+        "Italiano", "Nederlands", "Português (Brasil)", "Svenska", "Tiếng Việt", "Русский", "العربية",
+        "فارسی", "ไทย", "한국어", "日本語", "简体中文", "繁體中文"};
+    for (int language : {TextTable::kEnglish, 1}) {
+        load();
+        MultiLanguageText::Instance()->SetLanguage(language);
+        openPanel();
+        UiSystem layout(world.engine(), nullptr, false);
+        layout.buildDrawList(1280, 720);
+        struct Placed {
+            float row, along;
+            std::string name;
+        };
+        std::vector<Placed> placed;
+        for (int i = 1; i <= 20; ++i) {
+            SceneObject* b = world.engine().Find(kPanel + "Lang" + std::to_string(i));
+            const UiRect r = layout.screenRect(*b);
+            const float x = (r.x0 + r.x1) / 2;
+            placed.push_back({-std::round((r.y0 + r.y1) / 2), language == 1 ? -x : x,
+                              TextTable::builtIn().language(i)->name});
+        }
+        std::sort(placed.begin(), placed.end(),
+                  [](const Placed& a, const Placed& b) { return a.row != b.row ? a.row < b.row : a.along < b.along; });
+        std::vector<std::string> names;
+        for (const Placed& p : placed) names.push_back(p.name);
+        EXPECT_EQ(names, expected) << "language " << language;
+    }
 }
 
 TEST_F(LanguagePanelTest, AChoiceRewritesTheOpenScreensAndIsKept) {
