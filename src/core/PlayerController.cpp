@@ -11,7 +11,10 @@ void PlayerController::Awake() { awakeRoad(); }
 
 void PlayerController::Start() { startRoad(); }
 
-void PlayerController::Update() { updateVehicles(); }
+void PlayerController::Update() {
+    updateVehicles();
+    watchSongStream();
+}
 
 void PlayerController::OnEnable() { enableSong(); }
 

@@ -27,6 +27,7 @@ class CameraController;
 class Collider;
 class PlayerBallController;
 class Label;
+class AudioRequest;
 class HttpClient;
 class HttpDownload;
 class RhythmAnalyzer;
@@ -153,6 +154,8 @@ public:
     // sound slot; then the shipped rhythm data (built-in levels, 100 %) or the analyser's
     // (level 999, 50-100 %) is handed to the rhythm player and the road is built 0.3 s later.
     static constexpr int kImportedSongLevel = 999;
+    // Seconds of a cached built-in song decoded before its run may start (the rest streams).
+    static constexpr double kStreamLeadSeconds = 5;
     // Path on the song server under its address; the file name follows.
     static constexpr const char* kSongPath = "/demo/zantiro_songs/normal/";
 
@@ -230,7 +233,11 @@ private:
     static bool enoughRhythmForARoad(const RhythmData& data, double songSeconds, int levelType, std::string& why);
     Routine probeAndDownload(std::string url, std::string path);
     Routine streamLevelSong(int no);
+    void watchSongStream();
     std::shared_ptr<HttpDownload> download_;
+    // The cached song's decode: it goes on streaming into the clip after the hand-over.
+    std::shared_ptr<AudioRequest> songRequest_;
+    std::string songRequestPath_;
     std::unique_ptr<BackgroundWork::Scope> downloadWork_;
     int stateSubscription_ = 0;
     bool songFailed_ = false;

@@ -298,12 +298,16 @@ Routine PlayerController::GetAudioClipToPlay(std::string path) {
     bool unreadable = false, tooLong = false;
     {
         BackgroundWork::Scope busy;
-        AudioRequest request(*http, "file:///" + path);
-        co_await WaitUntil{[&request] { return request.isDone(); }};
-        if (!request.isNetworkError() && !request.isHttpError()) clip = request.clip();
-        error = request.error();
-        unreadable = request.isFileUnreadable() || request.isNetworkError();
-        tooLong = request.isTooLong();
+        // Built-in levels ship their rhythm data, so the run needs only the song's first seconds
+        // to start; the rest decodes ahead of the play position on the request's thread.
+        auto request = std::make_shared<AudioRequest>(*http, "file:///" + path, kStreamLeadSeconds);
+        songRequest_ = request;
+        songRequestPath_ = path;
+        co_await WaitUntil{[&request] { return request->isDone(); }};
+        if (!request->isNetworkError() && !request->isHttpError()) clip = request->clip();
+        error = request->error();
+        unreadable = request->isFileUnreadable() || request->isNetworkError();
+        tooLong = request->isTooLong();
     }
     if (clip) {
         LoadSongForAndroid(clip);
@@ -320,6 +324,22 @@ Routine PlayerController::GetAudioClipToPlay(std::string path) {
     const bool removed = std::filesystem::remove(path, ec);
     failSong(tooLong ? SongFailure::TooLong : SongFailure::Damaged,
              "song: " + error + (removed ? "; removed the file" : ""));
+}
+
+// A cached song that turns out damaged past its first seconds plays on (silent where it is cut)
+// but leaves the cache, so that the next run downloads it again.
+void PlayerController::watchSongStream() {
+    if (!songRequest_ || !songRequest_->isDone()) return;
+    const ClipPtr clip = songRequest_->clip();
+    const ClipStream* stream = clip ? clip->stream.get() : nullptr;
+    const int state = stream ? stream->state.load(std::memory_order_acquire) : ClipStream::Complete;
+    if (state == ClipStream::Decoding) return;
+    if (state == ClipStream::Failed) {
+        std::error_code ec;
+        const bool removed = std::filesystem::remove(songRequestPath_, ec);
+        Log::error("song: " + stream->error + (removed ? "; removed the file" : ""));
+    }
+    songRequest_.reset();
 }
 
 void PlayerController::LoadSongForAndroid(ClipPtr clip) {

@@ -1,9 +1,11 @@
 // The run controller's song: cache, probe, download progress, hand-over, analysis, suggestion,
 // playback and pause.
+#include <cmath>
 #include <set>
 
 #include "core/LevelRecords.h"
 #include "core/SongLoaderFixture.h"
+#include "songs/encode/Mp3Encoder.h"
 
 namespace zantiro::test {
 namespace {
@@ -262,6 +264,39 @@ TEST_F(SongLoaderTest, LeavingTheAppPausesARunWhenNoOverlayShows) {
         world.engine().ApplicationPause(false);  // coming back changes nothing here
         EXPECT_EQ(sm->musicState == PlayingState::Paused, c.pauses);
         sm->StopMusic();
+    }
+}
+
+// A cached built-in song starts from its first seconds while the rest decodes into the same
+// clip. One cut short past those seconds still plays (silent past the cut) but leaves the cache,
+// so the next run downloads it again.
+TEST_F(SongLoaderTest, CachedMp3StartsBeforeItIsWhollyDecodedAndOneCutShortLeavesTheCache) {
+    const int rate = 22050;
+    const size_t frames = 20 * rate;
+    std::vector<float> tone(frames);
+    for (size_t i = 0; i < frames; ++i) tone[i] = 0.3f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+    std::string error;
+    const std::vector<uint8_t> mp3 = songs::Mp3Encoder::encode(tone.data(), tone.data(), frames, rate, {}, error);
+    ASSERT_FALSE(mp3.empty()) << error;
+    songs[0] = "song01.mp3";
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "whole");
+        std::ofstream(cached("song01.mp3"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(cut ? mp3.size() * 6 / 10 : mp3.size()));
+        Log::clearCaptured();
+        loadScene();
+        startRun(1, 2);
+        ASSERT_TRUE(runUntil([&] { return songReady(); }));
+        const ClipPtr clip = background(1)->clip;
+        ASSERT_TRUE(clip && clip->stream);
+        EXPECT_NEAR(clip->lengthSeconds(), 20, 0.05) << "the declared length, from the start";
+        ASSERT_TRUE(runUntil([&] { return clip->stream->state.load() != ClipStream::Decoding; }));
+        runFor(0.05);
+        EXPECT_EQ(clip->stream->state.load(), cut ? ClipStream::Failed : ClipStream::Complete);
+        EXPECT_EQ(std::filesystem::exists(cached("song01.mp3")), !cut);
+        bool said = false;
+        for (const std::string& m : Log::capturedMessages()) said = said || m.find("truncated") != std::string::npos;
+        EXPECT_EQ(said, cut);
     }
 }
 

@@ -1,6 +1,7 @@
 // A decoded sound: interleaved float samples in -1..1.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,19 +9,40 @@
 
 namespace zantiro {
 
+// A clip decoded in place: its samples are allocated at the declared length (untouched, so the
+// allocation costs nothing up front) and filled from the start by the decoding thread, which
+// publishes how far they are valid.
+struct ClipStream {
+    enum State { Decoding, Complete, Failed };
+    std::unique_ptr<float[]> samples;  // interleaved, frames × channels
+    long long frames = 0;
+    std::atomic<long long> readyFrames{0};
+    std::atomic<int> state{Decoding};
+    std::string error;  // written before state turns Failed
+};
+
 struct AudioClip {
     std::string name;
     int channels = 1;
     int sampleRate = 44100;
-    std::vector<float> samples;  // interleaved, frames × channels
+    std::vector<float> samples;  // interleaved, frames × channels (empty for a stream)
     // An imported song's file: its title and artist as its tags give them ("" when untagged),
     // the SHA-256 of its bytes, and its acoustic fingerprint (empty when not computed).
     std::string title, artist;
     std::string sourceDigest;
     std::vector<uint32_t> fingerprint;
+    // A clip decoded in place holds its samples here instead (null: `samples` has them all).
+    // Readers use sampleData() and only its first readyFrames() frames; the rest is silence
+    // until the decoder gets there. Only songs that need no analysis stream.
+    std::shared_ptr<ClipStream> stream;
 
-    long long frames() const { return channels > 0 ? static_cast<long long>(samples.size()) / channels : 0; }
+    long long frames() const {
+        if (stream) return stream->frames;
+        return channels > 0 ? static_cast<long long>(samples.size()) / channels : 0;
+    }
+    const float* sampleData() const { return stream ? stream->samples.get() : samples.data(); }
     double lengthSeconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
+    long long readyFrames() const { return stream ? stream->readyFrames.load(std::memory_order_acquire) : frames(); }
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

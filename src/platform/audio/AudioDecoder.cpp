@@ -109,14 +109,27 @@ public:
     }
 
     // Reserves for the frame count a header declares, as far as the input size makes it plausible.
-    // False (with error set) when the declared length alone is past the cap.
-    bool reserveFor(long long declaredFrames) {
+    // False (with error set) when the declared length alone is past the cap. With `streamable`
+    // and a lead asked for, a plausible length is decoded in place into the clip (append only).
+    bool reserveFor(long long declaredFrames, bool streamable = false) {
         declaredFrames_ = declaredFrames;
         if (declaredFrames <= 0) return true;
         // Only a length the input could hold: a larger one is a file cut short, told at the end.
         const bool plausible = declaredFrames / kMaxExpansion <= std::max<long long>(src_.size(), 4096) / channels_;
         if (plausible && declaredFrames > options_.maxSamples / channels_) return failTooLong();
         if (plausible && options_.maxSeconds > 0 && declaredFrames > secondsCap()) return failTooLongSeconds();
+        if (plausible && streamable && options_.lead && options_.leadSeconds > 0) {
+            stream_ = std::make_shared<AudioClip>();
+            stream_->name = name_;
+            stream_->channels = channels_;
+            stream_->sampleRate = sampleRate_;
+            auto stream = std::make_shared<ClipStream>();
+            stream->samples.reset(new float[static_cast<size_t>(declaredFrames * channels_)]);
+            stream->frames = declaredFrames;
+            stream_->stream = std::move(stream);
+            leadFrames_ = std::min(declaredFrames, static_cast<long long>(options_.leadSeconds * sampleRate_));
+            return true;
+        }
         long long bound = std::min(options_.maxSamples, std::max<long long>(src_.size(), 4096) * kMaxExpansion / 4);
         long long want = declaredFrames > bound / channels_ ? bound : declaredFrames * channels_;
         // Room for the last chunk's read too, so an exact declaration never reallocates.
@@ -142,6 +155,7 @@ public:
         return checkLimits();
     }
     bool append(const float* data, size_t count) {
+        if (stream_) return appendInPlace(data, count);
         samples_.insert(samples_.end(), data, data + count);
         return checkLimits();
     }
@@ -153,6 +167,7 @@ public:
     bool failed() const { return !error_.empty(); }
 
     DecodeResult finish() {
+        if (stream_) return finishInPlace();
         if (failed()) return {nullptr, error_, false, tooLong_};
         if (channels_ == 0) return {nullptr, name_ + ": no audio stream"};
         long long frames = static_cast<long long>(samples_.size()) / channels_;
@@ -190,6 +205,54 @@ public:
     void markUnended() { unended_ = true; }
 
 private:
+    // Streaming: samples go straight into the clip; the frames before them are published.
+    bool appendInPlace(const float* data, size_t count) {
+        float* dst = stream_->stream->samples.get();
+        const size_t total = static_cast<size_t>(stream_->stream->frames * channels_);
+        const size_t n = std::min(count, total - written_);  // past the declared length: dropped
+        for (size_t i = 0; i < n; ++i) dst[written_ + i] = std::isfinite(data[i]) ? data[i] : 0.0f;
+        written_ += n;
+        const long long frames = static_cast<long long>(written_) / channels_;
+        stream_->stream->readyFrames.store(frames, std::memory_order_release);
+        if (!leadGiven_ && frames >= leadFrames_) {
+            leadGiven_ = true;
+            options_.lead(stream_);
+        }
+        if (options_.progress && src_.size() > 0) {
+            float share = std::clamp(static_cast<float>(src_.tell()) / static_cast<float>(src_.size()), 0.0f, 1.0f);
+            if (!options_.progress(share)) return fail("cancelled");
+        }
+        return true;
+    }
+
+    DecodeResult finishInPlace() {
+        ClipStream& s = *stream_->stream;
+        const long long frames = static_cast<long long>(written_) / channels_;
+        if (!failed() && frames + std::max<long long>(declaredFrames_ / 100, 2304) < declaredFrames_) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "truncated (%.1f s of %.1f s)", static_cast<double>(frames) / sampleRate_,
+                          static_cast<double>(declaredFrames_) / sampleRate_);
+            fail(buf);
+        }
+        if (!failed() && frames == 0) fail("no audio frames");
+        if (failed()) {
+            s.error = error_;
+            s.state.store(ClipStream::Failed, std::memory_order_release);
+            return {nullptr, error_, false, tooLong_};
+        }
+        // A slightly short stream (within the tolerance above) ends in silence at its length.
+        const size_t total = static_cast<size_t>(s.frames * channels_);
+        std::fill(s.samples.get() + written_, s.samples.get() + total, 0.0f);
+        s.readyFrames.store(s.frames, std::memory_order_release);
+        s.state.store(ClipStream::Complete, std::memory_order_release);
+        if (options_.progress) options_.progress(1.0f);
+        if (!leadGiven_) {
+            leadGiven_ = true;
+            options_.lead(stream_);
+        }
+        return {stream_, {}};
+    }
+
     bool failTooLong() {
         tooLong_ = error_.empty();
         char buf[96];
@@ -225,6 +288,10 @@ private:
     long long declaredFrames_ = 0;
     bool unended_ = false;
     bool tooLong_ = false;
+    std::shared_ptr<AudioClip> stream_;  // the clip decoded in place, when streaming
+    size_t written_ = 0;                 // samples of it decoded
+    long long leadFrames_ = 0;
+    bool leadGiven_ = false;
 };
 
 // ---- container checks libsndfile leaves out --------------------------------------------------
@@ -375,7 +442,7 @@ void decodeMpg123(ByteSource& src, Output& out) {
             // Known only from a Xing/Info or VBRI header (feed mode cannot estimate from the size),
             // and then exact after gapless trimming.
             off_t length = mpg123_length(mh.get());
-            if (!out.reserveFor(length > 0 ? static_cast<long long>(length) : 0)) return;
+            if (!out.reserveFor(length > 0 ? static_cast<long long>(length) : 0, true)) return;
         } else if (r == MPG123_NEED_MORE) {
             long long n = src.read(in.data(), static_cast<long long>(in.size()));
             if (n <= 0) break;

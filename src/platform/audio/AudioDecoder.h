@@ -34,6 +34,13 @@ struct DecodeOptions {
     // Called from the decoding thread with the share of the input read so far (0..1); returning
     // false abandons the decode (the result is an error "<name>: cancelled").
     std::function<bool(float)> progress;
+    // Streaming (MP3 with a declared length): once `leadSeconds` are decoded, `lead` is called
+    // from the decoding thread with the clip, decoded in place (AudioClip::stream) while the
+    // call goes on decoding the rest. The call's result then still says how the rest went (the
+    // clip's stream says the same). Other inputs, or MP3 without a length header, decode whole
+    // and `lead` is never called: the result is all there is.
+    double leadSeconds = 0;
+    std::function<void(ClipPtr)> lead;
 };
 
 class ContainerDecoder;

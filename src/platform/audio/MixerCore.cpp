@@ -159,16 +159,20 @@ bool MixerCore::mixVoice(Voice& v, float* out, int frames, float gain) {
     const long long n = clip.frames();
     const int stride = clip.channels;
     const int right = stride > 1 ? 1 : 0;  // mono feeds both sides; beyond stereo, the first two
-    const float* s = clip.samples.data();
+    const float* s = clip.sampleData();
+    // A clip still decoding plays silence past what is decoded (the decoder runs far ahead).
+    const long long ready = clip.readyFrames();
     for (int i = 0; i < frames; ++i) {
         const long long i0 = static_cast<long long>(v.pos);
         const float f = static_cast<float>(v.pos - static_cast<double>(i0));
         long long i1 = i0 + 1;
         if (i1 >= n) i1 = v.loop ? 0 : i0;
-        const float* a = s + i0 * stride;
-        const float* b = s + i1 * stride;
-        out[2 * i] += (a[0] + (b[0] - a[0]) * f) * gain;
-        out[2 * i + 1] += (a[right] + (b[right] - a[right]) * f) * gain;
+        if (i0 < ready && i1 < ready) {
+            const float* a = s + i0 * stride;
+            const float* b = s + i1 * stride;
+            out[2 * i] += (a[0] + (b[0] - a[0]) * f) * gain;
+            out[2 * i + 1] += (a[right] + (b[right] - a[right]) * f) * gain;
+        }
         v.pos += v.step;
         if (v.pos >= static_cast<double>(n)) {
             if (!v.loop) {

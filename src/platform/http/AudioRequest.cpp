@@ -1,5 +1,8 @@
 #include "platform/http/AudioRequest.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,9 +15,18 @@ namespace {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The rest of a streamed song is needed only ahead of the play position, far slower than it
+// decodes: its thread yields to the game's frames (on one core it would take half of them).
+void yieldToTheGame() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+}
+
 }  // namespace
 
-AudioRequest::AudioRequest(HttpClient& http, std::string url) : url_(std::move(url)) {
+AudioRequest::AudioRequest(HttpClient& http, std::string url, double leadSeconds)
+    : url_(std::move(url)), leadSeconds_(leadSeconds) {
     thread_ = std::thread([this, &http] { run(http); });
 }
 
@@ -26,6 +38,7 @@ AudioRequest::~AudioRequest() {
 void AudioRequest::run(HttpClient& http) {
     if (startsWith(url_, "file://")) {
         decodeLocalFile();
+        if (done_.load(std::memory_order_acquire)) return;  // handed over at the lead already
     } else if (startsWith(url_, "http://") || startsWith(url_, "https://")) {
         std::string bytes;
         fetchHttp(http, bytes);
@@ -56,7 +69,17 @@ void AudioRequest::decodeLocalFile() {
         progress_.store(share);
         return !abandoned_.load();
     };
+    if (leadSeconds_ > 0) {
+        options.leadSeconds = leadSeconds_;
+        options.lead = [this](ClipPtr clip) {
+            clip_ = std::move(clip);
+            done_.store(true, std::memory_order_release);
+            yieldToTheGame();
+        };
+    }
     DecodeResult decoded = AudioDecoder::decodeFile(path, options);
+    // Once done, the fields belong to the reader; how the rest went is in the clip's stream.
+    if (done_.load(std::memory_order_acquire)) return;
     if (decoded.ok()) {
         clip_ = std::move(decoded.clip);
         progress_.store(1);

@@ -17,9 +17,13 @@ class HttpClient;
 
 class AudioRequest {
 public:
-    // `http` serves http(s) URLs and must outlive the request.
-    AudioRequest(HttpClient& http, std::string url);
-    // Abandons the request: a transfer stops at once, a decode in progress is waited for.
+    // `http` serves http(s) URLs and must outlive the request. With `leadSeconds` > 0 a file
+    // that can stream (AudioDecoder's DecodeOptions::lead) is done, with its clip, as soon as
+    // that much is decoded; the rest decodes on the request's thread into the same clip, whose
+    // stream tells how that ends. Keep the request alive until then.
+    AudioRequest(HttpClient& http, std::string url, double leadSeconds = 0);
+    // Abandons the request: a transfer stops at once, a decode in progress is waited for (a
+    // clip still streaming stops where it is and its stream reads as failed, "cancelled").
     ~AudioRequest();
     AudioRequest(const AudioRequest&) = delete;
     AudioRequest& operator=(const AudioRequest&) = delete;
@@ -46,6 +50,7 @@ private:
     void fetchHttp(HttpClient& http, std::string& bytes);
 
     std::string url_;
+    double leadSeconds_ = 0;
     std::atomic<float> progress_{0};
     std::atomic<bool> done_{false};
     std::atomic<bool> abandoned_{false};

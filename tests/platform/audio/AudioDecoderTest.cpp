@@ -256,5 +256,70 @@ TEST(AudioDecoder, NonFiniteFloatSamplesBecomeSilence) {
     EXPECT_EQ(r.clip->samples, (std::vector<float>{0.25f, 0.0f, 0.0f, -0.5f}));
 }
 
+// ---- streaming: the first seconds at once, the rest into the same clip
+
+struct StreamCase {
+    const char* name;
+    bool mp3;        // MP3 with its length header streams; other input decodes whole first
+    bool cutInHalf;  // the file ends early: the stream fails after the lead
+};
+
+class DecodeStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(DecodeStream, LeadFirstThenTheSameSamplesAsAWholeDecode) {
+    const StreamCase& c = GetParam();
+    const int rate = 44100;
+    auto src = chirp(rate * 12, 2, rate);
+    auto bytes = c.mp3 ? test::encodeMp3(src, 2, rate) : test::encodeSndfile(src, 2, rate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    if (c.cutInHalf) bytes.resize(bytes.size() / 2);
+    DecodeResult whole = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), "s");
+
+    DecodeOptions o;
+    o.leadSeconds = 2;
+    ClipPtr lead;
+    long long readyAtLead = -1;
+    int leads = 0;
+    o.lead = [&](ClipPtr clip) {
+        ++leads;
+        lead = clip;
+        readyAtLead = clip->readyFrames();
+    };
+    DecodeResult streamed = AudioDecoder::decodeMemory(bytes.data(), bytes.size(), "s", o);
+    ASSERT_EQ(leads, c.mp3 ? 1 : 0);
+    if (!c.mp3) {
+        // Decoded whole, the result as without a lead.
+        EXPECT_EQ(streamed.ok(), whole.ok());
+        if (streamed.ok()) {
+            EXPECT_EQ(streamed.clip->stream, nullptr);
+        }
+        return;
+    }
+    ASSERT_NE(lead, nullptr);
+    ASSERT_NE(lead->stream, nullptr);
+    EXPECT_GE(readyAtLead, 2LL * rate);
+    EXPECT_LT(readyAtLead, 3LL * rate) << "handed over at the lead, not at the end";
+    EXPECT_NEAR(lead->lengthSeconds(), 12, 0.01) << "the declared length from the start";
+    if (c.cutInHalf) {
+        EXPECT_FALSE(streamed.ok());
+        EXPECT_NE(streamed.error.find("truncated"), std::string::npos) << streamed.error;
+        EXPECT_EQ(lead->stream->state.load(), ClipStream::Failed);
+        EXPECT_EQ(lead->stream->error, streamed.error);
+        EXPECT_LT(lead->readyFrames(), lead->frames()) << "the mixer keeps silence past the cut";
+        return;
+    }
+    ASSERT_TRUE(streamed.ok()) << streamed.error;
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(streamed.clip, lead);
+    EXPECT_EQ(lead->stream->state.load(), ClipStream::Complete);
+    ASSERT_EQ(lead->readyFrames(), whole.clip->frames());
+    ASSERT_EQ(lead->frames(), whole.clip->frames());
+    EXPECT_EQ(std::memcmp(lead->sampleData(), whole.clip->samples.data(), whole.clip->samples.size() * sizeof(float)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DecodeStream,
+                         ::testing::Values(StreamCase{"mp3", true, false}, StreamCase{"mp3_cut", true, true},
+                                           StreamCase{"flac", false, false}, StreamCase{"flac_cut", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zantiro

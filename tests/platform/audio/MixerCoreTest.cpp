@@ -95,5 +95,29 @@ TEST(MixerCore, EndedVoicesKeepTheirClipUntilReaped) {
     EXPECT_TRUE(weak.expired());
 }
 
+// A clip still decoding plays what is decoded and silence past it, keeping its place: once the
+// decoder has caught up, the same position plays the decoded samples.
+TEST(MixerCore, AStreamingClipIsSilentPastWhatIsDecoded) {
+    MixerCore core(100);
+    ChannelId ch = core.openChannel("music");
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels = 1;
+    clip->sampleRate = 100;
+    auto stream = std::make_shared<ClipStream>();
+    stream->frames = 8;
+    stream->samples.reset(new float[8]{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f});
+    stream->readyFrames = 3;
+    clip->stream = stream;
+    core.play(ch, clip, false);
+    std::vector<float> out(2 * 4);
+    core.render(out.data(), 4);
+    const float first[] = {0.1f, 0.2f, 0.0f, 0.0f};  // frame 2 interpolates towards frame 3: not yet
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[2 * i], first[i]) << i;
+    EXPECT_TRUE(core.isPlaying(ch)) << "the clip's length is the declared one";
+    stream->readyFrames = 8;
+    core.render(out.data(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[2 * i], 0.5f + 0.1f * static_cast<float>(i)) << i;
+}
+
 }  // namespace
 }  // namespace zantiro
