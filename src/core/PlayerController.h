@@ -104,6 +104,9 @@ public:
     static inline Event<> LoadingHandOver;
 
     void ReUsePlane(SceneObject& plane);  // moves a tile to the front of the road
+    // The tiles laid before a run take the road chosen since (the garage, before PLAY): each is
+    // replaced in place by the chosen road's tile. Nothing happens once the run is under way.
+    void RelayRoad();
     void StoreInfo();           // song ready: onsets -> gap list -> counting pass -> first pass
     void FinalBeats();          // plans the first lap: gap list, FinalPos, counting pass
     void CointTotalCollect();   // TotalCollectibles, from the plan's counting pass
@@ -145,6 +148,7 @@ private:
     std::vector<Ref<SceneObject>> placed_;  // by entry of the current lap
     int lastPlaced_ = -1;
     bool configFaultLogged_ = false;
+    int laidRoad_ = -1;  // the road the tiles were laid with
 
 public:
 

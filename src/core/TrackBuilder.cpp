@@ -56,6 +56,20 @@ void PlayerController::ReUsePlane(SceneObject& plane) {
     layTile(&plane);
 }
 
+void PlayerController::RelayRoad() {
+    GameManager* gm = GameManager::Instance();
+    const int road = RoadManager::usableRoadIndex(PlaneTemplates.size());
+    if (!gm || gm->gameState() != GameState::Prepare || road == laidRoad_ || laidRoad_ < 0) return;
+    if (road >= static_cast<int>(PlaneTemplates.size()) || !PlaneTemplates[road]) return;
+    for (SceneObject* tile : engine().FindObjectsWithTag("Plane")) {
+        if (tile->destroyed()) continue;
+        engine().Instantiate(PlaneTemplates[road], tile->transform().position(), tile->transform().rotation());
+        engine().Destroy(tile);
+    }
+    laidRoad_ = road;
+    Log::event({{"event", "road"}, {"road", road}});
+}
+
 void PlayerController::layTile(SceneObject* reuse) {
     Transform& m1 = originalPoint1->transform();
     Transform& m2 = originalPoint2->transform();
@@ -65,6 +79,7 @@ void PlayerController::layTile(SceneObject* reuse) {
         reuse->transform().setPosition(at);
     } else {
         const int road = RoadManager::usableRoadIndex(PlaneTemplates.size());
+        laidRoad_ = road;
         if (road >= static_cast<int>(PlaneTemplates.size()) || !PlaneTemplates[road]) {
             if (!configFaultLogged_)
                 Log::error("run controller: no road tile template for road " + std::to_string(road));

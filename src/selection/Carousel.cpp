@@ -6,6 +6,7 @@
 
 #include "core/CoinManager.h"
 #include "core/SoundManager.h"
+#include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
@@ -14,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyArea.h"
 #include "selection/ShopItem.h"
 #include "ui/UiVisibility.h"
 
@@ -77,6 +79,10 @@ void Carousel::OnEnable() {
 void Carousel::Start() {
     if (Button* b = buttonOf(unlockButton)) b->onClick.subscribe([this] { Unlock(); }, this);
     if (Button* b = buttonOf(ShowSelectButton)) b->onClick.subscribe([this] { Select(); }, this);
+    if (Button* b = buttonOf(lockButton)) {
+        b->interactable = true;  // it answers with the price instead of nothing
+        b->onClick.subscribe([this] { ShowLockedPrice(); }, this);
+    }
     layout();
 }
 
@@ -123,6 +129,7 @@ void Carousel::layout() {
 // ---- frame tick
 
 void Carousel::Update() {
+    if (noteLeft_ > 0 && (noteLeft_ -= Time::unscaledDeltaTime()) <= 0) hide(lockedNote);
     if (!laidOut_ || !current_) return;
     drag();
     release();
@@ -147,14 +154,14 @@ void Carousel::drag() {
     endPos_ = pointer;
     endTime_ = now;
     const float d = std::fabs(startPos_.x - endPos_.x);
-    // Below the threshold the travel is kept, so slow drags add up to it. A frame of no game time
-    // (time scale 0) has no speed to move by.
-    const float dt = endTime_ - startTime_;
-    if (d < swipeThresholdX || dt <= 0) return;
+    // Below the threshold the travel is kept, so slow drags add up to it. The models move by the
+    // travel itself: speed times one frame's time gave a drag that crept along a tenth of that
+    // (and snapped back on release) once its travel had taken several frames to gather.
+    if (d < swipeThresholdX) return;
     hasMoved_ = true;
     if (rotating_) StopRotateCurrent(true);
     const Vec3 u{endPos_.x > startPos_.x ? 1.0f : -1.0f, 0, 0};
-    const Vec3 v = u * (d / dt / 10 * scrollSpeedFactor * Time::deltaTime());
+    const Vec3 v = u * (d / 10 * scrollSpeedFactor);
     currentAngle_ = wrapAngle(currentAngle_ + v.x * angleSpace_ / -5);
     for (int i = 0; i < static_cast<int>(list_.size()); ++i) {
         if (scrollerStyle == ScrollerStyle::Line) MoveAndScale(i, v);
@@ -197,6 +204,7 @@ void Carousel::stepKeys() {
     const float hz = in->GetAxis("Horizontal");
     if (dir == 0 && std::fabs(hz) >= 0.5f && std::fabs(lastAxis_) < 0.5f) dir = hz > 0 ? 1 : -1;
     lastAxis_ = hz;
+    if (keyArea && !KeyArea::takesArrows(*keyArea)) return;  // the keys move the focus ring there
     if (dir != 0 && snapsRunning_ == 0) step(dir);
 }
 
@@ -427,6 +435,17 @@ void Carousel::Unlock() {
     hide(unlockButton);
     show(selectButon);
     playSound(true);
+    Select();  // what was just bought is what the player wants to drive
+}
+
+// As the level types answer a price the wallet cannot pay: the price, for a moment.
+void Carousel::ShowLockedPrice() {
+    ShopItem* r = itemOf(current_.get());
+    if (!r || !lockedNote) return;
+    lockedNote->setText(FillIn(MultiLanguageText::Text("notenoughcoins"), {NumberFormat::current().integer(r->price)}));
+    show(lockedNote);
+    noteLeft_ = lockedNoteSeconds;
+    Log::event({{"event", "not_enough_coins"}, {"price", r->price}});
 }
 
 void Carousel::Select() {

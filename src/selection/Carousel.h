@@ -2,7 +2,8 @@
 // orthographic camera) or on a horizontal ring (`Circle`, seen in perspective), dragged sideways
 // by the pointer, snapped to the nearest model on release with a tick, the centred model spinning
 // slowly; under it the model's name, price, the player's coins and the select / selected /
-// unlock / locked controls. Left/right keys (and a gamepad's pad or stick) step one model.
+// unlock / locked controls. Left/right keys (and a gamepad's pad or stick) step one model. A
+// drag moves the models by the distance the pointer travelled, however slowly.
 //
 // RoadScroller and CharacterScroller bind its fields under their own names and supply what
 // differs: the models, where each one's centre is, its scale and rest rotation, the stored choice.
@@ -43,10 +44,16 @@ public:
     Ref<Label> Title, LblEquipped, totalCoins, priceText;
     Ref<Image> priceImg;
     Ref<SceneObject> selectButon, ShowSelectButton, SelectedButton, unlockButton, lockButton;
+    // Where this carousel's own controls sit (a KeyArea): the left/right keys turn it only while
+    // the selection is there (or on nothing), so they never also move the focus ring.
+    Ref<SceneObject> keyArea;
+    Ref<Label> lockedNote;     // says the price when LOCKED is pressed
+    float lockedNoteSeconds = 2;
 
     // ---- operations (bound to the unlock and select controls)
-    void Unlock();
+    void Unlock();  // buying also selects
     void Select();
+    void ShowLockedPrice();
     void StartRotateCurrent();
     void StopRotateCurrent(bool resetRotation);
 
@@ -123,6 +130,7 @@ private:
     int snapsRunning_ = 0;
     float lastAxis_ = 0;
     bool laidOut_ = false;
+    float noteLeft_ = 0;
 };
 
 }  // namespace zantiro

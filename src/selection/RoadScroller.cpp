@@ -1,5 +1,7 @@
 #include "selection/RoadScroller.h"
 
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
 #include "platform/engine/Engine.h"
 #include "selection/Road.h"
 #include "selection/RoadManager.h"
@@ -20,7 +22,11 @@ Template RoadScroller::itemTemplate(int i) const { return RoadManager::Instance(
 
 int RoadScroller::storedIndex() const { return RoadManager::CurrentRoadIndex(); }
 
-void RoadScroller::storeIndex(int i) { RoadManager::setCurrentRoadIndex(i); }
+// The road already laid for the coming run changes with the choice, not at the next start.
+void RoadScroller::storeIndex(int i) {
+    RoadManager::setCurrentRoadIndex(i);
+    if (GameManager* gm = GameManager::Instance(); gm && gm->playerController) gm->playerController->RelayRoad();
+}
 
 void RoadScroller::prepareCopy(SceneObject& copy, int i) {
     if (Road* r = copy.GetComponent<Road>()) r->roadSequenceNumber = i;

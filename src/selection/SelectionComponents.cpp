@@ -38,7 +38,10 @@ ComponentRegistry::Binder<T>& commonFields(ComponentRegistry::Binder<T>& b) {
         .field("ShowSelectButton", &Carousel::ShowSelectButton)
         .field("SelectedButton", &Carousel::SelectedButton)
         .field("unlockButton", &Carousel::unlockButton)
-        .field("lockButton", &Carousel::lockButton);
+        .field("lockButton", &Carousel::lockButton)
+        .field("keyArea", &Carousel::keyArea)
+        .field("lockedNote", &Carousel::lockedNote)
+        .field("lockedNoteSeconds", &Carousel::lockedNoteSeconds);
     return b;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The garage as a person uses it: on a fresh data folder the daily reward's coins buy the second
-# road (the first vehicle upgrade costs more, so its BUY is not there to tap), the road is selected,
-# Escape goes home; the next run lays that road and drives the free vehicle.
+# road (the first vehicle upgrade costs more, so its BUY is not there to tap), buying selects it and
+# the road laid for the coming run changes at once, Escape goes home; the next start lays that road
+# too and drives the free vehicle.
 #   garage.sh ZANTIRO LOG_CHECK
 set -euo pipefail
 game=$1
@@ -15,7 +16,6 @@ cat >"$work/garage.jsonl" <<'LINES'
 {"at": 1.5, "tap": "ROADS"}
 {"at": 2, "key": "Right"}
 {"at": 3, "tap": "BUY"}
-{"at": 3.5, "tap": "SELECT"}
 {"at": 4, "key": "Escape"}
 LINES
 e2e_run garage "$game" --headless --log-json --data-dir "$work/data" --input-script "$work/garage.jsonl" --quit-after 6
@@ -25,7 +25,7 @@ e2e_run garage "$game" --headless --log-json --data-dir "$work/data" --input-scr
   --sequence event=screen,screen=garage \
   --sequence event=tap,path=CharacterSelectionUI/BtnShopRoad \
   --sequence event=tap,path=CharacterSelectionUI/RoadButtons/Unlock \
-  --sequence event=tap,path=CharacterSelectionUI/RoadButtons/SelectGroup/Select \
+  --sequence event=road,road=1 \
   --sequence event=screen,screen=home
 
 # 0 coins left: the next vehicle shows LOCKED, so there is no BUY to tap.

@@ -12,6 +12,8 @@
 #include "platform/engine/Time.h"
 #include "platform/input/scripted/ScriptedInput.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Selection.h"
 #include "selection/CharacterScroller.h"
 #include "selection/Road.h"
 #include "selection/RoadManager.h"
@@ -36,7 +38,7 @@ json controls() {
             {"children",
              {named("Title", "Label"), named("Coins", "Label"), named("Price", "Label"), named("PriceIcon", "Image"),
               {{"name", "SelectGroup"}, {"children", {named("Select", "Button"), named("Selected", "Button")}}},
-              named("Unlock", "Button", false), named("Locked", "Button", false)}}};
+              named("Unlock", "Button", false), named("Locked", "Button", false), named("Note", "Label", false)}}};
 }
 
 json controlRefs() {
@@ -44,7 +46,8 @@ json controlRefs() {
             {"priceText", "Shop/Price"},      {"priceImg", "Shop/PriceIcon"},
             {"selectButon", "Shop/SelectGroup"}, {"ShowSelectButton", "Shop/SelectGroup/Select"},
             {"SelectedButton", "Shop/SelectGroup/Selected"}, {"unlockButton", "Shop/Unlock"},
-            {"lockButton", "Shop/Locked"}};
+            {"lockButton", "Shop/Locked"},     {"lockedNote", "Shop/Note"},
+            {"keyArea", "Shop"}};
 }
 
 // Roads priced as given (0 = free), a road carousel in `style` around the origin.
@@ -215,6 +218,26 @@ TEST_F(RoadCarousel, KeysAndTheStickStepOneRoadAndTheCircleWrapsAround) {
     EXPECT_EQ(carousel().currentRoad(), &road(0));
 }
 
+// The keys turn the carousel only while the focus is on its own controls or on nothing: on a
+// control elsewhere (a tab) they move the focus and leave the carousel where it is.
+TEST_F(RoadCarousel, KeysTurnTheCarouselOnlyWhileItHasTheFocus) {
+    load("Line", {0, 0, 0}, 0);
+    SceneObject* tab = world.engine().CreateObject("Tab");
+    tab->AddComponent<Button>();
+    Selection::SetSelected(tab);
+    world.input().keyPress(Key::Right);
+    world.run(0.5f);
+    EXPECT_EQ(carousel().currentRoad(), &road(0));
+    Selection::SetSelected(world.engine().Find("Shop/SelectGroup/Select"));
+    world.input().keyPress(Key::Right);
+    world.run(0.5f);
+    EXPECT_EQ(carousel().currentRoad(), &road(1));
+    Selection::Clear();
+    world.input().keyPress(Key::Right);
+    world.run(0.5f);
+    EXPECT_EQ(carousel().currentRoad(), &road(2));
+}
+
 TEST_F(RoadCarousel, ASpunRoadTurnsBackTheWayItCame) {
     load("Line", {0, 0}, 0);
     carousel().StopRotateCurrentRoad(false);
@@ -239,9 +262,40 @@ TEST_F(RoadCarousel, TooFewCoinsBuyNothingAndShowLocked) {
     EXPECT_EQ(wallet(), 49);
     EXPECT_EQ(world.prefs().GetInt("ROAD 1", 0), 0);
     EXPECT_TRUE(shown("Shop/Locked"));
+    // LOCKED answers with the price, as a level type the wallet cannot open does, for a moment.
+    click("Shop/Locked");
+    world.step();
+    ASSERT_TRUE(shown("Shop/Note"));
+    EXPECT_EQ(world.engine().Find("Shop/Note")->GetComponent<Label>()->text, "NOT ENOUGH COINS. PRICE: 50");
+    world.run(2.2f);
+    EXPECT_FALSE(shown("Shop/Note"));
 }
 
-TEST_F(RoadCarousel, BuyingTakesThePriceOnceStoresTheFlagAndOffersSelect) {
+// The models follow the distance dragged, however slowly it was covered: a slow drag moves them
+// as far as a quick one and snaps to the same road.
+TEST_F(RoadCarousel, ASlowDragMovesAsFarAsAQuickOne) {
+    struct Case {
+        float pixelsPerFrame;
+    };
+    const float distance = 130;  // a little over one road at the shipped factor
+    std::vector<float> heldAt;
+    for (const Case c : {Case{65}, Case{1}, Case{0.5f}}) {
+        SCOPED_TRACE(c.pixelsPerFrame);
+        load("Line", {0, 0, 0}, 0);
+        std::vector<float> path;
+        for (float x = 640 - c.pixelsPerFrame; x >= 640 - distance - 1e-3f; x -= c.pixelsPerFrame) path.push_back(x);
+        drag(640, path, false);
+        heldAt.push_back(local(0).x);
+        world.input().pointerUp();
+        world.step();
+        world.run(1.0f);
+        EXPECT_EQ(carousel().currentRoad(), &road(1));
+    }
+    EXPECT_NEAR(heldAt[1], heldAt[0], 0.05f);
+    EXPECT_NEAR(heldAt[2], heldAt[0], 0.05f);
+}
+
+TEST_F(RoadCarousel, BuyingTakesThePriceOnceStoresTheFlagAndSelects) {
     load("Line", {0, 50}, 0, 50);
     world.input().keyPress(Key::Right);  // road 1 to the centre
     world.run(0.5f);
@@ -254,15 +308,11 @@ TEST_F(RoadCarousel, BuyingTakesThePriceOnceStoresTheFlagAndOffersSelect) {
     EXPECT_EQ(world.prefs().GetInt("KESTO_COINS", -1), 0);
     EXPECT_EQ(world.prefs().GetInt("ROAD 1", 0), 1);
     EXPECT_FALSE(shown("Shop/Unlock"));
-    EXPECT_TRUE(shown("Shop/SelectGroup/Select"));
-    EXPECT_TRUE(road(1).GetComponent<Road>()->Unlock()) << "bought once";
-    EXPECT_EQ(wallet(), 0);
-    EXPECT_EQ(world.prefs().GetInt("KESTO_CURRENT_ROAD", -1), 0) << "buying does not select";
-    click("Shop/SelectGroup/Select");
-    world.step();
-    EXPECT_EQ(world.prefs().GetInt("KESTO_CURRENT_ROAD", -1), 1);
+    EXPECT_EQ(world.prefs().GetInt("KESTO_CURRENT_ROAD", -1), 1) << "what is bought is chosen";
     EXPECT_TRUE(shown("Shop/SelectGroup/Selected"));
     EXPECT_FALSE(shown("Shop/SelectGroup/Select"));
+    EXPECT_TRUE(road(1).GetComponent<Road>()->Unlock()) << "bought once";
+    EXPECT_EQ(wallet(), 0);
 }
 
 TEST_F(RoadCarousel, AStoredIndexOutOfRangeOpensOnTheLastRoadAndStaysStored) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyArea.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
@@ -15,6 +16,7 @@
 namespace zantiro {
 
 void registerUiComponents(ComponentRegistry& r) {
+    r.add<KeyArea>("KeyArea");
     r.add<Panel>("Panel")
         .field("color", &Panel::color)
         .field("cornerRadius", &Panel::cornerRadius)

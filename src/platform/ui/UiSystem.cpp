@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/KeyArea.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selection.h"
 #include "platform/ui/ShapeSprites.h"
@@ -492,6 +493,10 @@ bool UiSystem::handleKeys(Input& in) {
     lastHorizontal_ = hz;
     bool tab = in.GetKeyDown(Key::Tab);
     if (dir == Vec2{} && !tab) return false;
+    // Left and right inside an area that takes them (a carousel) are the game's.
+    if (dir.x != 0)
+        for (const Node& n : nodes_)
+            if (KeyArea* a = n.obj->GetComponent<KeyArea>(); on(a) && KeyArea::takesArrows(*n.obj)) return false;
 
     int best = -1;
     if (curNode < 0 || !selectable(curNode)) {

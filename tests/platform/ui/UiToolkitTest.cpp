@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/KeyArea.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selection.h"
 #include "platform/ui/UIAnimator.h"
@@ -439,6 +440,34 @@ TEST_F(UiToolkitTest, KeysMoveTheSelectionAndSubmitClicks) {
     frame();
     EXPECT_EQ(below, 1);
     EXPECT_EQ(left + right, 0);
+}
+
+// Inside a KeyArea (a carousel's controls) left and right are the game's: the focus stays; up,
+// down and Tab still move it, and outside the area the arrows move it as anywhere.
+TEST_F(UiToolkitTest, AKeyAreaKeepsLeftAndRightForTheGame) {
+    int n = 0;
+    SceneObject* area = element("Area", canvas_, {0.5f, 0.5f}, {0, -200}, {1280, 200});
+    area->AddComponent<KeyArea>();
+    SceneObject* inside = element("Buy", area, {0.5f, 0.5f}, {0, 0}, {200, 80});
+    inside->AddComponent<Panel>()->color = {1, 1, 1, 1};
+    inside->AddComponent<Button>();
+    button("TabA", {-150, 200}, &n);
+    button("TabB", {150, 200}, &n);
+    frame();
+    input_.keyPress(Key::Right);  // nothing selected, the area shown: the game's
+    frame();
+    EXPECT_EQ(Selection::current(), nullptr);
+    Selection::SetSelected(inside);
+    input_.keyPress(Key::Left);
+    frame();
+    EXPECT_EQ(Selection::current(), inside);
+    input_.keyPress(Key::Up);
+    frame();
+    ASSERT_NE(Selection::current(), inside);
+    SceneObject* tab = Selection::current();
+    input_.keyPress(tab == engine_.Find("Canvas/TabA") ? Key::Right : Key::Left);
+    frame();
+    EXPECT_NE(Selection::current(), tab) << "outside the area the arrows move the focus";
 }
 
 TEST(UiAssets, SpritesAndVideoFramesComeFromTheAssetFolder) {
