@@ -9,6 +9,7 @@
 #include "localisation/TextTable.h"
 #include "platform/render/text/TextCase.h"
 #include "platform/render/text/TextRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
 
@@ -39,6 +40,24 @@ TEST_F(TextFitTest, NoLabelOverflowsInAnyLanguage) {
             for (const SceneObject* o : ui.overflowingLabels())
                 ADD_FAILURE() << TextTable::builtIn().language(no)->code << " " << w << "x" << h << ": "
                               << o->name() << " \"" << o->GetComponent<Label>()->text << "\" does not fit";
+            // An icon beside a text (one parent: the note of PLAY MY SONG, a coin by its count)
+            // never covers it.
+            for (const auto& t : ui.drawnTexts()) {
+                const Transform* parent = t.label->transform().parent();
+                if (!parent) continue;
+                for (const Transform* sib : parent->children()) {
+                    const SceneObject& icon = sib->gameObject();
+                    const auto* im = icon.GetComponent<Image>();
+                    // A ring is drawn around its text on purpose (the revive countdown).
+                    if (&icon == t.label || !im || !icon.activeInHierarchy() || im->color.a <= 0 || im->ringWidth > 0)
+                        continue;
+                    const UiRect o = ui.screenRect(icon).intersect(t.rect);
+                    // The bitmap's transparent padding (2 px a side) may touch the icon.
+                    if (o.width() > 4 && o.height() > 4)
+                        ADD_FAILURE() << TextTable::builtIn().language(no)->code << " " << w << "x" << h << ": "
+                                      << icon.name() << " covers \"" << t.label->GetComponent<Label>()->text << "\"";
+                }
+            }
             // Texts of labels side by side (one parent) must not run into each other. The
             // bitmaps' transparent padding may touch.
             const auto& drawn = ui.drawnTexts();
