@@ -249,7 +249,8 @@ private:
 public:
 
     // ---- vehicles and colours (Vehicles.cpp)
-    // Three copies of the chosen model, one per colour number (1 pink, 2 blue, 3 green), all
+    // Three copies of the chosen model, one per colour number (1 pink, 2 cyan, 3 violet; the
+    // fields keep the older names pink, blue, green), all
     // driving at BmpForBEat; only the copy of the current colour is scaled up and solid, the
     // others are shrunk to nothing 10 units below it. A colour gate swaps the active copy.
     std::vector<float> CarYpos;  // height above the road per model (CharacterManager index)

@@ -1,7 +1,7 @@
 // The three run colours (vehicles, their collectibles and gates, their effects) in two palettes:
-// the game's own, and one that stays apart under protanopia, deuteranopia and tritanopia. The
-// colour-blind palette is used when the player switched it on ("ColourBlind" = 1) or the run
-// was started with it.
+// the game's own and the colour-blind one; both stay apart under protanopia, deuteranopia and
+// tritanopia, and the colour-blind mode adds a shape to each colour. The colour-blind palette is
+// used when the player switched it on ("ColourBlind" = 1) or the run was started with it.
 #pragma once
 
 #include <array>
@@ -11,8 +11,11 @@
 namespace zantiro {
 
 struct RunPalette {
-    static constexpr std::array<Color, 3> kNormal{Color{1, 0.09803922f, 1, 1}, Color{0.1647059f, 1, 1, 1},
-                                                  Color{0.1764706f, 1, 0.3607843f, 1}};
+    // Hot pink, sky cyan, violet: apart by 31 CIEDE2000 or more for normal vision and each
+    // simulated deficiency, and clear of the gold coins, the yellow rails and the white finish.
+    // (Greens cannot be: under red-green deficiencies they run into the rails and the coins.)
+    static constexpr std::array<Color, 3> kNormal{Color{1, 0.08f, 0.22f, 1}, Color{0.1f, 0.82f, 1, 1},
+                                                  Color{0.22f, 0.1f, 1, 1}};
     // Violet, teal, orange: the smallest CIEDE2000 difference of any two is above 27 for normal
     // vision and each simulated deficiency, and each keeps clear (above 18) of the gold coins, the
     // yellow road rails and the white finish (tools/colour prints the table).

@@ -1,5 +1,6 @@
 // The run controller's three coloured copies of the vehicle, the colour switch, the revive
 // shields and the roadside colours.
+#include "core/RunPalette.h"
 #include <gtest/gtest.h>
 
 #include "platform/physics/Collider.h"
@@ -96,8 +97,8 @@ TEST_P(ColourSwitch, MovesAllThreeCopiesAndRehangsTheShield) {
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, ColourSwitch,
-    ::testing::Values(SwitchCase{"sameGreen", 3, 1.5f, {0.1764706f, 1, 0.3607843f, 1}},
-                      SwitchCase{"pink", 1, 2, {1, 0.09803922f, 1, 1}}, SwitchCase{"blue", 2, 1.5f, {0.1647059f, 1, 1, 1}}),
+    ::testing::Values(SwitchCase{"sameGreen", 3, 1.5f, RunPalette::kNormal[2]},
+                      SwitchCase{"pink", 1, 2, RunPalette::kNormal[0]}, SwitchCase{"blue", 2, 1.5f, RunPalette::kNormal[1]}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Vehicles, AColourOutsideTheThreeLeavesTheCopiesWhereTheyAre) {

@@ -1,4 +1,5 @@
 // The camera, the screen shake, the missed-collectible check and the flying coin.
+#include "core/RunPalette.h"
 #include <gtest/gtest.h>
 
 #include "platform/engine/Time.h"
@@ -80,7 +81,7 @@ TEST(Camera, SideEffectsTakeOnlyTheThreeColours) {
     cam.ChangeColor(4);
     EXPECT_EQ(side(), before);
     cam.ChangeColor(2);
-    EXPECT_EQ(side(), (Color{0.1647059f, 1, 1, 1}));
+    EXPECT_EQ(side(), (RunPalette::kNormal[1]));
     EXPECT_EQ(cam.SideParticle1->GetComponent<ParticleSystem>()->startColor, side());
 }
 

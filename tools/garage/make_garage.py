@@ -13,9 +13,10 @@ import sys
 SCENE = "assets/scenes/Main.json"
 LAYER = "CharacterSelectionUI"
 
-# The run colours: 1 pink, 2 blue, 3 green (the vehicle's tag is "Color" + number).
-RUN_COLOURS = {1: ("Pink", [1, 0.09803922, 1]), 2: ("Blue", [0.1647059, 1, 1]), 3: ("Green", [0.1764706, 1, 0.3607843])}
-DISPLAY_COLOUR = 3  # runs start green
+# The run colours (core/RunPalette.h): 1 pink, 2 cyan ("Blue"), 3 violet ("Green", its old name,
+# kept in the template names); the vehicle's tag is "Color" + number.
+RUN_COLOURS = {1: ("Pink", [1, 0.08, 0.22]), 2: ("Blue", [0.1, 0.82, 1]), 3: ("Green", [0.22, 0.1, 1])}
+DISPLAY_COLOUR = 3  # runs start in colour 3
 
 # ---- prices (coins). The daily reward pays 25 and a full three-star run about 30-50 at its end:
 # the first reward buys the second road at once, the second vehicle comes after one run, the

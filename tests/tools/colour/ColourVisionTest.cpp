@@ -51,9 +51,13 @@ double smallest(const std::array<Color, 3>& p, Vision v) {
     return m;
 }
 
-TEST(ColourBlindPalette, StaysApartForEveryVisionWhereTheGamePaletteDoesNot) {
-    for (Vision v : kVisions) EXPECT_GT(smallest(RunPalette::kColourBlind, v), 25) << visionName(v);
-    EXPECT_LT(smallest(RunPalette::kNormal, Vision::Tritanopia), 10);  // why the mode exists
+// Both palettes keep their three colours apart for every vision (the game's by 30, so that with
+// the glow they are still 20 apart as drawn); the colour-blind mode adds the shapes.
+TEST(RunPalettes, StayApartForEveryVision) {
+    for (Vision v : kVisions) {
+        EXPECT_GT(smallest(RunPalette::kColourBlind, v), 25) << visionName(v);
+        EXPECT_GT(smallest(RunPalette::kNormal, v), 30) << visionName(v);
+    }
 }
 
 }  // namespace

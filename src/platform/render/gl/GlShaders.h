@@ -185,8 +185,10 @@ void main() {
         // The wide blur gives the halo; a little of the sharp glow keeps lit edges bright.
         c += texture(uBloom, vUv).rgb * uIntensity + texture(uGlow, vUv).rgb * 0.25 * uIntensity;
     }
-    // Soft shoulder instead of a hard clip where glow piles up.
-    c = c / (1.0 + max(c - 1.0, 0.0));
+    // Where glow piles up past white the colour is scaled down as a whole, not clipped channel by
+    // channel: a clip keeps raising the weak channels and washes every glowing colour to white.
+    float peak = max(max(c.r, c.g), c.b);
+    if (peak > 1.0) c /= peak;
     oColor = vec4(c, 1.0);
 }
 )";
