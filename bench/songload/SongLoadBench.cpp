@@ -3,7 +3,10 @@
 //   songload_cached_builtin     a built-in level whose 4-minute MP3 is cached: decode, hand-over
 //   songload_imported_analysed  an imported 4-minute MP3: decode (as the import does), analysis,
 //                               hand-over
+//   songload_imported_cached    the same song imported again: the import (hash, decode, tags,
+//                               fingerprint), its analysis from the rhythm cache, hand-over
 // Frames step with a 1 ms pause between them, as an idle game leaves the core to its workers.
+// A built-in level needs only its song's first seconds decoded (the rest streams on).
 // The fixed delays (the road is built 0.3 s after the hand-over) are not counted. Median of 7.
 #include <sched.h>
 
@@ -11,12 +14,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
 #include "core/SongLoaderFixture.h"
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioImporter.h"
+#include "platform/audio/chromaprint/ChromaprintFingerprinter.h"
+#include "platform/audio/taglib/TaglibTagReader.h"
+#include "platform/files/DataFolder.h"
 #include "common/BeatSong.h"
 
 using namespace zantiro;
@@ -70,7 +78,10 @@ int main() {
     const std::vector<uint8_t> mp3 = fourMinuteMp3();
     if (mp3.empty()) return 1;
     test::TempDir data;
-    std::ofstream(data / "song01.mp3", std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()),
+    // Where the game caches a downloaded song.
+    const std::filesystem::path songFile = DataFolder::songs(data.path()) / "song01.mp3";
+    std::filesystem::create_directories(songFile.parent_path());
+    std::ofstream(songFile, std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()),
                                                               static_cast<std::streamsize>(mp3.size()));
     std::string error;
     auto shipped = RhythmData::loadFile(ZANTIRO_SOURCE_DIR "/assets/rhythm/song01.json", error);
@@ -97,7 +108,7 @@ int main() {
         world.loadSceneJson(scene);
         world.step();
         const auto start = Clock::now();
-        DecodeResult song = AudioDecoder::decodeFile(data / "song01.mp3");
+        DecodeResult song = AudioDecoder::decodeFile(songFile);
         decode.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!song.ok()) {
             std::fprintf(stderr, "bench_songload: %s\n", song.error.c_str());
@@ -106,9 +117,31 @@ int main() {
         SoundManager::Instance()->Easybackground->clip = song.clip;
         imported.push_back(decode.back() + timeToHandOver(world, PlayerController::kImportedSongLevel, 1));
     }
+    // The import as the game runs it; the first one analyses and fills the rhythm cache.
+    TaglibTagReader tags;
+    ChromaprintFingerprinter fingerprints;
+    AudioImporter::setReaders(&tags, &fingerprints);
+    std::vector<double> importedCached;
+    for (int run = 0; run <= kRuns; ++run) {
+        world.loadSceneJson(scene);
+        world.step();
+        const auto start = Clock::now();
+        AudioImporter importer;
+        importer.start(songFile);
+        while (!importer.done() && !importer.error()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (importer.error()) {
+            std::fprintf(stderr, "bench_songload: %s\n", importer.errorText().c_str());
+            return 1;
+        }
+        const double importMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        SoundManager::Instance()->Easybackground->clip = importer.clip();
+        const double handOverMs = timeToHandOver(world, PlayerController::kImportedSongLevel, 1);
+        if (run > 0) importedCached.push_back(importMs + handOverMs);
+    }
     std::printf("song: %.0f s stereo MP3, %zu bytes; one core; median of %d runs\n", kSongSeconds, mp3.size(), kRuns);
     std::printf("decoding the MP3 alone: %.0f ms (part of both figures)\n", median(decode));
     std::printf("songload_cached_builtin: %.0f ms\n", median(cached));
     std::printf("songload_imported_analysed: %.0f ms\n", median(imported));
+    std::printf("songload_imported_cached: %.0f ms\n", median(importedCached));
     return 0;
 }
