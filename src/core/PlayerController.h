@@ -1,5 +1,5 @@
 // The run controller: lays the road from the song's onsets (TrackBuilder.cpp), loads, analyses and
-// plays the song (SongLoader.cpp), and owns the three coloured vehicles (Vehicles.cpp).
+// plays the song (SongLoader.cpp), and owns the three coloured vehicles (player/Vehicles.cpp).
 #pragma once
 
 #include <atomic>
@@ -248,7 +248,7 @@ private:
 
 public:
 
-    // ---- vehicles and colours (Vehicles.cpp)
+    // ---- vehicles and colours (player/Vehicles.cpp)
     // Three copies of the chosen model, one per colour number (1 pink, 2 cyan, 3 violet; the
     // fields keep the older names pink, blue, green), all
     // driving at BmpForBEat; only the copy of the current colour is scaled up and solid, the
