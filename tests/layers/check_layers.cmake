@@ -1,6 +1,11 @@
-# The layer check: cmake -DSRC=<src folder> -DBACKEND_DIRS=<a,b,...> [-DEXPECT=<file,...>] -P check_layers.cmake
-#   - game code (core, player, selection, ui, startup, localisation, import) includes no backend
-#     header and no header of the libraries backends wrap;
+# The layer check: cmake -DSRC=<src folder> -DBACKEND_DIRS=<a,b,...> [-DBACK_EDGES=<file>]
+#                        [-DEXPECT=<file,...>] -P check_layers.cmake
+#   - game code (run, core, player, selection, ui, startup, localisation, import) includes no
+#     backend header and no header of the libraries backends wrap;
+#   - game folders are layers, each including only its own folder, those below it and the
+#     platform (the order below); BACK_EDGES lists the includes that still run back up, one
+#     "<file> <folder>" per line: those pass, any other back edge fails, and a listed one that
+#     the code no longer has fails too, so the list can only shrink;
 #   - platform code includes no game code (nor app/);
 #   - a platform kind's own code (its interfaces, shared code, libraries) includes none of the
 #     backends: they sit on it, never the other way round.
@@ -15,10 +20,33 @@ string(REPLACE "," ";" backend_dirs "${BACKEND_DIRS}")
 if(NOT backend_dirs)
   message(FATAL_ERROR "check_layers: no backend folders given")
 endif()
-set(game_dirs core player selection ui startup localisation import)
+set(game_dirs run core player selection ui startup localisation import)
+# The game folders' layers, lowest first (app, the program, sits on all of them).
+set(layer_run 1)
+set(layer_core 2)
+set(layer_localisation 3)
+set(layer_player 4)
+set(layer_selection 5)
+set(layer_ui 6)
+set(layer_import 7)
+set(layer_startup 7)
+set(layer_app 8)
 # The libraries only backends may use (SDL, GL, HTTP, SQL, codecs, tags, fingerprints, fonts).
 set(wrapped_regex "^<(SDL|SDL2/|epoxy/|GL/|GLES|EGL/|curl/|sqlite3|httplib|sndfile|mpg123|libav|libsw|taglib/|tag_c|chromaprint|fribidi|fontconfig/|ft2build)")
-set(game_regex "^\"(core|player|selection|ui|startup|localisation|import|app)/")
+set(game_regex "^\"(run|core|player|selection|ui|startup|localisation|import|app)/")
+
+set(back_edges "")
+if(BACK_EDGES)
+  file(STRINGS "${BACK_EDGES}" back_edge_lines REGEX "^[^#]")
+  foreach(l ${back_edge_lines})
+    string(STRIP "${l}" l)
+    if(l)
+      string(REPLACE " " ">" l "${l}")
+      list(APPEND back_edges "${l}")
+    endif()
+  endforeach()
+endif()
+set(back_edges_seen "")
 
 set(violations "")
 set(offenders "")
@@ -50,19 +78,41 @@ function(is_backend_header inc out)
   endforeach()
 endfunction()
 
-foreach(g ${game_dirs})
+foreach(g ${game_dirs} app)
   file(GLOB_RECURSE files "${SRC}/${g}/*.h" "${SRC}/${g}/*.cpp")
   foreach(f ${files})
+    file(RELATIVE_PATH rel "${SRC}" "${f}")
     includes_of("${f}" incs)
     foreach(inc ${incs})
       is_backend_header("${inc}" backend)
-      if(backend)
+      if(g STREQUAL "app")
+        # The program chooses backends; only the order applies to it.
+      elseif(backend)
         offend("${f}" "${inc}" "game code includes a backend (only src/app chooses backends)")
       elseif(inc MATCHES "${wrapped_regex}")
         offend("${f}" "${inc}" "game code includes a library that only backends wrap")
       endif()
+      if(inc MATCHES "${game_regex}")
+        string(REGEX REPLACE "^\"([a-z]+)/.*$" "\\1" to "${inc}")
+        if(NOT to STREQUAL g AND layer_${to} GREATER layer_${g})
+          if("${rel}>${to}" IN_LIST back_edges)
+            list(APPEND back_edges_seen "${rel}>${to}")
+          else()
+            offend("${f}" "${inc}" "${g}/ includes ${to}/, a layer above it (order: run, core, localisation, player, selection, ui, import and startup, app)")
+          endif()
+        endif()
+      endif()
     endforeach()
   endforeach()
+endforeach()
+foreach(e ${back_edges})
+  if(NOT e IN_LIST back_edges_seen)
+    string(REPLACE ">" ";" parts "${e}")
+    list(GET parts 0 file)
+    list(GET parts 1 to)
+    list(APPEND violations "${file}: listed as including ${to}/, which it no longer does  <- remove the line from the back-edge list")
+    list(APPEND offenders "${file}")
+  endif()
 endforeach()
 
 file(GLOB_RECURSE files "${SRC}/platform/*.h" "${SRC}/platform/*.cpp")
@@ -104,4 +154,4 @@ if(violations)
   string(REPLACE ";" "\n  " shown "${violations}")
   message(FATAL_ERROR "check_layers: the layers are broken:\n  ${shown}")
 endif()
-message(STATUS "check_layers: game code sees interfaces only; platform code sees no game code")
+message(STATUS "check_layers: game code sees interfaces only and the layers below; platform code sees no game code")
