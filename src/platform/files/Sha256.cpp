@@ -91,6 +91,37 @@ std::string Sha256::hexDigest() {
     return std::string(out, 64);
 }
 
+std::string Sha256::digest() {
+    const std::string hex = hexDigest();
+    std::string raw(32, '\0');
+    for (size_t i = 0; i < 32; ++i) raw[i] = static_cast<char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    return raw;
+}
+
+std::string Sha256::hmacHex(const std::string& key, const std::string& message) {
+    std::string k = key.size() > 64 ? Sha256::ofBytesRaw(key) : key;
+    k.resize(64, '\0');
+    std::string inner(64, '\0'), outer(64, '\0');
+    for (size_t i = 0; i < 64; ++i) {
+        inner[i] = static_cast<char>(k[i] ^ 0x36);
+        outer[i] = static_cast<char>(k[i] ^ 0x5c);
+    }
+    Sha256 in;
+    in.update(inner.data(), inner.size());
+    in.update(message.data(), message.size());
+    const std::string innerDigest = in.digest();
+    Sha256 out;
+    out.update(outer.data(), outer.size());
+    out.update(innerDigest.data(), innerDigest.size());
+    return out.hexDigest();
+}
+
+std::string Sha256::ofBytesRaw(const std::string& bytes) {
+    Sha256 s;
+    s.update(bytes.data(), bytes.size());
+    return s.digest();
+}
+
 std::string Sha256::ofBytes(const void* data, size_t size) {
     Sha256 s;
     s.update(data, size);

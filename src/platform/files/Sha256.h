@@ -15,13 +15,17 @@ public:
     Sha256();
     void update(const void* data, size_t size);
     std::string hexDigest();  // finishes; call once
+    std::string digest();     // the same, as 32 raw bytes
 
     static std::string ofBytes(const void* data, size_t size);
     // "" when the file cannot be read, is no regular file (a pipe would block the reader), or
     // `keepGoing` (may be empty; asked between blocks) says stop.
     static std::string ofFile(const std::filesystem::path& file, const std::function<bool()>& keepGoing = {});
+    // HMAC-SHA256 (RFC 2104) of `message` under `key`, as 64 hex digits: signs board submissions.
+    static std::string hmacHex(const std::string& key, const std::string& message);
 
 private:
+    static std::string ofBytesRaw(const std::string& bytes);
     void block(const unsigned char* p);
     uint32_t h_[8];
     unsigned char buf_[64];

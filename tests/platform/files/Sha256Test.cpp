@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <tuple>
 #include <string>
 
 #include "support/TempDir.h"
@@ -42,6 +43,17 @@ TEST(Sha256, FileThatIsNoRegularFileOrIsGivenUpOnHasNoDigest) {
     int asked = 0;
     EXPECT_EQ(Sha256::ofFile(dir / "f", [&asked] { return ++asked < 2; }), "");
     EXPECT_EQ(asked, 2);
+}
+
+// RFC 4231 test cases 1, 2 and 6 (a key longer than a block is hashed first).
+TEST(Sha256, HmacMatchesTheStandardVectors) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto& [key, message, mac] : cases) EXPECT_EQ(Sha256::hmacHex(key, message), mac);
 }
 
 }  // namespace
