@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/BoardClient.h"
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -41,6 +43,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--screenshot", o.screenshot, "write a PNG of the window");
     app.add_option("--at", o.screenshotAt, "game time of the screenshot, seconds");
     app.add_option("--quit-after", o.quitAfter, "quit after this much game time, seconds");
+    app.add_option("--replay", o.replayFile, "play a recorded run again, headless, and print its run summary");
+    app.add_option("--record-run", o.recordRun, "write the finished run's recording (inputs, seed, result) to FILE");
+    app.set_version_flag("--version", BoardClient::kVersion);
     app.add_flag("--verbose", o.verbose, "print information messages");
     app.add_option("--language", o.language, "interface language 1..20 (8 English), as if chosen on the language panel");
     app.add_option("--audio-offset-ms", o.audioOffsetMs,
@@ -54,6 +59,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
     }
     o.audioLock = !noAudioLock;
+    if (!o.replayFile.empty()) o.headless = true;
     if (!jitter.empty()) {
         auto comma = jitter.find(',');
         try {

@@ -30,6 +30,8 @@ struct Options {
     bool verbose = false;
     std::optional<int> audioOffsetMs;  // this run's heard offset instead of the stored one
     bool colourBlind = false;          // this run in the colour-blind palette and shapes
+    std::string replayFile;  // play a recorded run again (RunReplay) and print what it scored
+    std::string recordRun;   // write the finished run's recording (RunRecorder) to this file
     int language = 0;  // 1..20: chosen as by its language button before the first screen; 0: not given
 };
 

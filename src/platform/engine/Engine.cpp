@@ -550,6 +550,12 @@ void Engine::ApplicationPause(bool paused) {
         if (!c->removed && c->awoken && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
+double Engine::fixedStepCarry() const { return impl_->accumulator; }
+
+void Engine::setFixedStepCarry(double seconds) {
+    if (seconds >= 0 && seconds < fixedDeltaTime_) impl_->accumulator = seconds;
+}
+
 void Engine::Frame(float realDeltaSeconds) {
     Impl& im = *impl_;
     if (!(realDeltaSeconds > 0)) realDeltaSeconds = 0;

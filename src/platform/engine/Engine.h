@@ -125,6 +125,10 @@ public:
     // Game time the physics has simulated up to: inside FixedUpdate, the start of the running
     // step (the frame's time() runs ahead of it by the time the steps have not covered yet).
     double fixedTime() const { return fixedTime_; }
+    // Game time not yet covered by fixed steps (0..fixedDeltaTime). Which frames run how many
+    // steps follows from it: a replayed run starts from the recorded run's value.
+    double fixedStepCarry() const;
+    void setFixedStepCarry(double seconds);
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     long long frameCount() const { return frameCount_; }

@@ -14,6 +14,7 @@ public:
 
     // Device frames the clock has moved since construction.
     long long clockFrames() const { return static_cast<const HeadlessOutput&>(output()).totalFrames(); }
+    HeadlessOutput& headlessOutput() { return static_cast<HeadlessOutput&>(output()); }
 };
 
 }  // namespace zantiro

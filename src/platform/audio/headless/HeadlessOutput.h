@@ -22,11 +22,17 @@ public:
 
     // Device frames the clock has moved since construction.
     long long totalFrames() const { return frames_; }
+    // The part of a device frame the clock has moved past its last whole frame (0..1). The clock
+    // moves by whole frames; what is left over carries into the next frame, so the pattern of
+    // frames moved depends on this alone, not on how long the clock has run: a replayed run sets
+    // it to what the recorded run had and moves frame for frame alike.
+    double phase() const { return carry_; }
+    void setPhase(double phase) { carry_ = phase >= 0 && phase < 1 ? phase : 0; }
 
 private:
     int rate_;
     long long frames_ = 0;
-    double elapsedSeconds_ = 0;
+    double carry_ = 0;
 };
 
 }  // namespace zantiro

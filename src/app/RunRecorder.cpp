@@ -1,0 +1,109 @@
+#include "app/RunRecorder.h"
+
+#include <cmath>
+
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "platform/audio/headless/HeadlessOutput.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "player/PlayerBallController.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+
+// One frame's input as [held, x, y, keys, horizontal]; compared to find the frames that change.
+nlohmann::json sample(const Input& in) {
+    int keys = 0;
+    for (int k = 0; k <= static_cast<int>(Key::Tab); ++k)
+        if (in.GetKey(static_cast<Key>(k))) keys |= 1 << k;
+    const Vec2 p = in.mousePosition();
+    return nlohmann::json::array({in.GetMouseButton(0) ? 1 : 0, static_cast<double>(p.x), static_cast<double>(p.y), keys,
+                                  static_cast<double>(in.GetAxis("Horizontal"))});
+}
+
+}  // namespace
+
+// The song is in and the vehicle waits for the first touch: what comes before (downloads,
+// decoding) takes real time, what comes after only the frames.
+bool RunRecorder::playStarts(GameManager& gm, UIManager& ui) {
+    return gm.gameState() == GameState::Playing && !ui.hasResult && ui.SwipeToBegin &&
+           ui.SwipeToBegin->activeInHierarchy();
+}
+
+nlohmann::json RunRecorder::startOf(Engine& engine, const HeadlessOutput* clock) {
+    PreferenceStore* prefs = engine.services().prefs;
+    CoinManager* wallet = CoinManager::Instance();
+    UIManager* ui = UIManager::Instance();
+    // The first run's how-to-play panel shows over the run's start; a replay shows it when this one did.
+    const bool hint = ui && ui->HowToPlay && ui->HowToPlay->activeSelf();
+    return {{"coins", wallet ? wallet->Coins : 0},
+            {"sensitivity", prefs ? prefs->GetInt("Sensitivity", 0) : 0},
+            {"hint", hint},
+            {"clockPhase", clock ? clock->phase() : -1.0},
+            {"stepCarry", engine.fixedStepCarry()}};
+}
+
+double RunRecorder::distanceOf() {
+    GameManager* gm = GameManager::Instance();
+    // Only while the run is played: after it the vehicle may roll on for a frame or two more or less.
+    if (!gm || gm->gameState() != GameState::Playing) return 0;
+    PlayerController* pc = gm->playerController.get();
+    PlayerBallController* ball = pc ? pc->activeBall() : nullptr;
+    if (!ball) return 0;
+    return std::round(static_cast<double>(ball->transform().position().z) * 100.0) / 100.0;
+}
+
+std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) {
+    GameManager* gm = GameManager::Instance();
+    UIManager* ui = UIManager::Instance();
+    const Input* in = engine.services().input;
+    if (!gm || !ui || !in) return std::nullopt;
+    if (gm != gameManager_) {  // a new scene: a new run may start
+        gameManager_ = gm;
+        anchored_ = done_ = false;
+    }
+    if (done_) return std::nullopt;
+    if (!anchored_) {
+        if (!playStarts(*gm, *ui)) return std::nullopt;
+        anchored_ = true;
+        start_ = startOf(engine, clock_);
+        frames_ = 0;
+        dt_ = nlohmann::json::array();
+        events_ = nlohmann::json::array();
+        last_ = nullptr;
+        furthest_ = 0;
+        return std::nullopt;
+    }
+    // Frame frames_ (counted from the one after the first frame of play) ran with dt and saw this input.
+    if (dt_.empty() || dt_.back()[1].get<double>() != static_cast<double>(dt))
+        dt_.push_back(nlohmann::json::array({frames_, static_cast<double>(dt)}));
+    nlohmann::json s = sample(*in);
+    if (s != last_) {
+        nlohmann::json e = nlohmann::json::array({frames_});
+        for (const auto& v : s) e.push_back(v);
+        events_.push_back(e);
+        last_ = s;
+    }
+    furthest_ = std::max(furthest_, distanceOf());
+    ++frames_;
+    if (!ui->hasResult) return std::nullopt;
+    done_ = true;
+    PreferenceStore* prefs = engine.services().prefs;
+    const UIManager::RunResult& r = ui->lastResult;
+    return nlohmann::json{{"level", prefs ? prefs->GetInt("LevelNumber", 0) : r.level},
+                          {"type", r.type},
+                          {"seed", seed_},
+                          {"score", r.score},
+                          {"stars", r.stars},
+                          {"distance", furthest_},
+                          {"completed", r.completed},
+                          {"inputs", {{"start", start_}, {"frames", frames_}, {"dt", dt_}, {"events", events_}}}};
+}
+
+}  // namespace zantiro

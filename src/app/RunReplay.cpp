@@ -1,0 +1,171 @@
+#include "app/RunReplay.h"
+
+#include <algorithm>
+
+#include "app/RunRecorder.h"
+#include "app/Tapper.h"
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "platform/audio/headless/HeadlessOutput.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/input/scripted/ScriptedInput.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "ui/UIManager.h"
+
+namespace zantiro {
+
+namespace {
+constexpr long long kMaxFrames = 60LL * 60 * 30;  // half an hour at 60 frames a second
+constexpr long long kGraceFrames = 600;
+}
+
+std::string RunReplay::check(const nlohmann::json& run) {
+    try {
+        if (!run.is_object()) return "not an object";
+        const int level = run.at("level").get<int>(), type = run.at("type").get<int>();
+        if (level < 1 || type < 1 || type > 5) return "level or type out of range";
+        if (level == 999) return "runs of imported songs cannot be replayed yet";
+        run.at("seed").get<unsigned long long>();
+        const auto& in = run.at("inputs");
+        const long long frames = in.at("frames").get<long long>();
+        if (frames < 1 || frames > kMaxFrames) return "frame count out of range";
+        in.at("start").at("coins").get<int>();
+        in.at("start").at("sensitivity").get<int>();
+        in.at("start").at("hint").get<bool>();
+        const double phase = in.at("start").at("clockPhase").get<double>();
+        if (!(phase >= 0 && phase < 1)) return "the run was not played on a clock a replay can follow";
+        const double carry = in.at("start").at("stepCarry").get<double>();
+        if (!(carry >= 0 && carry < 0.02)) return "the fixed-step carry is out of range";
+        long long prev = -1;
+        for (const auto& d : in.at("dt")) {
+            const long long f = d.at(0).get<long long>();
+            const double dt = d.at(1).get<double>();
+            if (f <= prev || f >= frames || !(dt > 0 && dt <= 0.25)) return "frame times out of order or range";
+            prev = f;
+        }
+        if (in.at("dt").empty() || in.at("dt")[0][0].get<long long>() != 0) return "no time step for the first frame";
+        prev = -1;
+        for (const auto& e : in.at("events")) {
+            if (!e.is_array() || e.size() != 6) return "an input event is not [frame, held, x, y, keys, axis]";
+            const long long f = e[0].get<long long>();
+            if (f <= prev || f >= frames) return "input events out of order";
+            prev = f;
+            const double x = e[2].get<double>(), y = e[3].get<double>(), axis = e[5].get<double>();
+            const int keys = e[4].get<int>();
+            if (!(std::fabs(x) < 1e6 && std::fabs(y) < 1e6 && std::fabs(axis) <= 1) || keys < 0 || keys > 255)
+                return "an input event is out of range";
+            e[1].get<int>();
+        }
+    } catch (const std::exception& e) {
+        return std::string("malformed: ") + e.what();
+    }
+    return "";
+}
+
+RunReplay::RunReplay(Engine& engine, ScriptedInput& input, Tapper& tapper, HeadlessOutput& clock, nlohmann::json run)
+    : engine_(engine),
+      input_(input),
+      tapper_(tapper),
+      clock_(clock),
+      run_(std::move(run)),
+      chooser_(engine, tapper, run_["level"].get<int>(), run_["type"].get<int>(), true) {
+    frames_ = run_["inputs"]["frames"].get<long long>();
+    held_ = nlohmann::json::array({0, 0.0, 0.0, 0, 0.0});
+}
+
+void RunReplay::beforeStart() {
+    if (PreferenceStore* prefs = engine_.services().prefs)
+    {
+        prefs->SetInt("Sensitivity", run_["inputs"]["start"]["sensitivity"].get<int>());
+        prefs->SetInt("ForFirstTimeHint", run_["inputs"]["start"]["hint"].get<bool>() ? 0 : 1);
+    }
+}
+
+void RunReplay::fail(const std::string& why) {
+    finished_ = true;
+    exitCode_ = 1;
+    Log::event({{"event", "replay_error"}, {"error", why}, {"frame", frame_}});
+    engine_.Quit();
+}
+
+void RunReplay::applyFrame(long long frame) {
+    const auto& in = run_["inputs"];
+    while (nextDt_ < in["dt"].size() && in["dt"][nextDt_][0].get<long long>() <= frame)
+        dt_ = static_cast<float>(in["dt"][nextDt_++][1].get<double>());
+    if (nextEvent_ >= in["events"].size() || in["events"][nextEvent_][0].get<long long>() != frame) return;
+    const auto& e = in["events"][nextEvent_++];
+    const Vec2 pos{static_cast<float>(e[2].get<double>()), static_cast<float>(e[3].get<double>())};
+    const bool held = e[1].get<int>() != 0, wasHeld = held_[0].get<int>() != 0;
+    if (held && !wasHeld) input_.pointerDown(pos);
+    else if (!held && wasHeld) input_.pointerUp(pos);
+    else if (pos.x != static_cast<float>(held_[1].get<double>()) || pos.y != static_cast<float>(held_[2].get<double>()))
+        input_.pointerMove(pos);
+    const int keys = e[4].get<int>(), before = held_[3].get<int>();
+    for (int k = 0; k <= static_cast<int>(Key::Tab); ++k) {
+        const bool now = keys & (1 << k), then = before & (1 << k);
+        if (now && !then) input_.keyDown(static_cast<Key>(k));
+        if (!now && then) input_.keyUp(static_cast<Key>(k));
+    }
+    // The stick's part of the axis: what was seen less what the arrow keys add.
+    const float fromKeys = ((keys >> static_cast<int>(Key::Right)) & 1) - ((keys >> static_cast<int>(Key::Left)) & 1);
+    const float axis = static_cast<float>(e[5].get<double>());
+    if (axis != static_cast<float>(held_[4].get<double>()) || keys != before) input_.axis("Horizontal", axis - fromKeys);
+    held_ = nlohmann::json::array({e[1], e[2], e[3], e[4], e[5]});
+}
+
+float RunReplay::afterFrame(float defaultDt) {
+    if (finished_) return defaultDt;
+    GameManager* gm = GameManager::Instance();
+    UIManager* ui = UIManager::Instance();
+    if (!anchored_) {
+        if (!chosen_) {
+            switch (chooser_.step()) {
+                case LevelChooser::Result::Started: chosen_ = true; break;
+                case LevelChooser::Result::Failed: fail("cannot start the level: " + chooser_.error()); return defaultDt;
+                default: break;
+            }
+            if (!chosen_ && !(gm && gm->gameState() == GameState::Playing)) {
+                if (engine_.time() > 180) fail("the run never started");
+                return defaultDt;
+            }
+        }
+        if (!gm || !ui || !RunRecorder::playStarts(*gm, *ui)) {
+            if (engine_.time() > 180) fail("the run never started");
+            return defaultDt;
+        }
+        anchored_ = true;
+        clock_.setPhase(run_["inputs"]["start"]["clockPhase"].get<double>());
+        engine_.setFixedStepCarry(run_["inputs"]["start"]["stepCarry"].get<double>());
+        if (CoinManager* wallet = CoinManager::Instance()) {
+            wallet->Coins = run_["inputs"]["start"]["coins"].get<int>();
+            if (PreferenceStore* prefs = engine_.services().prefs) prefs->SetInt("KESTO_COINS", wallet->Coins);
+        }
+        applyFrame(0);
+        return dt_;
+    }
+    // Frame frame_ has run.
+    furthest_ = std::max(furthest_, RunRecorder::distanceOf());
+    ++frame_;
+    // The result is what the replay reaches; the last recorded input holds for a while past the
+    // recording's end (the result screen may come a frame or two apart), then it gives up.
+    const bool ended = ui && ui->hasResult;
+    if (!ended && frame_ >= frames_ + kGraceFrames) {
+        fail("the recording ended before the run did");
+        return defaultDt;
+    }
+    if (ended) {
+        finished_ = true;
+        const UIManager::RunResult& r = ui->lastResult;
+        Log::event({{"event", "run_summary"}, {"replay", true}, {"level", run_["level"]}, {"type", r.type},
+                    {"score", r.score}, {"best", r.best}, {"stars", r.stars}, {"distance", furthest_},
+                    {"collected", r.collected}, {"total", r.total}, {"completed", r.completed}, {"frames", frame_},
+                    {"recorded_frames", frames_}});
+        engine_.Quit();
+        return defaultDt;
+    }
+    applyFrame(frame_);
+    return dt_;
+}
+
+}  // namespace zantiro
