@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "app/Autopilot.h"
+#include "app/BoardClient.h"
+#include "app/RunRecorder.h"
+#include "app/RunReplay.h"
+#include <fstream>
 #include "app/GameComponents.h"
 #include "app/InstallPaths.h"
 #include "app/InputScript.h"
@@ -125,6 +129,8 @@ App::~App() {
     b_->physics.reset();
     b_->render.reset();
     b_->ui.reset();
+    if (board_ && engine_) engine_->removeSystem(board_.get());
+    board_.reset();  // its thread uses the HTTP client and the store
     // Out of the engine's services first, so the components going with the engine leave them be.
     if (engine_) {
         engine_->services().ads[0] = engine_->services().ads[1] = nullptr;
@@ -153,6 +159,18 @@ bool App::createServices() {
             return false;
         }
         script_ = std::make_unique<InputScript>(std::move(*script));
+    }
+    nlohmann::json replayRun;
+    if (!opt_.replayFile.empty()) {
+        std::ifstream f(opt_.replayFile);
+        replayRun = nlohmann::json::parse(f, nullptr, false);
+        const std::string bad = f ? RunReplay::check(replayRun) : "cannot read the file";
+        if (!bad.empty()) {
+            std::cerr << "zantiro: --replay: " << bad << "\n";
+            Log::event({{"event", "replay_error"}, {"error", bad}});
+            return false;
+        }
+        opt_.seed = replayRun["seed"].get<unsigned long long>();  // the replay chooses its level itself
     }
     if (!opt_.settingsFile.empty()) {
         try {
@@ -298,12 +316,32 @@ bool App::createServices() {
     }
     engine_->addSystem(b_->render.get());
     if (script_) scriptTapper_ = std::make_unique<Tapper>(*engine_, injectedInput(), *b_->ui, "script");
+    if (!replayRun.is_null()) {
+        replayTapper_ = std::make_unique<Tapper>(*engine_, injectedInput(), *b_->ui, "replay");
+        auto* headless = dynamic_cast<HeadlessMixer*>(b_->mixer.get());
+        if (!headless) {
+            std::cerr << "zantiro: --replay needs the headless mixer\n";
+            return false;
+        }
+        replay_ = std::make_unique<RunReplay>(*engine_, *b_->scriptedInput, *replayTapper_, headless->headlessOutput(),
+                                              std::move(replayRun));
+        replay_->beforeStart();
+    } else {
+        auto* headless = dynamic_cast<HeadlessMixer*>(b_->mixer.get());
+        recorder_ = std::make_unique<RunRecorder>(opt_.seed, headless ? &headless->headlessOutput() : nullptr);
+        const std::string server = settings_.getString("boardServer");
+        if (!server.empty()) {
+            board_ = std::make_unique<BoardClient>(*b_->prefs, *b_->http, server, settings_.getString("boardName"));
+            engine_->addSystem(board_.get());
+        }
+    }
     return true;
 }
 
 InputState& App::injectedInput() { return b_->sdlInput ? b_->sdlInput->state() : b_->scriptedInput->state(); }
 
 double App::nextFrameSeconds() {
+    if (replayDt_ > 0) return replayDt_;
     if (opt_.jitterMaxMs > 0) {
         std::uniform_int_distribution<int> d(opt_.jitterMinMs, opt_.jitterMaxMs);
         return d(b_->jitterRng) / 1000.0;
@@ -364,6 +402,17 @@ void App::frameHooks() {
             Log::error("screenshot: " + b_->render->lastScreenshotError());
     }
     if (autopilot_) autopilot_->afterFrame();
+    if (replay_) replayDt_ = replay_->afterFrame(0);
+    if (recorder_) {
+        if (auto run = recorder_->afterFrame(*engine_, lastDt_)) {
+            if (!opt_.recordRun.empty()) {
+                std::ofstream f(opt_.recordRun);
+                f << run->dump() << "\n";
+                if (!f) Log::error("--record-run: cannot write " + opt_.recordRun);
+            }
+            if (board_) board_->submit(*run);
+        }
+    }
     if (script_ && !script_->afterFrame(*engine_, *scriptTapper_) && scriptExit_ == 0) {
         std::cerr << "zantiro: input script: " << script_->error() << "\n";
         Log::event({{"event", "input_script_error"}, {"error", script_->error()}});
@@ -403,7 +452,8 @@ int App::run() {
     double simulated = 0;
     while (!engine_->quitRequested()) {
         const double dt = nextFrameSeconds();
-        engine_->Frame(static_cast<float>(dt));
+        lastDt_ = static_cast<float>(dt);
+        engine_->Frame(lastDt_);
         simulated += dt;
         frameHooks();
         if (engine_->hasPendingLoads() || BackgroundWork::pending()) {
@@ -415,7 +465,10 @@ int App::run() {
             std::this_thread::sleep_until(due);
         }
     }
+    // A run that ended just now is sent before the program goes (bounded: offline, it waits in the outbox).
+    if (board_) board_->flush(30);
     if (scriptExit_) return scriptExit_;
+    if (replay_) return replay_->exitCode();
     return autopilot_ ? autopilot_->exitCode() : 0;
 }
 
@@ -428,7 +481,8 @@ int App::windowLoop() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (dt > 0.1) dt = 0.1;  // a stall (a dragged window) must not fling the run forward
-        engine_->Frame(static_cast<float>(dt));
+        lastDt_ = static_cast<float>(dt);
+        engine_->Frame(lastDt_);
         frameHooks();
         // In step with the display the swap itself waits; otherwise (vsync refused, as under Xvfb,
         // or a rate below the display's) the loop sleeps out the frame.
@@ -436,6 +490,7 @@ int App::windowLoop() {
         const bool swapPaces = b_->window->vsyncActive() && fps >= b_->window->refreshRate();
         if (fps > 0 && !swapPaces) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
     }
+    if (board_) board_->flush(5);
     if (scriptExit_) return scriptExit_;
     return autopilot_ ? autopilot_->exitCode() : 0;
 }

@@ -13,6 +13,9 @@
 namespace zantiro {
 
 class Autopilot;
+class BoardClient;
+class RunRecorder;
+class RunReplay;
 class InputScript;
 class InputState;
 class LevelChooser;
@@ -49,6 +52,11 @@ private:
     std::unique_ptr<LevelChooser> chooser_;
     std::unique_ptr<InputScript> script_;   // --input-script
     std::unique_ptr<Tapper> scriptTapper_;
+    std::unique_ptr<RunRecorder> recorder_;     // every run, for --record-run and the online boards
+    std::unique_ptr<BoardClient> board_;        // "boardServer" set
+    std::unique_ptr<Tapper> replayTapper_;
+    std::unique_ptr<RunReplay> replay_;         // --replay
+    float lastDt_ = 0, replayDt_ = 0;
     int scriptExit_ = 0;
     std::string lastScene_;
     bool launched_ = false;

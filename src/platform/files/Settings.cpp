@@ -80,6 +80,9 @@ nlohmann::json Settings::defaults() {
         {"probeMarker", "zantiro-songs-online"},
         {"gameTitle", "Zantiro"},
         {"appVersion", "0.1.0"},
+        // The online leaderboards' service ("http://host:port"); "" keeps the boards on this machine.
+        {"boardServer", ""},
+        {"boardName", "Player"},  // the name shown beside this player's scores there
         // Rewarded-video services. The desktop ad backend acts as the behaviour says:
         // "available" (the video plays to the end), "unavailable" (never ready),
         // "skipped" or "failed" (the video ends without its reward).

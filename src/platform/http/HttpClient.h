@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/EngineSystem.h"
 #include "platform/http/HttpDownload.h"
@@ -47,6 +48,9 @@ public:
 
     // Blocking GET of an http(s) URL; safe to call from any thread. Follows redirects.
     virtual HttpResponse get(const std::string& url, const HttpGetOptions& options = {}) = 0;
+    // Blocking POST of `body` with extra header lines ("Name: value"); safe from any thread.
+    // Never follows redirects (a resent body must reach the address it was meant for).
+    virtual HttpResponse post(const std::string& url, const std::string& body, const std::vector<std::string>& headers) = 0;
 
     // Starts downloading `url` to `file` in the background. The body goes to "<file>.part" in
     // the same folder, which replaces `file` only after a complete 2xx reply; any failure leaves

@@ -465,6 +465,40 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpGetOptions& o
     return response;
 }
 
+HttpResponse CurlHttpClient::post(const std::string& url, const std::string& body, const std::vector<std::string>& headers) {
+    HttpResponse response;
+    CURL* h = curl_easy_init();
+    if (!h) {
+        response.error = "cannot start a request";
+        return response;
+    }
+    const HttpTimeouts t = timeouts();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    HttpGetOptions none;
+    GetContext ctx{&none, StallWatch(t)};
+    setCommonOptions(h, url, t, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(t.totalSeconds));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+    list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
+    for (const auto& line : headers) list = curl_slist_append(list, line.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToString);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
+    const CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(h);
+    return response;
+}
+
 std::shared_ptr<HttpDownload> CurlHttpClient::download(const std::string& url, const std::filesystem::path& file,
                                                        DownloadCallbacks callbacks) {
     auto d = std::make_shared<CurlDownload>(url, file, std::move(callbacks), timeouts(), core_);

@@ -21,6 +21,7 @@ public:
     void setTimeouts(const HttpTimeouts& timeouts) override;
     HttpTimeouts timeouts() const override;
     HttpResponse get(const std::string& url, const HttpGetOptions& options = {}) override;
+    HttpResponse post(const std::string& url, const std::string& body, const std::vector<std::string>& headers) override;
     std::shared_ptr<HttpDownload> download(const std::string& url, const std::filesystem::path& file,
                                            DownloadCallbacks callbacks = {}) override;
     void pump() override;
