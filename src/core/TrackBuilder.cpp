@@ -124,6 +124,9 @@ void PlayerController::StoreInfo() {
         if (trackForBmp) trackForBmp->getFeatures(beatsForBmp, 0, length);
     }
     if (!beatsForBmp.empty()) BmpForBEat = beatsForBmp.back().bpm;
+    // The road and everything drawn during the run follow from the seed alone, so a recorded
+    // run plays again alike however the player came to it.
+    Random::restart();
     const std::vector<float> kept = RoadPlan::keptOnsets(beats, type);
     AllBeatTimer.insert(AllBeatTimer.end(), kept.begin(), kept.end());
     FinalBeats();

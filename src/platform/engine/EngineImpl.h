@@ -25,6 +25,7 @@ struct Engine::Impl {
     Engine& engine;
     Scheduler scheduler;
     std::mt19937_64 rng;
+    uint64_t rngSeed = 0x5eedull;  // the last seed given, for Random::restart
 
     // Live objects in creation order. Destroyed ones wait in the graveyard until no callback can
     // still be running on them (the end of the frame).

@@ -17,7 +17,15 @@ std::mt19937_64& generator() {
 
 }  // namespace
 
-void Random::seed(uint64_t s) { generator().seed(s); }
+void Random::seed(uint64_t s) {
+    generator().seed(s);
+    if (Engine* e = Engine::currentOrNull()) e->impl().rngSeed = s;
+}
+
+void Random::restart() {
+    Engine* e = Engine::currentOrNull();
+    generator().seed(e ? e->impl().rngSeed : 0x5eedull);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
