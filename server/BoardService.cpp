@@ -138,7 +138,14 @@ BoardService::BoardService(ServiceOptions options, Replayer& replayer)
     auto guarded = [reply](auto handler) {
         return [handler, reply](const httplib::Request& req, httplib::Response& res) {
             try {
-                handler(req, res);
+                try {
+                    handler(req, res);
+                } catch (const PgUnavailable&) {
+                    // This thread's connection may only be stale (the database restarted): one
+                    // more go on a fresh one. Every handler is safe to run twice.
+                    res = httplib::Response();
+                    handler(req, res);
+                }
             } catch (const PgUnavailable& e) {
                 logEvent({{"event", "database_unavailable"}, {"error", e.what()}});
                 reply(res, 503, {{"error", "the board's database is unavailable; try again later"}});
