@@ -340,6 +340,9 @@ BoardService::Answer BoardService::submit(const std::string& body, const std::st
             }
         } else if (auto seen = st.submission(id)) {
             return answerFor(*seen);
+        } else {
+            return Answer{200, {{"accepted", true}, {"submission", id}, {"song", r.songId}, {"resent", true},
+                                {"reason", "this run is already on the board"}}};
         }
     }
     logEvent({{"event", "submission"}, {"submission", id}, {"player", player}, {"song", r.songId}, {"type", type},

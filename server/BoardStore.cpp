@@ -228,8 +228,9 @@ bool BoardStore::record(const RunResult& r, bool& duplicateRun) {
     PgTransaction t(db_);
     if (r.accepted) {
         auto same = db_.exec("SELECT player_id FROM submissions WHERE run_digest = $1 AND accepted", {r.runDigest});
-        if (!same.empty() && val(same[0], 0) != r.player) {
-            duplicateRun = true;
+        if (!same.empty()) {
+            // The same player's run under a new id is the run they already have on the board.
+            duplicateRun = val(same[0], 0) != r.player;
             return false;
         }
     }

@@ -63,8 +63,8 @@ public:
 
     std::optional<SubmissionRecord> submission(const std::string& id);
     // Keeps the submission and, when accepted, the player's best; false when the id was taken
-    // meanwhile (the caller reads it again) or the same run was already accepted for another
-    // player (`duplicateRun`).
+    // meanwhile (the caller reads it again) or the same run was already accepted: for another
+    // player (`duplicateRun`) or for this one under another id.
     bool record(const RunResult& r, bool& duplicateRun);
 
     std::vector<BoardRow> top(long long song, int type, int n);

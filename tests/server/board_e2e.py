@@ -234,7 +234,12 @@ try:
     play("drain", data, 1, "Killed", "--quit-after", "3")
     player = prefs(data, "BoardPlayer")
     accepted = set(sql(f"SELECT id FROM submissions WHERE player_id = '{player}' AND accepted").split()) if player else set()
-    check(queued and accepted == queued, f"every run that reached the outbox was accepted ({len(accepted)} of {len(queued)})")
+    # A kill between the outbox's commit and its log line hides a queued run from the log, so
+    # the log is a lower bound: all of it accepted, no run accepted twice.
+    check(queued and queued <= accepted and len(accepted) <= kills,
+          f"every run that reached the outbox was accepted ({len(accepted)} accepted, {len(queued)} seen queued)")
+    digests = sql(f"SELECT count(DISTINCT run_digest) FROM submissions WHERE player_id = '{player}' AND accepted")
+    check(digests == str(len(accepted)), "no run was accepted twice")
     check(not (prefs(data, "BoardOutbox") or "").split(), "nothing is left in the outbox")
     check(sql(f"SELECT count(*) FROM scores WHERE player_id = '{player}'") == "1", "one best score for the player")
 finally:
