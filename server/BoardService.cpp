@@ -203,14 +203,15 @@ BoardService::BoardService(ServiceOptions options, Replayer& replayer)
         const int level = intParam("level", 1, kMaxLevel, 0, ok);
         const int top = intParam("top", 1, 100, 10, ok);
         const int around = intParam("around", 0, 10, 2, ok);
+        const int songId = intParam("song", 1, 999999999, 0, ok);
         const std::string player = req.get_param_value("player");
         const std::string print = req.get_param_value("fingerprint");
-        if (!ok || type == 0 || (level == 0) == print.empty() || (!player.empty() && !isHex(player, 32)) ||
+        if (!ok || type == 0 || (level != 0) + (songId != 0) + !print.empty() != 1 || (!player.empty() && !isHex(player, 32)) ||
             (!print.empty() && (!isHex(print, 0) || print.size() % 8 || print.size() / 8 > kMaxPrintItems)))
-            return reply(res, 400, {{"error", "expected type=1..5, level=1..100 or fingerprint=HEX, "
+            return reply(res, 400, {{"error", "expected type=1..5, one of level=1..100, song=ID or fingerprint=HEX, "
                                               "and optionally player=ID, top=1..100, around=0..10"}});
         BoardStore& st = impl->store();
-        const long long song = level ? st.levelSong(level) : st.importedSong(decodePrint(print), false);
+        const long long song = songId ? songId : level ? st.levelSong(level) : st.importedSong(decodePrint(print), false);
         json out{{"song", song}, {"type", type}, {"size", 0}, {"top", json::array()}};
         if (song) {
             out["size"] = st.boardSize(song, type);

@@ -3,7 +3,7 @@
 //   GET  /v1/players/ID                                       -> {"player","name"}
 //   POST /v1/runs               a signed run (header X-Board-Signature: HMAC-SHA256 of the body
 //                               under the player's secret, hex)  -> {"accepted",...} or a refusal
-//   GET  /v1/boards?level=N|fingerprint=HEX&type=T[&player=ID][&top=N][&around=K]
+//   GET  /v1/boards?level=N|song=ID|fingerprint=HEX&type=T[&player=ID][&top=N][&around=K]
 //                                                             -> {"song","type","size","top",[ "you" ]}
 //   GET  /health                                              -> {"status","database"}
 // Every input is checked before it reaches the database, which sees it only as statement

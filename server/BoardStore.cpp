@@ -181,11 +181,16 @@ std::optional<std::string> BoardStore::playerSecret(const std::string& id) {
 }
 
 long long BoardStore::levelSong(int level) {
-    auto rows = db_.exec(
-        "WITH made AS (INSERT INTO songs (level) VALUES ($1) ON CONFLICT (level) DO NOTHING RETURNING id) "
-        "SELECT id FROM made UNION ALL SELECT id FROM songs WHERE level = $1",
-        {std::to_string(level)});
-    return std::stoll(val(rows.at(0), 0));
+    // Two first submissions at once: the one whose insert loses sees no row in its own snapshot,
+    // and finds the winner's on the next try.
+    for (int attempt = 0;; ++attempt) {
+        auto rows = db_.exec(
+            "WITH made AS (INSERT INTO songs (level) VALUES ($1) ON CONFLICT (level) DO NOTHING RETURNING id) "
+            "SELECT id FROM made UNION ALL SELECT id FROM songs WHERE level = $1",
+            {std::to_string(level)});
+        if (!rows.empty()) return std::stoll(val(rows[0], 0));
+        if (attempt == 3) throw std::runtime_error("no song row for level " + std::to_string(level));
+    }
 }
 
 long long BoardStore::importedSong(const std::vector<uint32_t>& fingerprint, bool create) {
