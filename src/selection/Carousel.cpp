@@ -16,8 +16,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyArea.h"
+#include "platform/ui/UiVisibility.h"
 #include "selection/ShopItem.h"
-#include "ui/UiVisibility.h"
 
 namespace zantiro {
 
