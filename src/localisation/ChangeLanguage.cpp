@@ -3,7 +3,6 @@
 #include "core/Platform.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
-#include "localisation/NumberFormat.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/text/Collation.h"
 #include "platform/ui/Button.h"
@@ -156,7 +155,9 @@ void ChangeLanguage::SetTExts() {
         Label* label = (this->*e.member).get();
         if (!label) continue;
         std::string text = MultiLanguageText::GetStringForLabel(e.key);
-        if (e.member == &ChangeLanguage::Credit) text += " - v" + NumberFormat::current().digits(version);
+        // A version is a Latin identifier ("v1.3"): its digits stay as written, in Persian too
+        // (Persian digits after a Latin v read as 71.3).
+        if (e.member == &ChangeLanguage::Credit) text += " - v" + version;
         else if (e.member == &ChangeLanguage::Loading) text = withEllipsis(text);
         label->setText(std::move(text));
     }
