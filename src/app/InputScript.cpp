@@ -118,7 +118,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         } else if (j.contains("down") || j.contains("move")) {
             const bool down = j.contains("down");
             s.kind = down ? Step::Kind::Down : Step::Kind::Move;
-            if (!point(j[down ? "down" : "move"], s.point)) return fail("expected [x, y] window pixels");
+            const nlohmann::json& at = j[down ? "down" : "move"];
+            // A press may also land on an element named by its path (the same spot in any window shape).
+            if (down && at.is_string() && !at.get<std::string>().empty())
+                s.control = at.get<std::string>();
+            else if (!point(at, s.point))
+                return fail(down ? "expected [x, y] window pixels or an element's path" : "expected [x, y] window pixels");
         } else if (j.contains("up")) {
             if (j["up"] != true) return fail("\"up\" takes true");
             s.kind = Step::Kind::Up;
@@ -175,7 +180,20 @@ bool InputScript::afterFrame(Engine& engine, Tapper& tapper) {
             break;
         }
         case Step::Kind::TapPoint: tapper.tapAt(tapper.fromWindow(s.point)); break;
-        case Step::Kind::Down: tapper.down(tapper.fromWindow(s.point)); break;
+        case Step::Kind::Down:
+            if (s.control.empty()) {
+                tapper.down(tapper.fromWindow(s.point));
+            } else {
+                const UiRect r = tapper.rectOf(s.control);
+                if (!(r.x0 < r.x1 && r.y0 < r.y1)) {
+                    if (now < due + s.within) return true;
+                    error_ = name_ + ":" + std::to_string(s.line) + ": at " + std::to_string(now) + " s: '" +
+                             s.control + "' is not shown";
+                    return false;
+                }
+                tapper.down({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
+            }
+            break;
         case Step::Kind::Move: tapper.move(tapper.fromWindow(s.point)); break;
         case Step::Kind::Up: tapper.up(); break;
         case Step::Kind::Key:

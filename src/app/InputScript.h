@@ -4,6 +4,7 @@
 //   {"at": 3, "tap": "Canvas/Home/..."}     the control at that path
 //   {"at": 4, "tap": [640, 360]}            window pixels, origin top left
 //   {"at": 5, "down": [x, y]}  {"move": [x, y]}  {"up": true}   a held pointer and its drag
+//   {"down": "Canvas/SwipeToBegin/Hand"}    a press held on the centre of the element at that path
 //   {"at": 6, "key": "Escape"}              Escape, Return, Space, Left, Right, Up, Down, Tab, Pause
 //   {"key": "Right", "hold": true}          held down until {"key": "Right", "hold": false}
 //   {"pad": "A"}                            a gamepad button: A, B, X, Y, Start, Back, Left, Right,

@@ -24,12 +24,13 @@ TEST(InputScript, ReadsEachFormInOrder) {
         "{\"pad\": \"Left\", \"hold\": true}\n"
         "{\"stick\": [-1, 0.5]}\n"
         "{\"wait\": \"HOME\", \"within\": 300}\n"
-        "{\"up\": true, \"after\": 4.5}\n",
+        "{\"up\": true, \"after\": 4.5}\n"
+        "{\"down\": \"Canvas/SwipeToBegin/Hand\"}\n",
         "t.jsonl", error);
     ASSERT_TRUE(s) << error;
     using K = InputScript::Step::Kind;
     const auto& st = s->steps();
-    ASSERT_EQ(st.size(), 15u);
+    ASSERT_EQ(st.size(), 16u);
     EXPECT_EQ(st[0].kind, K::TapControl);
     EXPECT_EQ(st[0].control, "PLAY");
     EXPECT_EQ(st[0].line, 3);
@@ -58,6 +59,8 @@ TEST(InputScript, ReadsEachFormInOrder) {
     EXPECT_EQ(st[13].kind, K::Wait);
     EXPECT_EQ(st[13].control, "HOME");
     EXPECT_DOUBLE_EQ(st[14].after, 4.5);
+    EXPECT_EQ(st[15].kind, K::Down);
+    EXPECT_EQ(st[15].control, "Canvas/SwipeToBegin/Hand");
 }
 
 TEST(InputScript, BadLineIsNamedByItsNumber) {
@@ -73,7 +76,8 @@ TEST(InputScript, BadLineIsNamedByItsNumber) {
         {"{\"at\": 0.5, \"tap\": \"A\"}", "goes back in time"},
         {"{\"tap\": [1]}", "\"tap\" takes"},
         {"{\"tap\": \"\"}", "\"tap\" takes"},
-        {"{\"down\": \"here\"}", "[x, y]"},
+        {"{\"down\": 5}", "[x, y]"},
+        {"{\"move\": \"Canvas/Hand\"}", "[x, y]"},
         {"{\"up\": 1}", "\"up\" takes true"},
         {"{\"key\": \"F13\"}", "unknown key"},
         {"{\"wheel\": \"down\"}", "\"wheel\" takes"},

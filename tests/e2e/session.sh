@@ -17,14 +17,14 @@ cat >"$work/session.jsonl" <<'LINES'
 {"after": 0.5, "tap": "Paper Lanterns", "within": 5}
 {"after": 0.5, "tap": "Canvas/GameOptions/Window/Slot2", "within": 5}
 {"tap": "Canvas/HowToPlay", "within": 30}
-{"down": [360, 500]}
+{"down": "Canvas/SwipeToBegin/Hand", "within": 5}
 # the finger stays down to the finish; the results' NEXT SONG is the next level open
 {"wait": "NEXT SONG", "within": 400}
 {"up": true}
 {"after": 0.5, "tap": "NEXT SONG", "within": 5}
 {"after": 0.5, "tap": "Canvas/GameOptions/Window/Slot2", "within": 5}
 {"wait": "RESUME", "within": 60}
-{"down": [360, 500]}
+{"down": "Canvas/SwipeToBegin/Hand", "within": 5}
 {"wait": "Canvas/GameOverUI/HomeButton", "within": 400}
 {"up": true}
 {"after": 0.5, "tap": "Canvas/GameOverUI/HomeButton", "within": 5}
@@ -32,7 +32,7 @@ cat >"$work/session.jsonl" <<'LINES'
 {"after": 0.5, "tap": "Paper Lanterns", "within": 5}
 {"after": 0.5, "tap": "Canvas/GameOptions/Window/Slot2", "within": 5}
 {"wait": "RESUME", "within": 60}
-{"down": [360, 500]}
+{"down": "Canvas/SwipeToBegin/Hand", "within": 5}
 # lifting the finger pauses; the pause menu's HOME leaves the run
 {"up": true, "after": 5}
 {"after": 0.5, "tap": "Canvas/SwipeToBegin/PauseMenu/BtnHome", "within": 5}
@@ -40,7 +40,7 @@ cat >"$work/session.jsonl" <<'LINES'
 {"after": 0.5, "tap": "Sunday Static", "within": 5}
 {"after": 0.5, "tap": "Canvas/GameOptions/Window/Slot2", "within": 5}
 {"wait": "RESUME", "within": 60}
-{"down": [360, 500]}
+{"down": "Canvas/SwipeToBegin/Hand", "within": 5}
 {"wait": "Canvas/GameOverUI/HomeButton", "within": 400}
 {"up": true}
 {"after": 0.5, "tap": "Canvas/GameOverUI/HomeButton", "within": 5}

@@ -2,6 +2,7 @@
 // scene: what each item and slot shows from the stored records, the coin answer, the ways in and
 // out, and a walk that taps every control a person can reach.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -220,8 +221,39 @@ TEST_F(LevelListTest, TheSuggestionNamesItsSongAndOpensThatLevelOverTheGameOverS
     EXPECT_EQ(world.prefs().GetInt("LevelNumber", 0), 3);
 }
 
-// Every control a person can reach on the menus changes something that can be seen or stored.
+// Every control a person can reach on the menus changes something that can be seen or stored,
+// and from wherever it leads a run can be reached again by taps.
 TEST_F(LevelListTest, NoDeadControlOnTheMenus) {
+    // A person's way to a run from here: an open level type, a song, PLAY, else out of what is
+    // open (back, close, home); a video playing ends by itself.
+    auto runReachable = [&] {
+        const std::vector<std::string> ways = {"Canvas/GameOptions/Window/Slot2", "Canvas/LevelList/Scroll/Content/1/Play",
+                                               "Canvas/Home/MainButtons/PlayButton", "Canvas/GameOverUI/HomeButton",
+                                               "CharacterSelectionUI/BtnBack", "Canvas/LevelList/Back",
+                                               "Canvas/GameOptions/Window/Close", "Canvas/SettingScreen/Card/Close",
+                                               "Canvas/NewRewardUI/Card/Close", "Canvas/PermissionPopup/Card/BtnNotNow",
+                                               "Canvas/Browser/Card/BtnClose", "Canvas/BottomPanel/BtnHome"};
+        for (int step = 0; step < 16; ++step) {
+            GameManager* gm = GameManager::Instance();
+            if (gm && gm->gameState() == GameState::Playing) return true;
+            const auto shownNow = tappable();
+            bool tapped = false;
+            for (const std::string& w : ways)
+                if (std::find(shownNow.begin(), shownNow.end(), w) != shownNow.end()) {
+                    tapped = tap(w);
+                    break;
+                }
+            for (size_t i = 0; !tapped && i < shownNow.size(); ++i)  // a panel's own way out
+                for (const char* out : {"/Close", "/BtnClose", "/Back", "/BtnBack"})
+                    if (shownNow[i].size() > std::strlen(out) &&
+                        shownNow[i].compare(shownNow[i].size() - std::strlen(out), std::string::npos, out) == 0) {
+                        tapped = tap(shownNow[i]);
+                        break;
+                    }
+            seconds(tapped ? 0.3f : 1.0f);  // nothing to tap: a video or a countdown runs
+        }
+        return false;
+    };
     struct Look {
         std::vector<std::pair<std::string, bool>> shown;
         std::string texts;
@@ -263,8 +295,16 @@ TEST_F(LevelListTest, NoDeadControlOnTheMenus) {
             seconds(0.3f);
         };
     };
+    auto paused = [this, close] {
+        ASSERT_TRUE(tap(close));
+        startRun(1, 2);
+        ui().loadingScreen->SetActive(false);
+        world.input().keyPress(Key::Escape);
+        frames(2);
+    };
     const std::vector<std::function<void()>> screens = {
-        taps({}), taps({close}), taps({close, "PLAY"}), taps({close, "PLAY", "Third Rail"}), inRun(true), inRun(false)};
+        taps({}),     taps({close}), taps({close, "PLAY"}), taps({close, "PLAY", "Third Rail"}), inRun(true), inRun(false),
+        paused};
     std::set<std::string> tried;
     auto fresh = [&] {
         world.prefs().DeleteAll();
@@ -285,12 +325,14 @@ TEST_F(LevelListTest, NoDeadControlOnTheMenus) {
             ASSERT_TRUE(tap(path)) << path;
             seconds(0.3f);
             EXPECT_FALSE(look() == before) << path << " did nothing";
+            EXPECT_TRUE(runReachable()) << "no run can be reached after " << path;
         }
     }
     for (const char* must : {"Canvas/LevelList/Back", "Canvas/LevelList/Scroll/Content/1/Preview",
                              "Canvas/GameOptions/Window/Slot2", "Canvas/GameOptions/Window/Close",
                              "Canvas/SaveMEUI/Card/BtnVideo", "Canvas/GameOverUI/Card/3/Play",
-                             "Canvas/GameOverUI/HomeButton"})
+                             "Canvas/GameOverUI/HomeButton", "Canvas/SwipeToBegin/PauseMenu/BtnResume",
+                             "Canvas/SwipeToBegin/PauseMenu/BtnRestart", "Canvas/SwipeToBegin/PauseMenu/BtnHome"})
         EXPECT_TRUE(tried.count(must)) << must << " was not reached";
     EXPECT_GE(tried.size(), 10u);
 }

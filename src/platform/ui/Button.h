@@ -24,6 +24,9 @@ public:
         onClick();
     }
     bool pressed = false;  // held down this frame (drawing)
+    // The control keys and a pad start on when its screen or dialog comes up (else the first one
+    // a key can reach, in drawing order).
+    bool firstFocus = false;
 };
 
 }  // namespace zantiro

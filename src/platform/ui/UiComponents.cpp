@@ -55,6 +55,7 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("keepDirection", &RectTransform::keepDirection);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
+        .field("firstFocus", &Button::firstFocus)
         .field("normalColor", &Button::normalColor)
         .field("disabledColor", &Button::disabledColor);
     r.add<ScrollView>("ScrollView")

@@ -303,7 +303,17 @@ UiSystem::Hit UiSystem::hitTest(Vec2 p) const {
 
 bool UiSystem::uncovered(int i) const {
     const Node& n = nodes_[static_cast<size_t>(i)];
-    const Vec2 c{(n.rect.x0 + n.rect.x1) / 2, (n.rect.y0 + n.rect.y1) / 2};
+    Vec2 c{(n.rect.x0 + n.rect.x1) / 2, (n.rect.y0 + n.rect.y1) / 2};
+    // A list item scrolled out of sight counts where its list shows: under a dialog above the
+    // list it is covered too.
+    UiRect within{0, 0, static_cast<float>(engine_.screenWidth), static_cast<float>(engine_.screenHeight)};
+    if (n.clip >= 0) {
+        const UiRect& cl = clips_[static_cast<size_t>(n.clip)];
+        within = {std::max(within.x0, cl.x0), std::max(within.y0, cl.y0), std::min(within.x1, cl.x1),
+                  std::min(within.y1, cl.y1)};
+    }
+    if (within.x0 < within.x1 && within.y0 < within.y1)
+        c = {clampf(c.x, within.x0, within.x1 - 1), clampf(c.y, within.y0, within.y1 - 1)};
     for (int j = static_cast<int>(nodes_.size()) - 1; j > i; --j) {
         const Node& m = nodes_[static_cast<size_t>(j)];
         if (!m.target || !m.rect.contains(c)) continue;
@@ -380,6 +390,7 @@ void UiSystem::pollInput() {
     // A click handler may change or remove any element: lay out afresh after one.
     if (in) {
         if (handlePointer(*in)) layout(w, h);
+        keepSelection();
         if (handleKeys(*in)) layout(w, h);
     }
     updateScrollViews(engine_.unscaledDeltaTime());
@@ -401,6 +412,7 @@ bool UiSystem::handlePointer(Input& in) {
                                hit.scroll->vertical ? -px : 0});
     }
     if (in.GetMouseButtonDown(0)) {
+        keysInUse_ = false;
         pressed_ = hit.button && hit.button->interactable ? Ref<Button>(hit.button) : Ref<Button>();
         pressScroll_ = hit.scroll ? Ref<ScrollView>(hit.scroll) : Ref<ScrollView>();
         pressPos_ = lastDragPos_ = p;
@@ -468,13 +480,39 @@ bool UiSystem::handlePointer(Input& in) {
     return false;
 }
 
+bool UiSystem::selectable(int i) const {
+    const Node& n = nodes_[static_cast<size_t>(i)];
+    Button* b = n.obj->GetComponent<Button>();
+    return on(b) && b->interactable && n.alpha > 0 && uncovered(i);  // not what a panel above hides
+}
+
+void UiSystem::keepSelection() {
+    SceneObject* cur = Selection::current();
+    const int curNode = cur ? nodeOf(cur) : -1;
+    if (curNode >= 0 && selectable(curNode)) return;
+    int first = -1;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (!selectable(static_cast<int>(i))) continue;
+        if (first < 0) first = static_cast<int>(i);
+        if (nodes_[i].obj->GetComponent<Button>()->firstFocus) {
+            first = static_cast<int>(i);
+            break;
+        }
+    }
+    if (first < 0) {
+        Selection::Clear();
+        return;
+    }
+    Selection::SetSelected(nodes_[static_cast<size_t>(first)].obj);
+    scrollIntoView(first);
+}
+
 bool UiSystem::handleKeys(Input& in) {
     SceneObject* cur = Selection::current();
     int curNode = cur ? nodeOf(cur) : -1;
-    auto selectable = [&](int i) {
-        Button* b = nodes_[static_cast<size_t>(i)].obj->GetComponent<Button>();
-        return on(b) && b->interactable && uncovered(i);  // not what a panel above hides
-    };
+    auto selectable = [&](int i) { return this->selectable(i); };
+    for (Key k : {Key::Return, Key::Space, Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab})
+        keysInUse_ = keysInUse_ || in.GetKeyDown(k);
     // Submit.
     if (curNode >= 0 && (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space))) {
         if (Button* b = cur->GetComponent<Button>()) b->Click();
@@ -491,6 +529,7 @@ bool UiSystem::handleKeys(Input& in) {
     if (dir == Vec2{} && std::fabs(hz) >= 0.5f && std::fabs(lastHorizontal_) < 0.5f) dir = {hz > 0 ? 1.0f : -1.0f, 0};
     lastVertical_ = v;
     lastHorizontal_ = hz;
+    if (dir != Vec2{}) keysInUse_ = true;
     bool tab = in.GetKeyDown(Key::Tab);
     if (dir == Vec2{} && !tab) return false;
     // Left and right inside an area that takes them (a carousel) are the game's.
@@ -727,8 +766,9 @@ void UiSystem::drawNode(const Node& n) {
     if (on(button)) {
         buttonTint = button->interactable ? button->normalColor : button->disabledColor;
         if (button->pressed && button->interactable) buttonTint = tint(buttonTint, {0.78f, 0.78f, 0.78f, 1});
-        if (Selection::current() == &o) {
-            // The keyboard/gamepad selection: a soft halo around the control.
+        if (Selection::current() == &o && keysInUse_) {
+            // The keyboard/gamepad selection: a soft halo around the control, drawn with it (so
+            // a dialog's dimming above covers it like the control).
             UiQuad halo;
             float g = 5 * n.canvasScale;
             halo.rect = {n.rect.x0 - g, n.rect.y0 - g, n.rect.x1 + g, n.rect.y1 + g};

@@ -127,6 +127,11 @@ private:
     bool uncovered(int i) const;
     bool handlePointer(Input& in);  // true when a button was clicked
     bool handleKeys(Input& in);
+    // A control keys can reach: shown, interactable, not under a dialog drawn above it.
+    bool selectable(int i) const;
+    // Keeps the selection on a control keys can reach: when its screen or dialog went, the new
+    // top one's first focus takes it, so the first Return already presses something.
+    void keepSelection();
     void updateScrollViews(float dt);
     // Moves a scroll view's content by `pixels`, kept within its ends (wheel, keys).
     void scrollBy(ScrollView& v, Vec2 pixels);
@@ -161,6 +166,7 @@ private:
     Vec2 pressPos_, lastDragPos_;
     bool dragging_ = false;
     bool pointerOverUi_ = false;
+    bool keysInUse_ = false;  // the focus ring shows once keys or a pad move or press, until a pointer press
     float lastVertical_ = 0, lastHorizontal_ = 0;
 
     std::map<std::string, BitmapPtr> sprites_;  // null: failed once, not retried

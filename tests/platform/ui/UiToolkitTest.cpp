@@ -423,9 +423,7 @@ TEST_F(UiToolkitTest, KeysMoveTheSelectionAndSubmitClicks) {
     Button* r = button("Right", {300, 0}, &right);
     button("Below", {300, -200}, &below);
     frame();
-    input_.keyPress(Key::Right);  // nothing selected: takes the first control
-    frame();
-    frame();
+    // The screen's first control holds the focus before any key.
     EXPECT_EQ(Selection::current(), engine_.Find("Canvas/Left"));
     input_.keyPress(Key::Right);
     frame();
