@@ -84,7 +84,9 @@ TEST_F(DialogsTest, EveryScreenAndDialogStartsWithTheFocusOnItsOwnControl) {
         {"settings", "Canvas/SettingScreen/", [&] { tap("Canvas/NewRewardUI/Card/Close"), tap("SETTINGS"); }},
         {"language", "Canvas/LanguageUI/",
          [&] { tap("Canvas/NewRewardUI/Card/Close"), tap("SETTINGS"), ui().ShowLanguage(); }},
-        {"garage", "CharacterSelectionUI/", [&] { tap("Canvas/NewRewardUI/Card/Close"), tap("GARAGE"); }},
+        // Inside the carousel's key area, or nowhere while the area has nothing to press: left and
+        // right turn the carousel.
+        {"garage", "CharacterSelectionUI/CharacterButtons/", [&] { tap("Canvas/NewRewardUI/Card/Close"), tap("GARAGE"); }},
         {"pause", "Canvas/SwipeToBegin/PauseMenu/BtnResume", [&] { inRun(), press(Key::Escape); }},
         {"revive offer", "Canvas/SaveMEUI/", [&] { inRun(), crash(), seconds(0.3f); }},
         {"results", "Canvas/GameOverUI/", [&] { inRun(), ui().EndGame(), seconds(0.3f); }},
@@ -99,7 +101,7 @@ TEST_F(DialogsTest, EveryScreenAndDialogStartsWithTheFocusOnItsOwnControl) {
         frames(2);
         const std::string f = focused();
         if (c.focus.back() == '/')
-            EXPECT_EQ(f.rfind(c.focus, 0), 0u) << f;
+            EXPECT_TRUE(f.rfind(c.focus, 0) == 0 || (f.empty() && c.focus.find("Buttons/") != std::string::npos)) << f;
         else
             EXPECT_EQ(f, c.focus);
     }

@@ -490,9 +490,20 @@ void UiSystem::keepSelection() {
     SceneObject* cur = Selection::current();
     const int curNode = cur ? nodeOf(cur) : -1;
     if (curNode >= 0 && selectable(curNode)) return;
+    // Where an area takes left and right for the game (a carousel), the focus starts inside it,
+    // or nowhere, so those keys reach the game from the start.
+    int area = -1;
+    for (size_t i = 0; i < nodes_.size() && area < 0; ++i)
+        if (KeyArea* a = nodes_[i].obj->GetComponent<KeyArea>(); on(a) && nodes_[i].obj->activeInHierarchy())
+            area = static_cast<int>(i);
+    auto inArea = [&](int i) {
+        for (int k = i; k >= 0; k = nodes_[static_cast<size_t>(k)].parent)
+            if (k == area) return true;
+        return false;
+    };
     int first = -1;
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (!selectable(static_cast<int>(i))) continue;
+        if (!selectable(static_cast<int>(i)) || (area >= 0 && !inArea(static_cast<int>(i)))) continue;
         if (first < 0) first = static_cast<int>(i);
         if (nodes_[i].obj->GetComponent<Button>()->firstFocus) {
             first = static_cast<int>(i);

@@ -452,9 +452,11 @@ TEST_F(UiToolkitTest, AKeyAreaKeepsLeftAndRightForTheGame) {
     button("TabA", {-150, 200}, &n);
     button("TabB", {150, 200}, &n);
     frame();
-    input_.keyPress(Key::Right);  // nothing selected, the area shown: the game's
+    // The focus starts inside the area (its first control): left and right are the game's.
+    EXPECT_EQ(Selection::current(), inside);
+    input_.keyPress(Key::Right);
     frame();
-    EXPECT_EQ(Selection::current(), nullptr);
+    EXPECT_EQ(Selection::current(), inside);
     Selection::SetSelected(inside);
     input_.keyPress(Key::Left);
     frame();
