@@ -14,7 +14,6 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/VideoPlayer.h"
 #include "player/CameraController.h"
 #include "player/Effects.h"
 #include "player/LeftSideBg.h"
@@ -185,11 +184,7 @@ void PlayerController::DisableGravity() {
     if (ui->loadingScreen) ui->loadingScreen->SetActive(false);
     if (Prefs().GetInt("ForFirstTimeHint", 0) == 0) {
         Prefs().SetInt("ForFirstTimeHint", 1);
-        if (ui->HowToPlay) ui->HowToPlay->SetActive(true);
-        if (VideoPlayer* v = ui->video.get()) {
-            v->gameObject().SetActive(true);
-            v->Play();
-        }
+        ui->showHowToPlay();
     }
 }
 

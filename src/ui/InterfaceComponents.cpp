@@ -11,6 +11,7 @@
 #include "ui/LevelManage.h"
 #include "ui/LevelScroller.h"
 #include "ui/LevelSong.h"
+#include "ui/DragHint.h"
 #include "ui/RadialProgress.h"
 #include "ui/Toast.h"
 #include "ui/UIButtonAction.h"
@@ -43,6 +44,7 @@ void registerInterfaceComponents(ComponentRegistry& r) {
     r.add<Achievements>("Achievements")
         .field("toast", &Achievements::toast)
         .field("checkSeconds", &Achievements::checkSeconds);
+    r.add<DragHint>("DragHint").field("amplitude", &DragHint::amplitude).field("period", &DragHint::period);
     r.add<Toast>("Toast").field("text", &Toast::text).field("seconds", &Toast::seconds);
     r.add<AppInfo>("AppInfo")
         .field("PLAYSTORE_LINK", &AppInfo::PLAYSTORE_LINK)

@@ -337,9 +337,23 @@ void UIManager::StartGameFromShop() {
     if (GameManager* gm = GameManager::Instance()) gm->RestartGame(0);
 }
 
+void UIManager::showHowToPlay() {
+    show(HowToPlay);
+    // The hold-to-play overlay's parts wait under the panel; those it showed come back with it.
+    swipeHiddenParts_.clear();
+    if (!SwipeToBegin) return;
+    for (Transform* part : SwipeToBegin->transform().children())
+        if (part->gameObject().activeSelf()) {
+            swipeHiddenParts_.push_back(&part->gameObject());
+            part->gameObject().SetActive(false);
+        }
+}
+
 void UIManager::hideHowToPlay() {
     hide(HowToPlay);
-    if (video) video->gameObject().SetActive(false);
+    for (const Ref<SceneObject>& part : swipeHiddenParts_)
+        if (part) part->SetActive(true);
+    swipeHiddenParts_.clear();
 }
 
 void UIManager::hideWinParticle() {

@@ -21,7 +21,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIAnimator.h"
-#include "platform/ui/VideoPlayer.h"
 
 namespace zantiro {
 
@@ -57,7 +56,6 @@ public:
     Panel SwipeToBegin;
     Ref<Button> ButtonOver1;
     Panel BtnPlayMySong, PlayMySong, HowToPlay;
-    Ref<VideoPlayer> video;
     Ref<Label> Progress;
     Ref<Image> Musicslider, ShieldFill;
     Panel MusicsliderBg;
@@ -150,6 +148,9 @@ public:
     void EndGame();
     void RestartGame();
     void StartGameFromShop();
+    // The how-to-play panel over the hold-to-play overlay, whose own hand and words wait under it
+    // until it closes (nothing of one shows through the other).
+    void showHowToPlay();
     void hideHowToPlay();
     // The level list (LevelList.cpp).
     void ShowLevelList();
@@ -238,6 +239,7 @@ public:
     static void registerFields(ComponentRegistry& registry);
 
 private:
+    std::vector<Ref<SceneObject>> swipeHiddenParts_;  // what showHowToPlay hid of SwipeToBegin
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
     void ShowAfterLoad();

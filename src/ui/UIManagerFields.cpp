@@ -23,7 +23,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(GameCollect);
     F(BtnHome); F(BtnCar); F(BtnShop); F(BtnCoins); F(BtnShopCar); F(BtnShopRoad);
     F(loadingScreen); F(Internet); F(Collected); F(LevelName); F(SwipeToBegin); F(ButtonOver1);
-    F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(video); F(Progress); F(Musicslider); F(ShieldFill);
+    F(BtnPlayMySong); F(PlayMySong); F(HowToPlay); F(Progress); F(Musicslider); F(ShieldFill);
     F(MusicsliderBg); F(CollectIcon);
     F(LevelList); F(NotEnoughCoins); F(NotEnoughCoinsText);
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);

@@ -59,7 +59,6 @@ TEST_P(FirstReadyRun, ShowsTheHowToPlayPanelOnlyTheFirstTime) {
     RunWorld w({.howToPlaySeen = GetParam().seen});
     w.loadCars();
     EXPECT_EQ(w.ui->HowToPlay->activeSelf(), !GetParam().seen);
-    EXPECT_EQ(w.ui->video->isPlaying(), !GetParam().seen);
     EXPECT_EQ(w.prefs().GetInt("ForFirstTimeHint", 0), 1);
     EXPECT_TRUE(w.overlay());
 }

@@ -89,8 +89,7 @@ inline nlohmann::json runScene(const nlohmann::json& extraObjects = nlohmann::js
                    {"children",
                     {panel("SwipeToBegin", false), panel("HowToPlay", false), panel("Loading"), label("GameCollect"),
                      label("LbLGetScore", true), label("GameViewCoins"), label("LbLMiss", true), image("ShieldFill"),
-                     {{"name", "MusicsliderBg"}, {"components", {{{"type", "Panel"}}}}, {"children", {image("Musicslider")}}},
-                     {{"name", "Video"}, {"active", false}, {"components", {{{"type", "VideoPlayer"}}}}}}}};
+                     {{"name", "MusicsliderBg"}, {"components", {{{"type", "Panel"}}}}, {"children", {image("Musicslider")}}}}}};
     json objects = {
         {{"name", "GameManager"},
          {"components",
@@ -118,8 +117,7 @@ inline nlohmann::json runScene(const nlohmann::json& extraObjects = nlohmann::js
             {"HowToPlay", "Canvas/HowToPlay"}, {"loadingScreen", "Canvas/Loading"}, {"GameCollect", "Canvas/GameCollect"},
             {"LbLGetScore", "Canvas/LbLGetScore"}, {"GameViewCoins", "Canvas/GameViewCoins"},
             {"LbLMiss", "Canvas/LbLMiss"}, {"ShieldFill", "Canvas/ShieldFill"},
-            {"Musicslider", "Canvas/MusicsliderBg/Musicslider"}, {"MusicsliderBg", "Canvas/MusicsliderBg"},
-            {"video", "Canvas/Video"}}}}},
+            {"Musicslider", "Canvas/MusicsliderBg/Musicslider"}, {"MusicsliderBg", "Canvas/MusicsliderBg"}}}}},
         {{"name", "Floor"}, {"tag", "Plane"}, {"position", {0, 0, 1500}},
          {"components", {{{"type", "BoxCollider"}, {"size", {50, 1, 3200}}}}}},
         {{"name", "Cam"}, {"tag", "MainCamera"}, {"position", {0, 20, 36}}, {"rotation", {15, 0, 0}},

@@ -1,4 +1,5 @@
 // Start-up, run choice with the three lock states, the in-run read-outs and the home screen.
+#include "ui/DragHint.h"
 #include <functional>
 
 #include "UiScene.h"
@@ -374,13 +375,32 @@ TEST_F(ScreenFlowTest, EndGameAndRestart) {
     EXPECT_EQ(state(), GameState::Playing);
 }
 
-TEST_F(ScreenFlowTest, HowToPlayHidesWithItsVideo) {
+// The how-to panel shows one verb and a hand that drags; the hold-to-play hint under it waits
+// until it closes.
+TEST_F(ScreenFlowTest, HowToPlayHidesTheHoldHintUnderItUntilItCloses) {
     load();
-    ui().HowToPlay->SetActive(true);
+    ui().SwipeToBegin->SetActive(true);
+    ui().showHowToPlay();
+    EXPECT_TRUE(visible("Canvas/HowToPlay/Demo/Hand"));
+    EXPECT_EQ(text("Canvas/HowToPlay/Text"), "DRAG TO STEER");
+    EXPECT_FALSE(visible("Canvas/SwipeToBegin/Hand"));
+    EXPECT_FALSE(visible("Canvas/SwipeToBegin/Text"));
     ui().hideHowToPlay();
     EXPECT_FALSE(ui().HowToPlay->activeSelf());
-    EXPECT_FALSE(ui().video->gameObject().activeSelf());
+    EXPECT_TRUE(visible("Canvas/SwipeToBegin/Hand"));
+    EXPECT_TRUE(visible("Canvas/SwipeToBegin/Text"));
     EXPECT_TRUE(ui().CheckInternetConnection());
+}
+
+// Press, drag from the left end to the right one, lift, and back.
+TEST(DragHint, PressesDragsAcrossAndComesBack) {
+    EXPECT_FLOAT_EQ(DragHint::poseAt(0).x, -1);
+    EXPECT_LT(DragHint::poseAt(0.3f).scale, 0.9f);                 // pressed while it drags
+    EXPECT_NEAR(DragHint::poseAt(0.62f).x, 1, 1e-4);
+    EXPECT_FLOAT_EQ(DragHint::poseAt(0.7f).x, 1);
+    EXPECT_LT(DragHint::poseAt(0.86f).alpha, 0.5f);                // fades on its way back
+    EXPECT_NEAR(DragHint::poseAt(1.0f).x, DragHint::poseAt(0).x, 1e-4);
+    for (float t = 0; t < 1; t += 0.05f) EXPECT_LE(DragHint::poseAt(t).x, DragHint::poseAt(t + 0.05f).x + (t >= 0.7f ? 2 : 0));
 }
 
 }  // namespace

@@ -85,6 +85,32 @@ std::vector<Outline> note() {
     return {head, stem, flag};
 }
 
+// A stadium: the segment a-b widened by r on every side.
+Outline capsule(Vec2 a, Vec2 b, float r) {
+    Outline o;
+    const float along = std::atan2(b.y - a.y, b.x - a.x);
+    for (int i = 0; i <= 16; ++i) {  // round the b end, then the a end
+        const float t = along - kPi / 2 + static_cast<float>(i) / 16 * kPi;
+        o.push_back({b.x + r * std::cos(t), b.y + r * std::sin(t)});
+    }
+    for (int i = 0; i <= 16; ++i) {
+        const float t = along + kPi / 2 + static_cast<float>(i) / 16 * kPi;
+        o.push_back({a.x + r * std::cos(t), a.y + r * std::sin(t)});
+    }
+    return o;
+}
+
+// A hand pointing up, as a finger on a screen: the index finger, three folded fingers, the palm
+// and the thumb.
+std::vector<Outline> hand() {
+    return {capsule({0.42f, 0.12f}, {0.42f, 0.56f}, 0.075f),  // index finger
+            capsule({0.57f, 0.42f}, {0.57f, 0.56f}, 0.07f),   // folded fingers
+            capsule({0.7f, 0.46f}, {0.7f, 0.6f}, 0.065f),
+            capsule({0.81f, 0.52f}, {0.81f, 0.64f}, 0.06f),
+            capsule({0.46f, 0.66f}, {0.7f, 0.72f}, 0.19f),    // palm
+            capsule({0.36f, 0.66f}, {0.17f, 0.5f}, 0.07f)};   // thumb
+}
+
 bool inside(const Outline& o, float x, float y) {
     bool in = false;
     for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
@@ -103,6 +129,7 @@ BitmapPtr make(const std::string& name, int sizePx) {
     else if (name == "flame") parts = {flame()};
     else if (name == "disc") parts = {disc()};
     else if (name == "note") parts = note();
+    else if (name == "hand") parts = hand();
     else return nullptr;
     auto in = [&](float x, float y) {
         return std::any_of(parts.begin(), parts.end(), [&](const Outline& o) { return inside(o, x, y); });

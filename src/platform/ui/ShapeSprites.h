@@ -1,6 +1,6 @@
 // Built-in interface sprites drawn in code: an Image whose sprite reads "shape:NAME" gets a white
 // anti-aliased shape to tint, so icons need no image files. Names: "star" (five points), "gem"
-// (a cut stone), "flame", "disc", "note" (an eighth note).
+// (a cut stone), "flame", "disc", "note" (an eighth note), "hand" (a hand pointing up).
 #pragma once
 
 #include <string>
