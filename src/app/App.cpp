@@ -129,7 +129,10 @@ App::~App() {
     b_->physics.reset();
     b_->render.reset();
     b_->ui.reset();
-    if (board_ && engine_) engine_->removeSystem(board_.get());
+    if (board_ && engine_) {
+        engine_->removeSystem(board_.get());
+        engine_->services().boards = nullptr;
+    }
     board_.reset();  // its thread uses the HTTP client and the store
     // Out of the engine's services first, so the components going with the engine leave them be.
     if (engine_) {
@@ -333,6 +336,7 @@ bool App::createServices() {
         if (!server.empty()) {
             board_ = std::make_unique<BoardClient>(*b_->prefs, *b_->http, server, settings_.getString("boardName"));
             engine_->addSystem(board_.get());
+            engine_->services().boards = board_.get();
         }
     }
     return true;

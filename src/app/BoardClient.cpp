@@ -51,6 +51,7 @@ BoardClient::~BoardClient() {
     }
     wake_.notify_all();
     thread_.join();
+    for (auto& f : fetches_) f->thread.join();
 }
 
 const std::string& BoardClient::playerId() { return player_; }
@@ -156,7 +157,49 @@ void BoardClient::take(const Done& d) {
     Log::event(e);
 }
 
+void BoardClient::fetchBoard(int level, int type, int top, std::function<void(const OnlineBoard&)> done) {
+    auto f = std::make_unique<Fetch>();
+    Fetch* raw = f.get();
+    raw->done = std::move(done);
+    const std::string player = player_;
+    raw->thread = std::thread([this, raw, level, type, top, player] {
+        const nlohmann::json j = board(level, "", type, top, player);
+        OnlineBoard b;
+        if (j.is_object()) {
+            b.reached = true;
+            b.size = j.value("size", 0LL);
+            auto entry = [&](const nlohmann::json& r) {
+                return OnlineBoardEntry{r.value("rank", 0LL), r.value("name", ""), r.value("score", 0LL),
+                                        !player.empty() && r.value("player", "") == player};
+            };
+            if (j.contains("top") && j["top"].is_array())
+                for (const auto& r : j["top"]) b.top.push_back(entry(r));
+            if (j.contains("you") && j["you"].is_object())
+                for (const auto& r : j["you"].value("neighbours", nlohmann::json::array()))
+                    if (r.value("player", "") == player) b.you = entry(r);
+        }
+        std::lock_guard lock(mutex_);
+        raw->answer = std::move(b);
+    });
+    fetches_.push_back(std::move(f));
+}
+
 void BoardClient::pump() {
+    for (size_t i = 0; i < fetches_.size();) {
+        std::optional<OnlineBoard> answer;
+        {
+            std::lock_guard lock(mutex_);
+            answer.swap(fetches_[i]->answer);
+        }
+        if (!answer) {
+            ++i;
+            continue;
+        }
+        fetches_[i]->thread.join();
+        auto done = std::move(fetches_[i]->done);
+        fetches_.erase(fetches_.begin() + static_cast<long>(i));
+        if (done) done(*answer);
+    }
     std::deque<Done> done;
     {
         std::lock_guard lock(mutex_);
@@ -211,10 +254,10 @@ void BoardClient::flush(double seconds) {
     }
 }
 
-nlohmann::json BoardClient::board(int level, const std::string& fingerprint, int type, int top) {
+nlohmann::json BoardClient::board(int level, const std::string& fingerprint, int type, int top, const std::string& player) {
     std::string url = server_ + "/v1/boards?type=" + std::to_string(type) + "&top=" + std::to_string(top);
     url += level > 0 && fingerprint.empty() ? "&level=" + std::to_string(level) : "&fingerprint=" + fingerprint;
-    if (!player_.empty()) url += "&player=" + player_;
+    if (!player.empty()) url += "&player=" + player;
     HttpGetOptions o;
     o.totalSeconds = 5;
     const HttpResponse r = http_.get(url, o);

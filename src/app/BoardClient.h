@@ -12,6 +12,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,13 +23,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineSystem.h"
+#include "platform/services/OnlineBoards.h"
 
 namespace zantiro {
 
 class HttpClient;
 class PreferenceStore;
 
-class BoardClient : public EngineSystem {
+class BoardClient : public EngineSystem, public OnlineBoards {
 public:
     BoardClient(PreferenceStore& prefs, HttpClient& http, std::string server, std::string playerName);
     ~BoardClient() override;
@@ -43,8 +46,9 @@ public:
     void flush(double seconds);
 
     // The global board of a built-in level (or an imported song by fingerprint) for a type, with
-    // this player's rank; blocking, for the leaderboard screen. Null when unreachable.
-    nlohmann::json board(int level, const std::string& fingerprint, int type, int top);
+    // this player's rank; blocking (any thread). Null when unreachable.
+    nlohmann::json board(int level, const std::string& fingerprint, int type, int top, const std::string& player);
+    void fetchBoard(int level, int type, int top, std::function<void(const OnlineBoard&)> done) override;
     const std::string& playerId();
 
     static constexpr const char* kVersion = "0.1.0";
@@ -76,6 +80,12 @@ private:
     bool busy_ = false, stop_ = false;
     double backoff_ = 0, dueAt_ = 0;  // seconds of steady-clock time
     bool unreachable_ = false;
+    struct Fetch {
+        std::thread thread;
+        std::function<void(const OnlineBoard&)> done;
+        std::optional<OnlineBoard> answer;  // set by the thread, under mutex_
+    };
+    std::vector<std::unique_ptr<Fetch>> fetches_;
 };
 
 }  // namespace zantiro

@@ -3,6 +3,7 @@
 #include "core/ScoreManager.h"
 #include "localisation/MultiLanguageText.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/services/OnlineBoards.h"
 
 namespace zantiro {
 
@@ -40,6 +41,29 @@ BoardTable LocalBoard::table(const std::vector<BoardRow>& rows, const std::funct
         t.rows.push_back({std::move(name), type.empty() ? std::string() : MultiLanguageText::Text(type),
                           std::to_string(r.score)});
     }
+    return t;
+}
+
+BoardTable LocalBoard::globalTable(const OnlineBoard& board, const std::string& levelName, int type) {
+    BoardTable t;
+    const std::string typeKey = typeTextKey(type);
+    t.title = MultiLanguageText::Text("leaderboards") + " · " + levelName +
+              (typeKey.empty() ? std::string() : " · " + MultiLanguageText::Text(typeKey)) + " · " +
+              MultiLanguageText::Text("boardglobal");
+    t.headers = {MultiLanguageText::Text("boardrank"), MultiLanguageText::Text("boardplayer"), MultiLanguageText::Text("best")};
+    t.widths = {0.8f, 2.6f, 1};
+    t.emptyText = MultiLanguageText::Text("noscoresyet");
+    auto row = [](const OnlineBoardEntry& e) {
+        std::string name = e.name;
+        if (e.you) name += " (" + MultiLanguageText::Text("boardyou") + ")";
+        return std::vector<std::string>{std::to_string(e.rank), std::move(name), std::to_string(e.score)};
+    };
+    bool youShown = false;
+    for (const OnlineBoardEntry& e : board.top) {
+        t.rows.push_back(row(e));
+        youShown = youShown || e.you;
+    }
+    if (board.you && !youShown) t.rows.push_back(row(*board.you));
     return t;
 }
 

@@ -13,6 +13,7 @@
 namespace zantiro {
 
 class PreferenceStore;
+struct OnlineBoard;
 
 struct BoardRow {
     int level = 0;
@@ -32,6 +33,9 @@ public:
     static std::string typeTextKey(int type);
     // Title, headings and cells in the current language; `levelName` names a level number.
     static BoardTable table(const std::vector<BoardRow>& rows, const std::function<std::string(int)>& levelName);
+    // A board service's board of one level and type: rank, player and best, this player's row
+    // marked (and added under the top when below it); the title says it is everyone's.
+    static BoardTable globalTable(const OnlineBoard& board, const std::string& levelName, int type);
 };
 
 }  // namespace zantiro

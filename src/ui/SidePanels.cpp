@@ -4,12 +4,14 @@
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
+#include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "localisation/FillIn.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/OnlineBoards.h"
 #include "platform/services/PermissionService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/Label.h"
@@ -323,14 +325,40 @@ void UIManager::ButtonClickSound() {
 
 // ---- game services
 
-// The player's bests in every level and type, from the preference store.
+// The current level and type's board from the board service when one is set and answers; this
+// machine's bests in every level and type otherwise (shown at once, and while the service is
+// asked). The title says which.
 void UIManager::ShowLeaderboardUI() {
     if (!mainCanvas) return;
     SoundManager* sm = SoundManager::Instance();
     const int levels = sm ? static_cast<int>(sm->LevelSongname.size()) : 0;
-    BoardView::show(*mainCanvas,
-                    LocalBoard::table(LocalBoard::rows(Prefs(), levels), [this](int n) { return songName(n); }));
+    auto localTable = [levels](UIManager& ui, bool offline) {
+        BoardTable t = LocalBoard::table(LocalBoard::rows(Prefs(), levels), [&ui](int n) { return ui.songName(n); });
+        t.title += " · " + MultiLanguageText::Text("boardlocal");
+        if (offline) t.title += " · " + MultiLanguageText::Text("boardoffline");
+        return t;
+    };
+    BoardView::show(*mainCanvas, localTable(*this, false));
     logScreen("leaderboards");
+    OnlineBoards* online = engine().services().boards;
+    const int level = Prefs().GetInt("LevelNumber", 1);
+    ScoreManager* score = ScoreManager::Instance();
+    const int type = score && score->TypeOfLevel >= 2 && score->TypeOfLevel <= 5 ? score->TypeOfLevel : 2;
+    if (!online || level < 1 || level > levels) {
+        Log::event({{"event", "leaderboard"}, {"source", "local"}, {"service", online != nullptr}});
+        return;
+    }
+    // The answer may come after this screen or this scene has gone: it finds them again.
+    Ref<SceneObject> canvas(mainCanvas.get());
+    const std::string title = songName(level);
+    online->fetchBoard(level, type, 10, [canvas, title, level, type, localTable](const OnlineBoard& board) {
+        SceneObject* c = canvas.get();
+        UIManager* ui = UIManager::Instance();
+        if (!c || !ui || !BoardView::find(*c)) return;
+        Log::event({{"event", "leaderboard"}, {"source", board.reached ? "global" : "local"}, {"level", level},
+                    {"type", type}, {"size", board.size}, {"rank", board.you ? board.you->rank : 0}});
+        BoardView::show(*c, board.reached ? LocalBoard::globalTable(board, title, type) : localTable(*ui, true));
+    });
 }
 
 // Kept on this machine: no sign-in stands before them.

@@ -159,6 +159,16 @@ try:
     check(status == 200 and who["name"] == names[0], "the player's name endpoint")
     check(sql("SELECT count(*) FROM players") == "2", "SQL in a name ran nothing (both players are there)")
 
+    # The game's leaderboard screen reads the same board: the current level and type, this player's rank.
+    script = os.path.join(work, "leaderboards.script")
+    with open(script, "w") as f:
+        f.write('{"at": 1, "tap": "SETTINGS", "within": 10}\n'
+                '{"at": 2, "tap": "Canvas/SettingScreen/Card/BtnLeaderboards", "within": 10}\n')
+    lines = play("screen", datas[1], 1, names[1], "--input-script", script, "--speed", "1", "--quit-after", "5")
+    shown = events(lines, "leaderboard")
+    check(shown and shown[-1]["source"] == "global" and shown[-1]["rank"] == expected_rank and shown[-1]["size"] == 2,
+          f"the leaderboard screen shows the global board with the player's rank ({shown})")
+
     print("== forgeries and bad bodies")
     base = dict(runs[0], player=ids[0], version="0.1.0")
 

@@ -19,6 +19,8 @@ class ShareService;
 class PermissionService;
 class Calendar;
 
+class OnlineBoards;
+
 struct Services {
     PreferenceStore* prefs = nullptr;
     Mixer* mixer = nullptr;
@@ -33,7 +35,8 @@ struct Services {
     StoragePaths* storage = nullptr;
     ShareService* share = nullptr;              // sharing a text, outside pages
     PermissionService* permissions = nullptr;   // runtime permissions
-    const Calendar* calendar = nullptr;         // the date; none: no daily rewards are dated
+    const Calendar* calendar = nullptr;
+    OnlineBoards* boards = nullptr;             // the online leaderboards; none: this machine's only         // the date; none: no daily rewards are dated
     // Vibration is the input device's (Input::Vibrate): the controller that rumbles is the one held.
 };
 
