@@ -112,7 +112,9 @@ TEST_F(SidePanelsTest, LeaderboardsListLevelNamesTypesAndBestsInThePlayersLangua
     EXPECT_EQ(text(row + "2/Cell2"), "ENDLOS");
     EXPECT_EQ(text(row + "2/Cell3"), "77");
     EXPECT_EQ(Engine::current().Find(row + "3"), nullptr);
-    EXPECT_EQ(text("Canvas/BoardView/Title"), MultiLanguageText::Text("leaderboards"));
+    // No board service set: this device's board, and the title says so.
+    EXPECT_EQ(text("Canvas/BoardView/Title"),
+              MultiLanguageText::Text("leaderboards") + " · " + MultiLanguageText::Text("boardlocal"));
     EXPECT_EQ(tappable(), std::vector<std::string>{"Canvas/BoardView/Close"});  // nothing behind takes a tap
     EXPECT_TRUE(ui().BackPressed());
     frames(1);
