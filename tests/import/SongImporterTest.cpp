@@ -36,7 +36,8 @@ TEST_F(SongImporterTest, AChosenSongStartsLevel999InTypeOne) {
     frames(2);
     ASSERT_EQ(browser().files.size(), 1u);
     browser().OnFileSelected(0);
-    EXPECT_TRUE(importer().importing());
+    // Not importing(): a short file can be decoded before the selection returns.
+    EXPECT_EQ(eventCount("import_start"), 1);
     waitImport();
     EXPECT_FALSE(browserShown());
     EXPECT_EQ(ScoreManager::Instance()->TypeOfLevel, 1);
