@@ -68,7 +68,17 @@ TEST_F(StaticFileServerTest, ServesWholeFilesAndByteRanges) {
 }
 
 TEST_F(StaticFileServerTest, ServesOnlyPlainNamesInsideItsFolder) {
+    // Links: one leading out of the folder (served /etc/passwd once), one to a folder, one inside.
+    std::filesystem::create_symlink(dir / "secret.txt", dir / "songs" / "out.mp3");
+    std::filesystem::create_symlink(dir / "songs" / "sub", dir / "songs" / "dir.mp3");
+    std::filesystem::create_symlink("song.mp3", dir / "songs" / "alias.mp3");
+    auto alias = rawGet(kPrefix + "alias.mp3");
+    ASSERT_TRUE(alias);
+    EXPECT_EQ(alias->status, 200);
+    EXPECT_EQ(alias->body, song);
     for (const std::string& path : {
+             kPrefix + "out.mp3",
+             kPrefix + "dir.mp3",
              kPrefix + "missing.mp3",
              kPrefix + "../secret.txt",
              kPrefix + "..%2fsecret.txt",

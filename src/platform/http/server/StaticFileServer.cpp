@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "platform/files/FileOps.h"
 
 namespace zantiro {
 
@@ -78,12 +81,26 @@ struct StaticFileServer::Impl {
             notFound(req, res);
             return;
         }
-        const std::filesystem::path file = dir / req.path.substr(prefix.size());
+        // A link inside the folder may point anywhere: only what resolves into the folder is
+        // served (a link to /etc/passwd is not a song).
         std::error_code ec;
-        const bool regular = std::filesystem::is_regular_file(file, ec);
-        const auto size = regular ? std::filesystem::file_size(file, ec) : 0;
-        std::FILE* f = regular && !ec ? std::fopen(file.c_str(), "rb") : nullptr;
+        const std::filesystem::path file = std::filesystem::canonical(dir / req.path.substr(prefix.size()), ec);
+        const std::filesystem::path root = ec ? std::filesystem::path() : std::filesystem::canonical(dir, ec);
+        if (ec || file.parent_path() != root) {
+            notFound(req, res);
+            return;
+        }
+        std::string error;
+        const int fd = openRegularFile(file, error);
+        std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
         if (!f) {
+            if (fd >= 0) ::close(fd);
+            notFound(req, res);
+            return;
+        }
+        const auto size = std::filesystem::file_size(file, ec);
+        if (ec) {
+            std::fclose(f);
             notFound(req, res);
             return;
         }
