@@ -209,6 +209,9 @@ public:
         Interrupted,          // cut short, reset
         Unreachable,          // the song server refused the connection or cannot be found
         Stalled,              // no data for the low-speed time
+        TooSlow,              // a trickle, or past the whole download's deadline
+        TooLarge,             // the reply is larger than a song may be
+        RedirectElsewhere,    // the server sent the download to another host
         Secure,               // the secure connection failed
         DiskFull,             // no space left for the song
         CannotSave,           // the data folder cannot be written

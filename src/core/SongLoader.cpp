@@ -63,6 +63,9 @@ PlayerController::SongFailure failureOf(const DownloadResult& r) {
         case DownloadFailure::HttpStatus: return r.status == 404 || r.status == 410 ? F::NotFound : F::ServerError;
         case DownloadFailure::TooManyRedirects: return F::Redirects;
         case DownloadFailure::Stalled: return F::Stalled;
+        case DownloadFailure::TooSlow: return F::TooSlow;
+        case DownloadFailure::TooLarge: return F::TooLarge;
+        case DownloadFailure::RedirectElsewhere: return F::RedirectElsewhere;
         case DownloadFailure::Unreachable: return F::Unreachable;
         case DownloadFailure::Tls: return F::Secure;
         case DownloadFailure::DiskFull: return F::DiskFull;
@@ -247,6 +250,9 @@ std::string PlayerController::GetHtmlFromUri(const std::string& resource) {
 std::string PlayerController::fetchProbePage(HttpClient& http, const std::string& resource,
                                              const std::atomic<bool>* abandon) {
     HttpGetOptions options;
+    // Only the page's start is read: the rest is not fetched, however much the server offers.
+    options.maxBytes = kProbeMaxBytes;
+    options.keepFirstBytes = true;
     if (abandon) options.progress = [abandon](long long, long long) { return !abandon->load(); };
     HttpResponse r = http.get(resource, options);
     if (!r.error.empty() || r.status < 200 || r.status > 298) return {};
@@ -512,6 +518,9 @@ const char* PlayerController::failureName(SongFailure failure) {
         case SongFailure::Interrupted: return "interrupted";
         case SongFailure::Unreachable: return "unreachable";
         case SongFailure::Stalled: return "stalled";
+        case SongFailure::TooSlow: return "too_slow";
+        case SongFailure::TooLarge: return "too_large";
+        case SongFailure::RedirectElsewhere: return "redirect_elsewhere";
         case SongFailure::Secure: return "secure_connection";
         case SongFailure::DiskFull: return "disk_full";
         case SongFailure::CannotSave: return "cannot_save";
@@ -535,6 +544,10 @@ std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
         case SongFailure::Interrupted: key = "songinterrupted"; break;
         case SongFailure::Unreachable: key = "songunreachable"; break;
         case SongFailure::Stalled: key = "songstalled"; break;
+        case SongFailure::TooSlow: key = "songtooslow"; break;
+        // What the player can do about either is wait for the server to be mended.
+        case SongFailure::TooLarge:
+        case SongFailure::RedirectElsewhere: key = "songservererror"; break;
         case SongFailure::Secure: key = "songsecure"; break;
         case SongFailure::DiskFull: key = "songdiskfull"; break;
         case SongFailure::CannotSave: key = "songcannotsave"; break;

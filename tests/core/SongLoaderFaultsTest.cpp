@@ -104,7 +104,12 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         const char* reason;             // the song_error event's reason
         const char* words;              // in what the player reads
     };
-    Fault cut, reset, stall, loop;
+    Fault cut, reset, stall, loop, endless, huge, trickle, away;
+    endless.endless = true;
+    huge.declaredLength = 10'000'000'000'000LL;
+    trickle.endless = true;
+    trickle.bytesPerSecond = 100;
+    away.redirectTo = "http://localhost:" + std::to_string(server.port()) + songPath("song01.wav");
     cut.truncateAfter = half;
     reset.resetAfter = half;
     stall.stallAfter = half;
@@ -120,6 +125,10 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         {"connection refused", {}, [&] { world.settings().set("songServer", refusing.url()); }, "unreachable",
          "cannot be reached"},
         {"stalled server", stall, {}, "stalled", "no data arrived"},
+        {"endless reply", endless, {}, "too_large", "has a problem. Try again later."},
+        {"Content-Length of 10 TB", huge, {}, "too_large", "has a problem. Try again later."},
+        {"trickling server", trickle, {}, "too_slow", "too slow to finish"},
+        {"redirect to another host", away, {}, "redirect_elsewhere", "has a problem. Try again later."},
         {"TLS failure", {}, [&] { world.settings().set("songServer", "https://127.0.0.1:" + std::to_string(server.port())); },
          "secure_connection", "secure connection"},
         {"unwritable cache", {}, [&] { std::filesystem::create_directory(cached("song01.wav.part")); }, "cannot_save",

@@ -96,6 +96,28 @@ struct FaultServer::Impl {
             return;
         }
         res.status = fault.status;
+        if (fault.endless || fault.declaredLength >= 0) {
+            auto repeat = [this, body, fault](size_t offset, httplib::DataSink& sink) {
+                if (body->empty()) return false;
+                std::string chunk;
+                const size_t n = fault.bytesPerSecond > 0 ? static_cast<size_t>(std::max(1LL, fault.bytesPerSecond / 20)) : 1 << 16;
+                for (size_t i = 0; i < n; ++i) chunk.push_back((*body)[(offset + i) % body->size()]);
+                if (fault.bytesPerSecond > 0 && sleep(static_cast<double>(n) / static_cast<double>(fault.bytesPerSecond)))
+                    return false;
+                {
+                    std::lock_guard lock(mutex);
+                    if (stopping) return false;
+                }
+                return sink.write(chunk.data(), chunk.size());
+            };
+            if (fault.endless)
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [repeat](size_t offset, httplib::DataSink& sink) { return repeat(offset, sink); });
+            else
+                res.set_content_provider(static_cast<size_t>(fault.declaredLength), "application/octet-stream",
+                                         [repeat](size_t offset, size_t, httplib::DataSink& sink) { return repeat(offset, sink); });
+            return;
+        }
         const long long cut = std::max({fault.truncateAfter, fault.resetAfter, fault.stallAfter});
         const int localPort = req.local_port, remotePort = req.remote_port;
         res.set_content_provider(

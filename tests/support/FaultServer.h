@@ -17,6 +17,10 @@ struct Fault {
     long long resetAfter = -1;     // resets the connection (RST)
     long long stallAfter = -1;     // sends nothing more until the server stops
     std::string redirectTo;        // non-empty: a 302 to this path (or URL) instead of the body
+    // Replies that never end: the body repeated for ever, chunked with no length (endless), or
+    // under a declared Content-Length far beyond it (declaredLength >= 0). bytesPerSecond applies.
+    bool endless = false;
+    long long declaredLength = -1;
 };
 
 class FaultServer {

@@ -93,7 +93,8 @@ void AudioRequest::decodeLocalFile() {
 
 void AudioRequest::fetchHttp(HttpClient& http, std::string& bytes) {
     HttpGetOptions options;
-    options.totalSeconds = 0;  // a whole song may take long; the low-speed limit still applies
+    options.totalSeconds = 0;  // a whole song may take long: the transfer deadline and low-speed rule apply
+    options.maxBytes = kSongMaxBytes;  // the body is held in memory until it decodes
     options.progress = [this](long long received, long long total) {
         if (total > 0) progress_.store(std::min(1.0f, static_cast<float>(static_cast<double>(received) / total)));
         return !abandoned_.load();

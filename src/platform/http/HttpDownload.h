@@ -18,6 +18,9 @@ enum class DownloadFailure {
     Unreachable,       // the server refused the connection or its name does not resolve: nothing started
     Network,           // a reset or another failure of the connection
     Stalled,           // no data for the low-speed time
+    TooSlow,           // a trickle: under the low-speed rate, or past the whole transfer's deadline
+    TooLarge,          // the body is (or declares itself) larger than the cap
+    RedirectElsewhere, // a redirect to another host or scheme
     Tls,               // the secure connection failed (handshake, certificate)
     DiskFull,          // no space left for the file
     CannotWrite,       // the file cannot be created or written for another reason

@@ -35,6 +35,7 @@ TEST_F(AudioRequestTest, DecodesFilesAndRepliesAndSortsOutFailures) {
     server.serve("/gone.wav", "not here", {.status = 404});
     server.serve("/cut.wav", wav, {.resetAfter = 100});
     server.serve("/page.wav", "<html>not audio at all</html>");
+    server.serve("/endless.wav", wav, {.endless = true});  // held whole until it decodes: capped
     struct Case {
         const char* name;
         std::string url;
@@ -50,6 +51,7 @@ TEST_F(AudioRequestTest, DecodesFilesAndRepliesAndSortsOutFailures) {
         {"http 404", server.url("/gone.wav"), false, false, true},
         {"reset", server.url("/cut.wav"), false, true, false},
         {"not audio", server.url("/page.wav"), false, false, false},
+        {"endless reply", server.url("/endless.wav"), false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -151,6 +151,50 @@ TEST_F(HttpDownloadTest, FailuresLeaveNoFileAndALaterAttemptSucceeds) {
     }
 }
 
+// An endless or huge reply cannot fill the disk, a trickle cannot keep the download going for
+// ever, and a redirect elsewhere is not followed; each fails with its own kind and leaves nothing.
+TEST_F(HttpDownloadTest, RepliesBeyondTheirBoundsFailWithTheirKindAndLeaveNothing) {
+    const std::string body = test::patternBody(1000);
+    const std::string elsewhere = "http://localhost:" + std::to_string(server.port()) + "/fine";
+    server.serve("/fine", body);
+    struct Case {
+        const char* name;
+        Fault fault;
+        DownloadFailure failure;
+        long long maxBytes;
+    };
+    const Case cases[] = {
+        {"endless", {.endless = true}, DownloadFailure::TooLarge, 200'000},
+        {"huge", {.declaredLength = 10'000'000'000'000LL}, DownloadFailure::TooLarge, 200'000},
+        {"trickle", {.bytesPerSecond = 100, .endless = true}, DownloadFailure::TooSlow, 200'000},
+        {"away", {.redirectTo = elsewhere}, DownloadFailure::RedirectElsewhere, 200'000},
+        {"here", {.redirectTo = "/fine"}, DownloadFailure::None, 200'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/") + c.name;
+        const auto file = dir / c.name;
+        server.serve(path, body, c.fault);
+        Seen seen;
+        auto d = client->download(server.url(path), file, seen.callbacks(), c.maxBytes);
+        ASSERT_TRUE(pumpUntilDone(*d));
+        ASSERT_EQ(seen.completions.size(), 1u);
+        const DownloadResult& r = seen.completions[0];
+        EXPECT_EQ(r.failure, c.failure) << r.error;
+        EXPECT_LE(r.bytes, c.maxBytes);
+        EXPECT_FALSE(std::filesystem::exists(part(file)));
+        if (c.failure == DownloadFailure::None) {
+            EXPECT_EQ(test::readFile(file), body);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        if (std::string(c.name) == "huge") {
+            EXPECT_EQ(r.bytes, 0);  // refused before the body
+        }
+    }
+    EXPECT_EQ(server.requestCount("/fine"), 1);
+}
+
 TEST_F(HttpDownloadTest, CancelStopsTheTransferAndItsCallbacks) {
     server.serve("/slow", test::patternBody(100000), {.bytesPerSecond = 20000});
     const auto file = dir / "slow";

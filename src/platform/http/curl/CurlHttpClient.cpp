@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
@@ -29,6 +31,100 @@ void initCurlOnce() {
 }
 
 long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(std::ceil(seconds * 1000)) : 0; }
+
+std::string lowerText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// What one transfer may bring and where its redirects may lead: the body under its cap, and
+// every hop on the first URL's scheme, host and port (a redirect elsewhere could hand the game
+// anything, from anyone). curl follows a redirect only after its headers are in, so refusing the
+// Location header stops the hop before it is made.
+struct ReplyGuard {
+    CURL* easy = nullptr;
+    std::string origin;  // "scheme://host:port" of the first URL
+    long long maxBytes = 0;
+    bool keepFirst = false;
+    int status = 0;  // of the reply whose headers are arriving
+    bool tooLarge = false;
+    bool keptFirst = false;
+    std::string refusedLocation;  // non-empty: a redirect elsewhere was refused
+
+    static std::string originOf(const std::string& base, const std::string& url) {
+        CURLU* u = curl_url();
+        if (!u) return {};
+        std::string out;
+        if ((base.empty() || curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) &&
+            curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+            char *scheme = nullptr, *host = nullptr, *port = nullptr;
+            if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+                curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+                out = lowerText(scheme) + "://" + lowerText(host) + ":" + port;
+            curl_free(scheme);
+            curl_free(host);
+            curl_free(port);
+        }
+        curl_url_cleanup(u);
+        return out;
+    }
+
+    void start(CURL* h, const std::string& url, long long cap, bool keep) {
+        easy = h;
+        origin = originOf({}, url);
+        maxBytes = cap;
+        keepFirst = keep;
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReplyGuard::onHeader);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+        // A declared length over the cap is refused before the body starts.
+        if (cap > 0 && !keep) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* g = static_cast<ReplyGuard*>(user);
+        const size_t n = size * count;
+        std::string line(data, n);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.rfind("HTTP/", 0) == 0) {
+            const size_t space = line.find(' ');
+            g->status = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+        } else if (g->status >= 300 && g->status < 400 && lowerText(line.substr(0, 9)) == "location:") {
+            std::string location = line.substr(9);
+            location.erase(0, location.find_first_not_of(" \t"));
+            char* current = nullptr;
+            curl_easy_getinfo(g->easy, CURLINFO_EFFECTIVE_URL, &current);
+            if (originOf(current ? current : "", location) != g->origin || g->origin.empty()) {
+                g->refusedLocation = location.empty() ? "(empty)" : location;
+                return 0;  // ends the transfer
+            }
+        }
+        return n;
+    }
+
+    // How many of `n` arriving bytes the body may take; fewer than n ends the transfer.
+    size_t admit(long long had, size_t n) {
+        if (maxBytes <= 0 || had + static_cast<long long>(n) <= maxBytes) return n;
+        if (keepFirst) keptFirst = true;
+        else tooLarge = true;
+        return keepFirst ? static_cast<size_t>(std::max(0LL, maxBytes - had)) : 0;
+    }
+
+    // The failure this guard saw, if any: text for the error, and its kind.
+    bool failed(CURLcode code, std::string& error, DownloadFailure& kind) const {
+        if (!refusedLocation.empty()) {
+            error = "redirected to another host or scheme (" + refusedLocation + ")";
+            kind = DownloadFailure::RedirectElsewhere;
+            return true;
+        }
+        if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            error = "reply larger than " + std::to_string(maxBytes) + " bytes";
+            kind = DownloadFailure::TooLarge;
+            return true;
+        }
+        return false;
+    }
+};
 
 void setCommonOptions(CURL* h, const std::string& url, const HttpTimeouts& t, char* errorBuffer) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -81,10 +177,6 @@ DownloadFailure writeFailureOf(int error) {
     return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull : DownloadFailure::CannotWrite;
 }
 
-size_t appendToString(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
 
 // curl's low-speed check averages over its last few seconds, so a burst followed by silence
 // still counts as fast for several seconds more; this counts the seconds since the last byte.
@@ -119,7 +211,16 @@ private:
 struct GetContext {
     const HttpGetOptions* options;
     StallWatch stall;
+    std::string* body;
+    ReplyGuard guard;
 };
+
+size_t appendToBody(char* data, size_t size, size_t count, void* user) {
+    auto* ctx = static_cast<GetContext*>(user);
+    const size_t n = ctx->guard.admit(static_cast<long long>(ctx->body->size()), size * count);
+    ctx->body->append(data, n);
+    return n == size * count ? n : 0;
+}
 
 int getProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) {
     auto* ctx = static_cast<GetContext*>(user);
@@ -135,8 +236,9 @@ int getProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, cu
 class CurlDownload final : public HttpDownload {
 public:
     CurlDownload(std::string url, std::filesystem::path file, DownloadCallbacks callbacks, HttpTimeouts timeouts,
-                 std::weak_ptr<CurlHttpClient::Core> core)
+                 long long maxBytes, std::weak_ptr<CurlHttpClient::Core> core)
         : timeouts(timeouts),
+          maxBytes(maxBytes),
           stall(timeouts),
           url_(std::move(url)),
           path_(std::move(file)),
@@ -178,7 +280,9 @@ public:
 
     // Worker thread only.
     const HttpTimeouts timeouts;
+    const long long maxBytes;
     StallWatch stall;
+    ReplyGuard guard;
     std::filesystem::path partPath;
     CURL* easy = nullptr;
     std::FILE* file = nullptr;
@@ -242,6 +346,7 @@ struct CurlHttpClient::Core {
 
     static size_t writeToFile(char* data, size_t size, size_t count, void* user) {
         auto* d = static_cast<CurlDownload*>(user);
+        if (d->guard.admit(d->bytes, size * count) < size * count) return 0;  // past the cap: the disk is not filled
         const size_t n = std::fwrite(data, 1, size * count, d->file);
         if (n < size * count && d->writeErrno == 0) d->writeErrno = errno ? errno : EIO;
         d->bytes += static_cast<long long>(n);
@@ -283,6 +388,8 @@ struct CurlHttpClient::Core {
             return;
         }
         setCommonOptions(d->easy, d->url(), d->timeouts, d->errorBuffer);
+        d->guard.start(d->easy, d->url(), d->maxBytes, false);
+        curl_easy_setopt(d->easy, CURLOPT_TIMEOUT_MS, milliseconds(d->timeouts.transferSeconds));
         curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, &Core::writeToFile);
         curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, d.get());
         curl_easy_setopt(d->easy, CURLOPT_XFERINFOFUNCTION, &Core::transferProgress);
@@ -312,12 +419,15 @@ struct CurlHttpClient::Core {
             r.cancelled = true;
             r.failure = DownloadFailure::Cancelled;
             r.error = cancelReason.empty() ? "cancelled" : cancelReason;
+        } else if (d->guard.failed(code, r.error, r.failure)) {
         } else if (code == CURLE_WRITE_ERROR && d->writeErrno != 0) {
             r.failure = writeFailureOf(d->writeErrno);
             r.error = "cannot write " + d->partPath.string() + ": " + std::strerror(d->writeErrno);
         } else if (code != CURLE_OK) {
             r.failure = d->stall.stalled() ? DownloadFailure::Stalled : failureOf(code);
             r.error = d->stall.stalled() ? d->stall.error() : errorText(code, d->errorBuffer);
+            // Data came, too slowly: a trickle under the low-speed rate or past the deadline.
+            if (!d->stall.stalled() && code == CURLE_OPERATION_TIMEDOUT && d->bytes > 0) r.failure = DownloadFailure::TooSlow;
         } else if (status < 200 || status > 299) {
             r.failure = DownloadFailure::HttpStatus;
             r.error = "HTTP " + std::to_string(status);
@@ -449,18 +559,24 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpGetOptions& o
     }
     const HttpTimeouts t = timeouts();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    GetContext ctx{&options, StallWatch(t)};
+    GetContext ctx{&options, StallWatch(t), &response.body, {}};
     setCommonOptions(h, url, t, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(options.totalSeconds >= 0 ? options.totalSeconds : t.totalSeconds));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToString);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    ctx.guard.start(h, url, options.maxBytes, options.keepFirstBytes);
+    const double total = options.totalSeconds < 0 ? t.totalSeconds : options.totalSeconds == 0 ? t.transferSeconds : options.totalSeconds;
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(total));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
     const CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
-    if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+    std::string guardError;
+    DownloadFailure kind{};
+    if (ctx.guard.failed(code, guardError, kind)) response.error = guardError;
+    else if (code == CURLE_WRITE_ERROR && ctx.guard.keptFirst) response.error.clear();  // the start was all we wanted
+    else if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
     curl_easy_cleanup(h);
     return response;
 }
@@ -500,8 +616,8 @@ HttpResponse CurlHttpClient::post(const std::string& url, const std::string& bod
 }
 
 std::shared_ptr<HttpDownload> CurlHttpClient::download(const std::string& url, const std::filesystem::path& file,
-                                                       DownloadCallbacks callbacks) {
-    auto d = std::make_shared<CurlDownload>(url, file, std::move(callbacks), timeouts(), core_);
+                                                       DownloadCallbacks callbacks, long long maxBytes) {
+    auto d = std::make_shared<CurlDownload>(url, file, std::move(callbacks), timeouts(), maxBytes, core_);
     {
         std::lock_guard lock(core_->mutex);
         core_->incoming.push_back(d);

@@ -23,7 +23,7 @@ public:
     HttpResponse get(const std::string& url, const HttpGetOptions& options = {}) override;
     HttpResponse post(const std::string& url, const std::string& body, const std::vector<std::string>& headers) override;
     std::shared_ptr<HttpDownload> download(const std::string& url, const std::filesystem::path& file,
-                                           DownloadCallbacks callbacks = {}) override;
+                                           DownloadCallbacks callbacks = {}, long long maxBytes = kSongMaxBytes) override;
     void pump() override;
 
     struct Core;
