@@ -14,6 +14,7 @@
 #include "localisation/NumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -273,6 +274,24 @@ void PlayerBallController::FixedUpdate() {
     if (isCollision) laneClamp();
 
     if (clock && audioLock) keepOnMusic(*clock, pace);
+    if (pc && clock && pc->isPlay && playing(gm) && !overlayShown()) {
+        drivenSeconds_ += step;
+        watchRunLength(*pc);
+    }
+}
+
+void PlayerBallController::watchRunLength(PlayerController& pc) {
+    const LevelRules* rules = LevelRules::of(ScoreManager::Instance() ? ScoreManager::Instance()->TypeOfLevel : 0);
+    if (pc.IsCompleted || (rules && rules->endless)) return;
+    SoundPtr slot = pc.levelSongSlot();
+    const double song = slot && slot->clip ? slot->clip->lengthSeconds() : 0;
+    if (!(song > 0) || drivenSeconds_ < song + kRunWatchdogMarginSeconds) return;
+    Log::warning("run: the finish was not reached " + std::to_string(static_cast<int>(kRunWatchdogMarginSeconds)) +
+                 " s after the song ended; the run ends here");
+    Log::event({{"event", "run_watchdog"}, {"song_seconds", song}, {"driven_seconds", drivenSeconds_}});
+    // As at the finish: the song was driven to its end.
+    pc.IsCompleted = true;
+    Invoke(&PlayerBallController::GameCompleted, 1.0f);
 }
 
 // The forward velocity that ends the coming step where the music will be heard then: the
@@ -516,6 +535,7 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
     if (pc) ++pc->LapsCompleted;
+    drivenSeconds_ = 0;
     if (endless) {
         const Vec3 away{0, 10000, 0};
         // The background first: the bar may sit inside it.

@@ -93,6 +93,7 @@ private:
     void reachFinish(SceneObject& other);
     void passGate(SceneObject& other, Collider& volume, int k);
     void harmfulContact(SceneObject& other);
+    void watchRunLength(PlayerController& pc);
     void passThrough(SceneObject& other);
     SongSync* sync() const;
     PlayerController* controller() const;
@@ -118,6 +119,13 @@ private:
     int latched_[2] = {0, 0};  // 1 press, 2 release, in the order they came; 0 empty
     int touchesBefore_ = 0;    // fingers on the screen at the last steering step
     bool steerHeldBefore_ = false;  // a steering key or the stick was held at the last latch
+    double drivenSeconds_ = 0;      // driving time of this lap (pauses and crashes not counted)
+
+public:
+    // A lap that has not reached its finish this long after its song ended is ended by the
+    // watchdog: rhythm data that slipped through (a tempo of 1 BPM) must not keep a run going
+    // for ever.
+    static constexpr double kRunWatchdogMarginSeconds = 15;
 };
 
 }  // namespace zantiro

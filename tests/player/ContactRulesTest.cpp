@@ -214,5 +214,25 @@ INSTANTIATE_TEST_SUITE_P(Levels, Finish,
                                            FinishCase{"endless", 2, 5, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rhythm data can slip through that never lays a reachable finish (a tempo of 1 BPM): the run
+// still ends once the song has been driven to its end and a margin more, pauses not counted.
+TEST(RunWatchdog, ARunWhoseFinishIsNeverReachedEndsAfterItsSong) {
+    for (int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        RunWorld w({.songSeconds = 3});
+        w.score->TypeOfLevel = type;
+        w.roll();
+        w.lift();  // a long pause does not count as driving
+        w.run(30);
+        EXPECT_EQ(w.gm->gameState(), GameState::Playing);
+        w.touch();
+        w.run(3 + static_cast<float>(PlayerBallController::kRunWatchdogMarginSeconds) - 2);
+        EXPECT_EQ(w.gm->gameState(), GameState::Playing);
+        w.run(3.5f);
+        EXPECT_EQ(w.gm->gameState(), GameState::GameOver);
+        EXPECT_TRUE(w.pc->IsCompleted);
+    }
+}
+
 }  // namespace
 }  // namespace zantiro::test
