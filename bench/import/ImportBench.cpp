@@ -122,7 +122,7 @@ int main() {
 
         start = Clock::now();
         ClipPtr again = importClip(song);
-        auto hit = again ? cache.load(again->sourceDigest) : nullptr;
+        auto hit = again ? cache.load(again->sourceDigest, again->lengthSeconds()) : nullptr;
         cached.push_back(seconds(start));
         if (!hit) {
             std::fprintf(stderr, "bench_import: no cache hit\n");

@@ -49,6 +49,7 @@
 #include "platform/render/sdl/SdlWindow.h"
 #include "platform/render/text/TextRenderer.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/rhythm/RhythmCache.h"
 #include "platform/services/desktop/DesktopAdService.h"
 #include "platform/services/desktop/SystemCalendar.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
@@ -198,6 +199,9 @@ bool App::createServices() {
     for (const std::string& name : DataFolder::migrate(data)) Log::info("moved the cached song " + name + " into songs/");
     // A download cut off by a kill or a power loss leaves its ".part"; nothing would clear it
     // until that song downloads again.
+    // So does a rhythm-cache write cut off by a kill; its bytes count against the cache's bound.
+    for (const std::string& name : RhythmCache(DataFolder::rhythmCache(data)).removeTemporaryFiles())
+        Log::info("removed the unfinished rhythm-cache entry " + name);
     for (const auto& folder : {DataFolder::songs(data), data})
         for (const std::string& name : removeStalePartialDownloads(folder)) {
             Log::info("removed the unfinished download " + name);

@@ -391,7 +391,7 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
         if (storage && clip && !clip->sourceDigest.empty()) cache.emplace(DataFolder::rhythmCache(storage->dataFolder()));
         if (cache) {
             bool damaged = false;
-            data = cache->load(clip->sourceDigest, &damaged);
+            data = cache->load(clip->sourceDigest, clip->lengthSeconds(), &damaged);
             Log::event({{"event", "rhythm_cache"}, {"hit", data != nullptr}, {"damaged", damaged}});
             if (data) setProgressText(percent(100));
         }

@@ -21,6 +21,12 @@ bool isDigest(const std::string& d) {
     return d.size() == 64 && std::all_of(d.begin(), d.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// A writer's temporary file (see writeFileAtomically): "<digest>-<version>.json.tmp-<pid>".
+bool isTemporary(const fs::path& p) { return p.filename().string().find(".json.tmp-") != std::string::npos; }
+
+// Bytes an entry takes per feature in the file form, with room to spare.
+constexpr long long kBytesPerFeature = 48;
+
 }  // namespace
 
 RhythmCache::RhythmCache(fs::path folder, long long maxBytes, int maxEntries)
@@ -32,7 +38,41 @@ fs::path RhythmCache::entryFile(const std::string& digest) const {
     return folder_ / (digest + "-" + analyzerVersion() + ".json");
 }
 
-std::shared_ptr<const RhythmData> RhythmCache::load(const std::string& digest, bool* damaged) {
+long long RhythmCache::maxEntryBytes(double songSeconds) {
+    const double seconds = std::max(0.0, songSeconds) + 1;
+    return 4096 + static_cast<long long>(seconds * (kMaxOnsetsPerSecond + kMaxBeatsPerSecond)) * kBytesPerFeature;
+}
+
+std::string RhythmCache::implausible(const RhythmData& data, double songSeconds) {
+    const OnsetTrack* onsets = data.onsetTrack();
+    const BeatTrack* beats = data.beatTrack();
+    if (!onsets || !beats) return "missing tracks";
+    if (onsets->empty() || beats->empty()) return "no onsets or no beats";
+    const double seconds = std::max(0.0, songSeconds) + 1;  // a second's slack for rounding at the end
+    if (static_cast<double>(onsets->size()) > seconds * kMaxOnsetsPerSecond)
+        return std::to_string(onsets->size()) + " onsets for a song of " + std::to_string(static_cast<int>(songSeconds)) + " s";
+    if (static_cast<double>(beats->size()) > seconds * kMaxBeatsPerSecond)
+        return std::to_string(beats->size()) + " beats for a song of " + std::to_string(static_cast<int>(songSeconds)) + " s";
+    for (const Beat& b : beats->features())
+        if (!(b.bpm >= kMinBpm && b.bpm <= kMaxBpm)) return "a tempo of " + std::to_string(b.bpm) + " BPM";
+    // Times ascend (the loader checks it), so the last of each track is the latest.
+    if (onsets->features().back().timeSeconds > seconds || beats->features().back().timeSeconds > seconds)
+        return "features after the song's end";
+    return {};
+}
+
+std::vector<std::string> RhythmCache::removeTemporaryFiles() {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (!isTemporary(it->path()) || it->is_directory(e2)) continue;
+        if (fs::remove(it->path(), e2)) removed.push_back(it->path().filename().string());
+    }
+    return removed;
+}
+
+std::shared_ptr<const RhythmData> RhythmCache::load(const std::string& digest, double songSeconds, bool* damaged) {
     if (damaged) *damaged = false;
     if (!isDigest(digest)) return nullptr;
     const fs::path file = entryFile(digest);
@@ -40,8 +80,19 @@ std::shared_ptr<const RhythmData> RhythmCache::load(const std::string& digest, b
     if (!fs::is_regular_file(file, ec)) return nullptr;
     std::string text, error;
     std::optional<RhythmData> data;
-    if (readFile(file, text, error)) data = RhythmData::fromJson(text, file.filename().string(), error);
-    if (!data || !data->onsetTrack() || !data->beatTrack()) {
+    // The size first: an entry far larger than the song's rhythm is not read into memory at all.
+    const auto bytes = fs::file_size(file, ec);
+    if (!ec && static_cast<long long>(bytes) > maxEntryBytes(songSeconds))
+        error = file.filename().string() + ": " + std::to_string(bytes) + " bytes, more than a song's rhythm";
+    else if (readFile(file, text, error))
+        data = RhythmData::fromJson(text, file.filename().string(), error);
+    if (data) {
+        if (std::string why = implausible(*data, songSeconds); !why.empty()) {
+            error = file.filename().string() + ": " + why;
+            data.reset();
+        }
+    }
+    if (!data) {
         if (error.empty()) error = file.filename().string() + ": missing tracks";
         Log::warning("rhythm cache: " + error + "; removed, the song is analysed again");
         fs::remove(file, ec);
@@ -87,9 +138,10 @@ void RhythmCache::trim() {
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
-        if (!it->is_regular_file(e2) || it->path().extension() != ".json") continue;
+        // A killed writer's temporary file takes room like an entry; as the oldest, it goes first.
+        if (!it->is_regular_file(e2) || (it->path().extension() != ".json" && !isTemporary(it->path()))) continue;
         const long long bytes = static_cast<long long>(it->file_size(e2));
-        const auto used = it->last_write_time(e2);
+        const auto used = isTemporary(it->path()) ? fs::file_time_type::min() : it->last_write_time(e2);
         if (e2) continue;
         entries.push_back({it->path(), used, bytes});
         total += bytes;
