@@ -149,10 +149,12 @@ Routine SongImporter::Import(std::string path) {
     BackgroundWork::Scope busy;  // a headless clock waits for the decode instead of racing past it
     Log::event({{"event", "import_start"}, {"file", validUtf8(StoragePaths::fileName(path))}});
     importer.start(path);
+    // At least one frame passes, however quickly the worker ends: the import always reads as
+    // under way once chosen, whatever the thread timing.
     for (;;) {
-        if (importer.done() || importer.error()) break;
         setProgress(progressText(importer.progress()));
         co_await NextFrame{};
+        if (importer.done() || importer.error()) break;
     }
     if (importer.error()) {
         const std::string text = importer.errorText();
