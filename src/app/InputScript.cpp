@@ -72,7 +72,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(raw);
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number out of range (1e400)
             return fail(std::string("not a JSON line (") + e.what() + ")");
         }
         if (!j.is_object()) return fail("expected an object such as {\"at\": 2, \"tap\": \"PLAY\"}");

@@ -69,6 +69,7 @@ TEST(InputScript, BadLineIsNamedByItsNumber) {
         const char* says;
     } cases[] = {
         {"{\"at\": 1, \"tap\": \"PLAY\"", "not a JSON line"},
+        {"{\"at\": 1e400, \"tap\": \"PLAY\"}", "not a JSON line"},  // a number out of range
         {"[1, 2]", "expected an object"},
         {"{\"at\": 1}", "exactly one of"},
         {"{\"at\": 1, \"tap\": \"A\", \"key\": \"Tab\"}", "exactly one of"},
