@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -36,6 +39,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/QualitySettings.h"
 #include "platform/engine/Random.h"
+#include "platform/files/DataFolderLock.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/desktop/DesktopStoragePaths.h"
 #include "platform/http/PartialDownloads.h"
@@ -101,6 +105,7 @@ std::unique_ptr<StaticFileServer> startEmbeddedSongServer(Settings& settings, co
 
 struct App::Backends {
     std::unique_ptr<DesktopStoragePaths> storage;
+    std::unique_ptr<DataFolderLock> lock;  // first in, last out: held while anything may write
     std::unique_ptr<SqlitePreferenceStore> prefs;
     std::unique_ptr<Mixer> mixer;
     std::unique_ptr<MixerClock> mixerClock;
@@ -121,6 +126,25 @@ struct App::Backends {
     std::unique_ptr<ShareService> share;  // SDL with a window, memory headless
     std::mt19937 jitterRng;
 };
+
+namespace {
+
+// Set by SIGUSR1, which a second game on the same data folder sends to this one.
+std::atomic<bool> gRaiseRequested{false};
+
+void onRaiseRequest(int) { gRaiseRequested.store(true); }
+
+// Installed before the lock is taken: the signal must never find the holder without it (its
+// default action ends the process).
+void installRaiseRequestHandler() {
+    struct sigaction sa {};
+    sa.sa_handler = onRaiseRequest;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &sa, nullptr);
+}
+
+}  // namespace
 
 App::App(Options options) : opt_(std::move(options)), b_(std::make_unique<Backends>()) {}
 
@@ -195,6 +219,22 @@ bool App::createServices() {
     Log::event({{"event", "install_paths"}, {"assets", paths_.assets.string()}, {"songs", paths_.songs.string()}});
     b_->storage = std::make_unique<DesktopStoragePaths>(opt_.dataDir, settings_.getString("storageRoot"));
     const std::filesystem::path data = b_->storage->dataFolder();
+    // One game per data folder: a second would keep its own coins and overwrite the first's.
+    // The first game, asked by a signal, brings its window forward.
+    installRaiseRequestHandler();
+    DataFolderLock::Refusal refusal;
+    b_->lock = DataFolderLock::acquire(data, refusal);
+    if (!b_->lock) {
+        Log::event({{"event", "already_running"}, {"data_dir", data.string()}, {"pid", refusal.holderPid}});
+        if (refusal.held) {
+            std::cerr << "zantiro: the game is already running on this data folder (" << data.string() << ")\n";
+            if (refusal.holderPid > 0) ::kill(static_cast<pid_t>(refusal.holderPid), SIGUSR1);
+        } else {
+            std::cerr << "zantiro: " << refusal.error << "\n";
+        }
+        startExit_ = 3;
+        return false;
+    }
     // Songs cached beside the stores (the layout before songs/) move into their folder first.
     for (const std::string& name : DataFolder::migrate(data)) Log::info("moved the cached song " + name + " into songs/");
     // A download cut off by a kill or a power loss leaves its ".part"; nothing would clear it
@@ -433,7 +473,7 @@ void App::frameHooks() {
 int App::run() {
     Log::setVerbose(opt_.verbose);
     Log::setEventSink(opt_.logJson);
-    if (!createServices()) return 2;
+    if (!createServices()) return startExit_ ? startExit_ : 2;
     if (onEngineReady) onEngineReady(*engine_);
     PlayerBallController::audioLock = opt_.audioLock;
     if (opt_.autoplay) {
@@ -485,6 +525,7 @@ int App::windowLoop() {
     auto last = clock::now();
     while (!engine_->quitRequested()) {
         if (!b_->sdlInput) b_->window->pumpEvents();  // the autopilot plays; the window still listens
+        if (gRaiseRequested.exchange(false)) b_->window->raise();  // a second game was started
         auto now = clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;

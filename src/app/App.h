@@ -58,6 +58,7 @@ private:
     std::unique_ptr<RunReplay> replay_;         // --replay
     float lastDt_ = 0, replayDt_ = 0;
     int scriptExit_ = 0;
+    int startExit_ = 0;  // why createServices() refused, when it is not a usage error (3: already running)
     std::string lastScene_;
     bool launched_ = false;
     int importFailures_ = -1;  // refused imports before --import started (-1: not watching)

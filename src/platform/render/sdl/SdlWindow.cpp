@@ -142,6 +142,11 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
     }
 }
 
+void SdlWindow::raise() {
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void SdlWindow::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);

@@ -48,6 +48,9 @@ public:
     bool paused() const { return paused_; }
     SDL_Window* sdlWindow() const { return window_; }
 
+    // Brings the window to the front (as far as the window manager allows).
+    void raise();
+
     void handleEvent(const SDL_Event& e);
     // For runs with no input backend: drains the SDL queue into handleEvent.
     void pumpEvents();
