@@ -591,8 +591,9 @@ HttpResponse CurlHttpClient::post(const std::string& url, const std::string& bod
     const HttpTimeouts t = timeouts();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HttpGetOptions none;
-    GetContext ctx{&none, StallWatch(t)};
+    GetContext ctx{&none, StallWatch(t), &response.body, {}};
     setCommonOptions(h, url, t, errorBuffer);
+    ctx.guard.start(h, url, none.maxBytes, false);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(t.totalSeconds));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
@@ -601,15 +602,18 @@ HttpResponse CurlHttpClient::post(const std::string& url, const std::string& bod
     list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
     for (const auto& line : headers) list = curl_slist_append(list, line.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToString);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
     const CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
-    if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+    std::string guardError;
+    DownloadFailure kind{};
+    if (ctx.guard.failed(code, guardError, kind)) response.error = guardError;
+    else if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
     curl_slist_free_all(list);
     curl_easy_cleanup(h);
     return response;
