@@ -1,6 +1,8 @@
 // Rhythm analyser figures: speed on one core with the audio already decoded (onsets and beats
-// together), and the memory an analysis of a ten-minute song adds at its peak.
+// together), and the memory an analysis of a ten-minute song adds at its peak; each also with the
+// learned beats (network and decoding) and for the beat network's inference alone.
 //   bench_rhythm [--repeat N]
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -9,10 +11,12 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/RhythmAnalysis.h"
 
 using namespace zantiro;
@@ -98,17 +102,70 @@ int main(int argc, char** argv) {
     }
     std::printf("4-minute synthetic song: %zu onsets, %zu beats, best of %d runs\n", onsets, beats, repeat);
 
+    // The learned beat path (network and bar-position decoding) on the same song.
+    RhythmAnalysis::Control learned;
+    learned.learnedBeats = true;
+    double bestLearned = 1e30;
+    size_t learnedBeats = 0;
+    for (int r = 0; r < repeat; ++r) {
+        const double t0 = threadCpuSeconds();
+        const std::optional<RhythmData> data = RhythmAnalysis::run(song, learned);
+        bestLearned = std::min(bestLearned, threadCpuSeconds() - t0);
+        learnedBeats = data->beatTrack()->size();
+    }
+    std::printf("the same with learned beats: %zu beats\n", learnedBeats);
+
+    // The beat network's share: its inference alone, on the same song's input.
+    std::vector<float> input;
+    RhythmAnalysis::Control control;
+    control.networkInput = &input;
+    RhythmAnalysis::run(song, control);
+    const long long inputFrames = static_cast<long long>(input.size()) / BeatActivation::inputBandCount();
+    double network = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+        std::vector<float> copy = input;
+        const double t0 = threadCpuSeconds();
+        const BeatActivation::Activation a = BeatActivation::run(std::move(copy), inputFrames);
+        network = std::min(network, threadCpuSeconds() - t0);
+        if (a.beat.empty()) return 1;
+    }
+    input = {};
+
     // Memory: peak resident size added by analysing ten minutes, the song already in memory.
     const AudioClip longSong = syntheticSong(600);
+    malloc_trim(0);  // freed memory back to the system, so each peak counts what its analysis allocates
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
     const long before = statusKiB("VmRSS:");
     RhythmData longData = RhythmAnalysis::run(longSong);
     const long peak = statusKiB("VmHWM:");
     std::printf("10-minute synthetic song: %zu onsets, %zu beats\n", longData.onsetTrack()->size(),
                 longData.beatTrack()->size());
+    // What the network's inference alone adds at its peak, its input already in memory.
+    RhythmAnalysis::Control longControl;
+    longControl.networkInput = &input;
+    RhythmAnalysis::run(longSong, longControl);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long beforeNet = statusKiB("VmRSS:");
+    const long long longFrames = static_cast<long long>(input.size()) / BeatActivation::inputBandCount();
+    const BeatActivation::Activation longAct = BeatActivation::run(std::move(input), longFrames);
+    const long peakNet = statusKiB("VmHWM:");
 
     std::printf("rhythm_4min_song_cpu: %.3f s\n", best);
     std::printf("rhythm_x_realtime: %.0f x\n", song.lengthSeconds() / best);
+    std::printf("rhythm_learned_4min_song_cpu: %.3f s\n", bestLearned);
+    std::printf("rhythm_learned_x_realtime: %.0f x\n", song.lengthSeconds() / bestLearned);
+    std::printf("rhythm_network_4min_song_cpu: %.3f s\n", network);
     if (before > 0 && peak > 0) std::printf("rhythm_peak_memory_10min: %.1f MiB\n", (peak - before) / 1024.0);
+    // The learned path's peak on the ten-minute song.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long beforeLearned = statusKiB("VmRSS:");
+    const std::optional<RhythmData> longLearned = RhythmAnalysis::run(longSong, learned);
+    const long peakLearned = statusKiB("VmHWM:");
+    if (beforeLearned > 0 && peakLearned > 0 && longLearned)
+        std::printf("rhythm_learned_peak_memory_10min: %.1f MiB\n", (peakLearned - beforeLearned) / 1024.0);
+    if (beforeNet > 0 && peakNet > 0 && !longAct.beat.empty())
+        std::printf("rhythm_network_peak_memory_10min: %.1f MiB\n", (peakNet - beforeNet) / 1024.0);
     return 0;
 }

@@ -61,7 +61,7 @@ def children_cpu():
 
 
 def run_ours(binary, wav):
-    p = subprocess.Popen([binary, wav, "--json"], stdout=subprocess.PIPE, text=True)
+    p = subprocess.Popen([binary, wav, "--json"] + OURS_ARGS, stdout=subprocess.PIPE, text=True)
     out = p.stdout.read()
     _, status, usage = os.wait4(p.pid, 0)
     p.returncode = os.waitstatus_to_exitcode(status)
@@ -70,7 +70,7 @@ def run_ours(binary, wav):
     d = json.loads(out)
     onsets = [(o["time"], o["strength"]) for o in d["onsets"]]
     beats = [(b["time"], b["bpm"]) for b in d["beats"]]
-    return onsets, beats, d["timing"]["analysis_cpu_s"], usage.ru_maxrss
+    return onsets, beats, d["timing"]["analysis_cpu_s"], usage.ru_maxrss, d.get("downbeats")
 
 
 def aubio_onsets(x, method):
@@ -118,7 +118,7 @@ def tempo_of(beats):
     return float(np.median(bpms)) if bpms else None
 
 
-def score(truth, onsets, beats):
+def score(truth, onsets, beats, downbeats=None):
     ref_on = np.array(truth["onsets"], dtype=float)
     ref_beats = np.array(truth["beats"], dtype=float)
     est_on = np.array(sorted(onsets), dtype=float)
@@ -129,6 +129,9 @@ def score(truth, onsets, beats):
         r.update(onset_f=f, onset_p=p, onset_r=rc)
     if len(ref_beats):
         r["beat_f"] = mir_eval.beat.f_measure(ref_beats, est_beats, f_measure_threshold=0.07)
+    if downbeats is not None and truth.get("downbeats"):
+        r["downbeat_f"] = mir_eval.beat.f_measure(np.array(truth["downbeats"], dtype=float),
+                                                  np.array(sorted(downbeats), dtype=float), f_measure_threshold=0.07)
     ref_tempo = truth.get("tempo")
     if ref_tempo:
         est = tempo_of(beats)
@@ -170,8 +173,8 @@ def analyse_clip(job):
     corpus, t, tmp, methods, with_aubio = job
     wav = os.path.join(tmp, t["id"] + ".wav")
     x, seconds = decode_to_wav(os.path.join(corpus, t["audio"]), wav)
-    onsets, beats, cpu, rss = run_ours(BINARY, wav)
-    row = {"truth": t, "seconds": seconds, "ours": score(t, [o for o, _ in onsets], beats),
+    onsets, beats, cpu, rss, downbeats = run_ours(BINARY, wav)
+    row = {"truth": t, "seconds": seconds, "ours": score(t, [o for o, _ in onsets], beats, downbeats),
            "ours_onsets": onsets, "ours_beats": beats, "ours_cpu": cpu, "ours_rss_kb": rss, "wav": wav}
     if with_aubio:
         row["aubio_onsets"] = {m: score(t, aubio_onsets(x, m), []) for m in methods}
@@ -191,14 +194,16 @@ def time_aubio(job):
 
 
 BINARY = None
+OURS_ARGS = []
 
 
 def main():
-    global BINARY
+    global BINARY, OURS_ARGS
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--corpus", required=True, help="corpus folder (clips + ground-truth JSON)")
     ap.add_argument("--bin", required=True, help="the zantiro-rhythm executable")
     ap.add_argument("--no-aubio", action="store_true", help="score only our analyser")
+    ap.add_argument("--ours-args", default="", help="further arguments for our tool, e.g. --learned-beats")
     ap.add_argument("--aubio-methods", default=",".join(AUBIO_METHODS))
     ap.add_argument("--clips", default="", help="comma-separated ids to score (default: all)")
     ap.add_argument("--split", default="", help="only clips whose ground truth names this split (tuning, checking)")
@@ -207,6 +212,7 @@ def main():
     ap.add_argument("--detail", action="store_true", help="per-clip table, level densities and tempo checks")
     args = ap.parse_args()
     BINARY = os.path.abspath(args.bin)
+    OURS_ARGS = args.ours_args.split()
 
     truths = []
     for path in sorted(glob.glob(os.path.join(args.corpus, "*.json"))):
@@ -314,6 +320,9 @@ def report(rows, best, detail=False, worst=10):
         m = lambda k: np.mean([float(r[key].get(k, 0)) for r in music])
         print(f"{name:6s} music mean: onset F {m('onset_f'):.3f} (P {m('onset_p'):.3f} R {m('onset_r'):.3f})"
               f"  beat F {m('beat_f'):.3f}  tempo Acc1 {m('acc1') * 100:.0f}%  Acc2 {m('acc2') * 100:.0f}%")
+        bars = [r[key]["downbeat_f"] for r in music if "downbeat_f" in r[key]]
+        if bars:
+            print(f"{name:6s} downbeat F {np.mean(bars):.3f} over the {len(bars)} clips with bar truth")
     for r in rows:
         if r["truth"]["id"] in ("synth-silence-10s", "synth-white-noise-10s"):
             line = f"{r['truth']['id']:24s} ours: {r['ours']['n_onsets']} onsets, {r['ours']['n_beats']} beats"

@@ -26,6 +26,10 @@ import torch.nn as nn
 
 FPS = 100.0
 CHANNELS, FRONT_TAPS, TAPS, BLOCKS = 16, 3, 5, 10
+# The tempo output: a distribution over log-spaced tempo bins (about 4 % apart), trained on the
+# local tempo of the truth's beats; the decoder uses it as the clip's evidence for the tempo.
+TEMPO_BINS, TEMPO_MIN, TEMPO_MAX = 48, 40.0, 250.0
+TEMPO_WEIGHT = 0.2
 
 
 class Net(nn.Module):
@@ -35,13 +39,13 @@ class Net(nn.Module):
         self.blocks = nn.ModuleList(
             nn.Conv1d(CHANNELS, CHANNELS, TAPS, dilation=2 ** l, padding=(TAPS // 2) * 2 ** l) for l in range(BLOCKS))
         self.drop = nn.Dropout(dropout)
-        self.head = nn.Conv1d(CHANNELS, 2, 1)
+        self.head = nn.Conv1d(CHANNELS, 2 + TEMPO_BINS, 1)
 
     def forward(self, x):  # x: batch × inputs × frames (normalised)
         h = torch.relu(self.front(x))
         for conv in self.blocks:
             h = h + self.drop(torch.relu(conv(h)))
-        return self.head(h)  # logits: batch × 2 × frames
+        return self.head(h)  # logits: batch × (beat, downbeat, tempo bins) × frames
 
 
 def read_features(path):
@@ -58,6 +62,18 @@ def targets(times, frames):
         for d, v in ((-1, 0.5), (1, 0.5), (0, 1.0)):
             if 0 <= f + d < frames:
                 y[f + d] = max(y[f + d], v)
+    return y
+
+
+def tempo_targets(beats, frames):
+    """Per frame, the bin of the local tempo between two beats (-1 outside the beats)."""
+    y = np.full(frames, -1, dtype=np.int64)
+    span = math.log(TEMPO_MAX / TEMPO_MIN)
+    for a, b in zip(beats, beats[1:]):
+        bpm = 60.0 / max(1e-3, b - a)
+        k = int(round((math.log(bpm / TEMPO_MIN) / span) * (TEMPO_BINS - 1)))
+        if 0 <= k < TEMPO_BINS:
+            y[max(0, int(round(a * FPS))):min(frames, int(round(b * FPS)))] = k
     return y
 
 
@@ -78,7 +94,8 @@ def load(set_dir, features_dir, splits):
         n = x.shape[0]
         has_bars = "downbeats" in t
         clips.append({"id": cid, "x": x, "beat": targets(t["beats"], n),
-                      "down": targets(t.get("downbeats", []), n), "bars": has_bars})
+                      "down": targets(t.get("downbeats", []), n), "bars": has_bars,
+                      "tempo": tempo_targets(t["beats"], n)})
     return clips
 
 
@@ -93,6 +110,7 @@ def make_batch(rng, group, crop, mean, scale, inputs):
     xb = np.zeros((len(group), inputs, crop), dtype=np.float32)
     yb = np.zeros((len(group), 2, crop), dtype=np.float32)
     mb = np.zeros((len(group), 2, crop), dtype=np.float32)
+    tb = np.full((len(group), crop), -1, dtype=np.int64)
     for k, c in enumerate(group):
         n = c["x"].shape[0]
         a = rng.randrange(0, max(1, n - crop + 1))
@@ -106,7 +124,8 @@ def make_batch(rng, group, crop, mean, scale, inputs):
         yb[k, 1, :b - a] = c["down"][a:b]
         mb[k, 0, :b - a] = 1
         mb[k, 1, :b - a] = 1 if c["bars"] else 0
-    return torch.from_numpy(xb), torch.from_numpy(yb), torch.from_numpy(mb)
+        tb[k, :b - a] = c["tempo"][a:b]
+    return torch.from_numpy(xb), torch.from_numpy(yb), torch.from_numpy(mb), torch.from_numpy(tb)
 
 
 def evaluate(net, clips, mean, scale):
@@ -115,7 +134,7 @@ def evaluate(net, clips, mean, scale):
     with torch.no_grad():
         for c in clips:
             x = torch.from_numpy(((c["x"] - mean) * scale).T[None].astype(np.float32))
-            z = net(x)[0, 0]
+            z = net(x)[0, 0]  # the beat
             y = torch.from_numpy(c["beat"])
             total += nn.functional.binary_cross_entropy_with_logits(z, y, reduction="sum").item()
             count += len(y)
@@ -124,7 +143,8 @@ def evaluate(net, clips, mean, scale):
 
 
 def write_weights(net, mean, scale, inputs, path):
-    values = [1.0, float(inputs), float(CHANNELS), float(FRONT_TAPS), float(TAPS), float(BLOCKS)]
+    values = [2.0, float(inputs), float(CHANNELS), float(FRONT_TAPS), float(TAPS), float(BLOCKS),
+              float(TEMPO_BINS), TEMPO_MIN, TEMPO_MAX]
     values += list(mean.astype(np.float64)) + list(scale.astype(np.float64))
 
     def conv(c):  # torch [out][in][tap] → [tap][in][out]
@@ -149,12 +169,49 @@ def write_weights(net, mean, scale, inputs, path):
     return len(values), hashlib.sha256(text.encode()).hexdigest()[:16]
 
 
+def read_weights(path, net, inputs):
+    """Loads a weights file written by write_weights (either format) into `net`: the shared layers,
+    and the beat and downbeat rows of the head; returns (mean, scale)."""
+    text = open(path).read().split("\n", 1)[1]
+    v = np.array([float(x) for x in text.replace("\n", " ").split(",") if x.strip()], dtype=np.float32)
+    header = 6 if v[0] == 1 else 9
+    if int(v[1]) != inputs:
+        sys.exit(f"train: {path} has {int(v[1])} inputs, not {inputs}")
+    pos = header
+    mean, scale = v[pos:pos + inputs], v[pos + inputs:pos + 2 * inputs]
+    pos += 2 * inputs
+
+    def take(conv, outputs=None):
+        nonlocal pos
+        o, i, k = conv.weight.shape
+        out = outputs or o
+        w = v[pos:pos + k * i * out].reshape(k, i, out).transpose(2, 1, 0)
+        pos += k * i * out
+        b = v[pos:pos + out]
+        pos += out
+        with torch.no_grad():
+            conv.weight[:out] = torch.from_numpy(w.copy())
+            conv.bias[:out] = torch.from_numpy(b.copy())
+
+    take(net.front)
+    for b in net.blocks:
+        take(b)
+    head_outputs = 2 if v[0] == 1 else 2 + int(v[6])
+    if head_outputs == 2:
+        take(net.head, 2)
+    else:
+        take(net.head)
+    return mean, scale
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--set", required=True, help="the beat set folder (scripts/make-beat-set)")
     ap.add_argument("--features", default="", help="feature folder (default: SET/features)")
     ap.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "src", "platform", "rhythm"))
-    ap.add_argument("--epochs", type=int, default=30)
+    ap.add_argument("--model-json", default="", help="where the model's record goes (default: tools/beatnet/model.json)")
+    ap.add_argument("--epochs", type=int, default=16)
+    ap.add_argument("--init", default="", help="start from this weights file (and its input normalisation)")
     ap.add_argument("--batch", type=int, default=12)
     ap.add_argument("--crop", type=int, default=3000, help="frames per training excerpt")
     ap.add_argument("--lr", type=float, default=2e-3)
@@ -181,32 +238,59 @@ def main():
           flush=True)
 
     net = Net(inputs)
+    if args.init:
+        mean, scale = read_weights(args.init, net, inputs)
     weights = sum(p.numel() for p in net.parameters())
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
-    steps_per_epoch = len(train) // args.batch
-    sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=args.lr, total_steps=args.epochs * steps_per_epoch,
-                                                pct_start=0.15)
-    history, start = [], time.time()
+    total_steps = args.epochs * (len(train) // args.batch)
+    # The learning rate warms up, then falls along a cosine, over the planned steps or the time
+    # budget, whichever runs out first (the machine is shared: a slow run still ends annealed).
+    def progress(step):
+        return max(step / total_steps, (time.time() - start) / 60 / args.budget_minutes)
+
+    def rate(p):
+        return args.lr * (p / 0.1 if p < 0.1 else 0.5 * (1 + math.cos(math.pi * (p - 0.1) / 0.9)))
+
+    history, start, step, done = [], time.time(), 0, False
     for epoch in range(args.epochs):
         total, n = 0.0, 0
         for group in batches(rng, train, args.batch, args.crop):
-            x, y, m = make_batch(rng, group, args.crop, mean, scale, inputs)
+            p = progress(step)
+            if p >= 1:
+                done = True
+                break
+            for g in opt.param_groups:
+                g["lr"] = rate(p)
+            x, y, m, tempo = make_batch(rng, group, args.crop, mean, scale, inputs)
             z = net(x)
-            loss = (nn.functional.binary_cross_entropy_with_logits(z, y, reduction="none") * m).sum() / m.sum()
+            loss = (nn.functional.binary_cross_entropy_with_logits(z[:, :2], y, reduction="none") * m).sum() / m.sum()
+            # Tempo: cross-entropy against the bin and its neighbours (a tempo 2 % off is nearly right).
+            logp = torch.log_softmax(z[:, 2:], dim=1)
+            valid = tempo >= 0
+            if valid.any():
+                idx = tempo.clamp(min=0)
+                near = sum(w * logp.gather(1, (idx + d).clamp(0, TEMPO_BINS - 1)[:, None])[:, 0]
+                           for d, w in ((-1, 0.25), (0, 0.5), (1, 0.25)))
+                loss = loss + TEMPO_WEIGHT * -(near * valid).sum() / valid.sum()
             opt.zero_grad()
             loss.backward()
             opt.step()
-            sched.step()
+            step += 1
             total += loss.item()
             n += 1
-        held_loss = evaluate(net, held[::4], mean, scale) if held else float("nan")
-        history.append({"epoch": epoch + 1, "train_loss": round(total / max(1, n), 5), "held_loss": round(held_loss, 5),
+            if step % 25 == 0:
+                print(f"  step {step}: loss {total / n:.4f}, lr {rate(p):.5f}, {(time.time() - start) / 60:.1f} min", flush=True)
+                # A checkpoint, so a run stopped from outside still leaves its latest weights.
+                write_weights(net, mean, scale, inputs, os.path.join(args.out, "BeatActivationWeights.inc.partial"))
+        history.append({"epoch": epoch + 1, "steps": step, "train_loss": round(total / max(1, n), 5),
                         "minutes": round((time.time() - start) / 60, 2)})
-        print(f"epoch {epoch + 1}: train {total / max(1, n):.4f}  held-out beat {held_loss:.4f}  "
+        print(f"epoch {epoch + 1}: train {total / max(1, n):.4f}  step {step}/{total_steps}  "
               f"{(time.time() - start) / 60:.1f} min", flush=True)
-        if (time.time() - start) / 60 > args.budget_minutes:
+        if done:
             print("train: time budget reached", flush=True)
             break
+    held_loss = evaluate(net, held[::4], mean, scale) if held else float("nan")
+    print(f"train: held-out beat loss {held_loss:.4f} on a quarter of them (watched, never used to choose)", flush=True)
     net.eval()
     count, digest = write_weights(net, mean, scale, inputs, os.path.join(args.out, "BeatActivationWeights.inc"))
     recipe_path = os.path.join(args.set, "people", "recipe.json")
@@ -218,18 +302,20 @@ def main():
         data_recipe["sources"] = len(r.get("clips", {}))
     model = {
         "network": {"inputs": inputs, "channels": CHANNELS, "front_taps": FRONT_TAPS, "taps": TAPS, "blocks": BLOCKS,
-                    "dilations": [2 ** l for l in range(BLOCKS)], "activation": "relu", "outputs": ["beat", "downbeat"],
+                    "dilations": [2 ** l for l in range(BLOCKS)], "activation": "relu",
+                    "outputs": ["beat", "downbeat", f"tempo: {TEMPO_BINS} bins, {TEMPO_MIN:g}..{TEMPO_MAX:g} BPM log-spaced"],
                     "weights": weights, "receptive_field_frames": 1 + (FRONT_TAPS - 1) + (TAPS - 1) * (2 ** BLOCKS - 1)},
         "data": {"command": "scripts/make-beat-set", "people_recipe": data_recipe,
                  "training_clips": len(train), "training_hours": round(frames / FPS / 3600, 2),
                  "splits_trained_on": ["people: training", "generator: tuning"],
                  "targets": "1 at the beat's frame, 0.5 at its neighbours; downbeats likewise (people-made clips only)"},
-        "training": {"seed": args.seed, "epochs_run": len(history), "batch": args.batch, "crop_frames": args.crop,
-                     "optimiser": "Adam, one-cycle", "max_lr": args.lr, "dropout": 0.1, "threads": args.threads,
+        "training": {"init": os.path.basename(args.init) if args.init else None, "loss": f"BCE(beat) + BCE(downbeat) + {TEMPO_WEIGHT} x tempo cross-entropy", "seed": args.seed, "epochs_run": len(history), "batch": args.batch, "crop_frames": args.crop,
+                     "optimiser": "Adam, warm-up then cosine over the steps or the time budget", "max_lr": args.lr, "dropout": 0.1, "threads": args.threads, "steps_run": step, "planned_steps": total_steps,
+                     "budget_minutes": args.budget_minutes, "held_out_beat_loss": round(held_loss, 5),
                      "gain_augmentation_db": [-18, 4], "torch": torch.__version__, "history": history},
         "weights_file": {"values": count, "sha256_16": digest},
     }
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "model.json"), "w") as f:
+    with open(args.model_json or os.path.join(os.path.dirname(os.path.abspath(__file__)), "model.json"), "w") as f:
         json.dump(model, f, indent=1)
         f.write("\n")
     print(f"train: {weights} weights written ({digest})")

@@ -1,7 +1,8 @@
-// zantiro-rhythm FILE [--json] [--write-data OUT.json] [--features OUT.feat]: analyses an audio
+// zantiro-rhythm FILE [--json] [--write-data OUT.json] [--features OUT.feat] [--learned-beats]: analyses an audio
 // file into onsets and beats. --json prints the form the rhythm scorer reads; --write-data writes
 // the rhythm data file that ships with a built-in level; --features writes the beat network's
-// input (int32 frames, int32 bands, then float32 frame after frame) for training it.
+// input (int32 frames, int32 bands, then float32 frame after frame) for training it;
+// --learned-beats takes the beats from the learned beat activation (still being evaluated).
 #include <time.h>
 
 #include <CLI/CLI.hpp>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     app.add_flag("--json", json, "print onsets, beats and timings as one JSON object");
     app.add_option("--write-data", dataOut, "write the rhythm data file");
     app.add_option("--features", featuresOut, "write the beat network's input");
+    bool learned = false;
+    app.add_flag("--learned-beats", learned, "beats (and downbeats) from the learned beat activation");
     CLI11_PARSE(app, argc, argv);
 
     const double d0 = cpuSeconds();
@@ -55,7 +58,10 @@ int main(int argc, char** argv) {
     std::string error;
 
     std::vector<float> networkInput;
+    std::vector<double> downbeats;
     RhythmAnalysis::Control control;
+    control.downbeats = &downbeats;
+    control.learnedBeats = learned;
     if (!featuresOut.empty()) control.networkInput = &networkInput;
     const double a0 = cpuSeconds();
     RhythmData data = *RhythmAnalysis::run(*clip, control);
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
         for (const Onset& o : onsets) out["onsets"].push_back({{"time", rounded(o.timeSeconds, 4)}, {"strength", rounded(o.strength, 3)}});
         out["beats"] = nlohmann::json::array();
         for (const Beat& b : beats) out["beats"].push_back({{"time", rounded(b.timeSeconds, 4)}, {"bpm", rounded(b.bpm, 2)}});
+        out["downbeats"] = nlohmann::json::array();
+        for (double t : downbeats) out["downbeats"].push_back(rounded(t, 4));
         out["seconds"] = clip->lengthSeconds();
         out["timing"] = {{"decode_cpu_s", decodeCpu}, {"analysis_cpu_s", analysisCpu}};
         std::cout << out.dump() << "\n";

@@ -22,13 +22,16 @@ constexpr int kChannels = 16;
 constexpr int kFrontTaps = 3;
 constexpr int kTaps = 5;
 constexpr int kBlocks = 10;
-constexpr int kOutputs = 2;
-
-static_assert(kWeights[0] == 1.0f, "weights file format");
+static_assert(kWeights[0] == 2.0f, "weights file format");
 static_assert(kWeights[2] == kChannels && kWeights[3] == kFrontTaps && kWeights[4] == kTaps && kWeights[5] == kBlocks,
               "the weights were trained for another network shape");
 constexpr int kInputs = static_cast<int>(kWeights[1]);
-constexpr int kHeader = 6;
+constexpr int kTempoBins = static_cast<int>(kWeights[6]);
+constexpr double kTempoMinBpm = kWeights[7], kTempoMaxBpm = kWeights[8];
+constexpr int kOutputs = 2 + kTempoBins;  // beat, downbeat, tempo bins
+constexpr int kHeader = 9;
+// The clip's tempo evidence is the mean of every kTempoStride-th frame's tempo distribution.
+constexpr int kTempoStride = 4;
 constexpr size_t kExpected = kHeader + 2 * kInputs + (kFrontTaps * kInputs * kChannels + kChannels) +
                              kBlocks * (kTaps * kChannels * kChannels + kChannels) + (kChannels * kOutputs + kOutputs);
 static_assert(sizeof(kWeights) / sizeof(float) == kExpected, "weights file size does not match its shape");
@@ -91,6 +94,13 @@ std::vector<float> BeatActivation::inputBandEdgesHz() {
 
 int BeatActivation::inputBandCount() { return kInputs; }
 
+std::vector<double> BeatActivation::tempoBinsBpm() {
+    std::vector<double> bpm(kTempoBins);
+    for (int k = 0; k < kTempoBins; ++k)
+        bpm[k] = kTempoMinBpm * std::pow(kTempoMaxBpm / kTempoMinBpm, static_cast<double>(k) / (kTempoBins - 1));
+    return bpm;
+}
+
 BeatActivation::BeatActivation(const std::vector<float>& centres) {
     const std::vector<float> edges = inputBandEdgesHz();
     members_.resize(kInputs);
@@ -118,11 +128,10 @@ void BeatActivation::input(const float* bands, float* out) const {
     }
 }
 
-BeatActivation::Activation BeatActivation::run(const std::vector<float>& inputs, long long frames) {
+BeatActivation::Activation BeatActivation::run(std::vector<float> x, long long frames) {
     Activation a;
-    if (frames <= 0 || static_cast<long long>(inputs.size()) < frames * kInputs) return a;
+    if (frames <= 0 || static_cast<long long>(x.size()) < frames * kInputs) return a;
     const Layout L;
-    std::vector<float> x(inputs.begin(), inputs.begin() + frames * kInputs);
     for (long long t = 0; t < frames; ++t)
         for (int i = 0; i < kInputs; ++i) x[t * kInputs + i] = (x[t * kInputs + i] - L.mean[i]) * L.scale[i];
     std::vector<float> h(static_cast<size_t>(frames) * kChannels), y(h.size());
@@ -138,16 +147,29 @@ BeatActivation::Activation BeatActivation::run(const std::vector<float>& inputs,
     }
     a.beat.resize(frames);
     a.downbeat.resize(frames);
+    a.tempo.assign(kTempoBins, 0.0f);
+    std::vector<double> tempoSum(kTempoBins, 0.0);
+    long long tempoFrames = 0;
     for (long long t = 0; t < frames; ++t) {
         const float* v = h.data() + t * kChannels;
+        const bool withTempo = t % kTempoStride == 0;
+        const int outputs = withTempo ? kOutputs : 2;
         float z[kOutputs];
-        for (int o = 0; o < kOutputs; ++o) {
-            z[o] = L.headB[o];
-            for (int i = 0; i < kChannels; ++i) z[o] += v[i] * L.headW[i * kOutputs + o];
+        for (int o = 0; o < outputs; ++o) z[o] = L.headB[o];
+        for (int i = 0; i < kChannels; ++i) {
+            const float* w = L.headW + i * kOutputs;
+            for (int o = 0; o < outputs; ++o) z[o] += v[i] * w[o];
         }
         a.beat[t] = 1.0f / (1.0f + std::exp(-z[0]));
         a.downbeat[t] = 1.0f / (1.0f + std::exp(-z[1]));
+        if (!withTempo) continue;
+        const float top = *std::max_element(z + 2, z + kOutputs);
+        double sum = 0;
+        for (int k = 0; k < kTempoBins; ++k) sum += std::exp(static_cast<double>(z[2 + k] - top));
+        for (int k = 0; k < kTempoBins; ++k) tempoSum[k] += std::exp(static_cast<double>(z[2 + k] - top)) / sum;
+        ++tempoFrames;
     }
+    for (int k = 0; k < kTempoBins; ++k) a.tempo[k] = static_cast<float>(tempoSum[k] / std::max(1LL, tempoFrames));
     return a;
 }
 

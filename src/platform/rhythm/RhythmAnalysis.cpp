@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/rhythm/BeatActivation.h"
+#include "platform/rhythm/BeatDecoder.h"
 #include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LogBandSpectrum.h"
 #include "platform/rhythm/MetricalLevel.h"
@@ -113,6 +115,29 @@ double medianBpm(const std::vector<double>& beatFrames, double fps) {
     return 60.0 * fps / gaps[gaps.size() / 2];
 }
 
+// Beat frames → times: a beat takes the refined time of an onset within 40 ms, else the frame's
+// time; the beat track spans the music, from the first onset to the last.
+// `kept`, when given, receives the index of each beat kept.
+std::vector<double> onOnsets(const std::vector<double>& beatFrames, double fps, double leadSeconds,
+                             const std::vector<OnsetPeak>& peaks, std::vector<size_t>* kept = nullptr) {
+    std::vector<double> times;
+    size_t near = 0;
+    for (size_t i = 0; i < beatFrames.size(); ++i) {
+        const double frameTime = beatFrames[i] / fps + leadSeconds;
+        while (near + 1 < peaks.size() && peaks[near + 1].timeSeconds <= frameTime) ++near;
+        double t = frameTime, best = 0.04;
+        for (size_t k = near; k < std::min(peaks.size(), near + 2); ++k) {
+            const double d = std::abs(peaks[k].timeSeconds - frameTime);
+            if (d < best) best = d, t = peaks[k].timeSeconds;
+        }
+        if (t >= peaks.front().timeSeconds - 0.1 && t <= peaks.back().timeSeconds + 0.1) {
+            times.push_back(t);
+            if (kept) kept->push_back(i);
+        }
+    }
+    return times;
+}
+
 // Each beat's tempo from the median of the intervals around it, so one uneven interval does
 // not show as a tempo jump.
 std::vector<Beat> withTempo(const std::vector<double>& times) {
@@ -157,7 +182,9 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     std::vector<std::vector<float>> registers(SpectralFluxEnvelope::kRegisters, std::vector<float>(count));
     const BeatActivation network(spectrum.bandCentresHz());
     const int inputs = BeatActivation::inputBandCount();
-    if (control.networkInput) control.networkInput->assign(static_cast<size_t>(count) * inputs, 0.0f);
+    // The learned beat stage's input, kept only when that stage runs or a caller asks for it.
+    const bool keepInput = control.learnedBeats || control.networkInput;
+    std::vector<float> networkInput(keepInput ? static_cast<size_t>(count) * inputs : 0);
     std::vector<float> frame(frames.frameSize());
     std::vector<float> bands(spectrum.bandCount());
     const long long chunk = std::max<long long>(1, std::llround(control.chunkSeconds * fps));
@@ -167,7 +194,7 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
         for (long long i = start; i < end; ++i) {
             frames.read(i, frame.data());
             spectrum.compute(frame.data(), bands.data());
-            if (control.networkInput) network.input(bands.data(), control.networkInput->data() + i * inputs);
+            if (keepInput) network.input(bands.data(), networkInput.data() + i * inputs);
             const SpectralFluxEnvelope::Frame f = flux.push(bands.data());
             envelope[i] = f.total;
             for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) registers[r][i] = f.registers[r];
@@ -175,6 +202,7 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
         report(0.9f * static_cast<float>(end) / static_cast<float>(count));
     }
     if (cancelled()) return std::nullopt;
+    if (control.networkInput) *control.networkInput = networkInput;
 
     // Envelope → onset peaks.
     std::vector<OnsetPeak> found = OnsetPeakPicker().pick(envelope, fps);
@@ -188,9 +216,21 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     for (OnsetPeak& p : peaks) p.timeSeconds += kEnvelopeLeadSeconds;
     report(0.93f);
 
-    // Envelope → tempo → beats, only for something with a rhythm to follow.
-    std::vector<double> beatTimes;
-    if (peaks.size() >= 4) {
+    // Envelope → tempo → beats (or spectrum → beat activation → beats), only for something with a
+    // rhythm to follow.
+    std::vector<double> beatTimes, downbeatTimes;
+    if (peaks.size() >= 4 && control.learnedBeats) {
+        const BeatActivation::Activation act = BeatActivation::run(std::move(networkInput), count);
+        if (cancelled()) return std::nullopt;
+        const BeatDecoder decoder;
+        const std::vector<long long> frames = decoder.beats(act.beat, fps, BeatActivation::tempoBinsBpm(), act.tempo);
+        const std::vector<bool> bars = decoder.downbeats(frames, act.downbeat);
+        std::vector<size_t> kept;
+        // The network was trained on the beats' own frames: no envelope lead.
+        beatTimes = onOnsets(std::vector<double>(frames.begin(), frames.end()), fps, 0.0, peaks, &kept);
+        for (size_t j = 0; j < kept.size(); ++j)
+            if (bars[kept[j]]) downbeatTimes.push_back(beatTimes[j]);
+    } else if (peaks.size() >= 4) {
         const int meanWindow = static_cast<int>(std::lround(0.4 * fps)) | 1;
         const std::vector<float> period = TempoTracker().periodFrames(BeatTracker::prepare(envelope, meanWindow), fps);
         // Registers weighted and normalised to unit deviation, then conditioned for the beat stage.
@@ -225,22 +265,11 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
                 found = BeatTracker().beatFrames(beatEnv, scaled);
             }
         }
-        size_t near = 0;
-        for (double f : found) {
-            // A beat takes the refined time of an onset within 40 ms, else the frame's time.
-            const double frameTime = f / fps + kEnvelopeLeadSeconds;
-            while (near + 1 < peaks.size() && peaks[near + 1].timeSeconds <= frameTime) ++near;
-            double t = frameTime, best = 0.04;
-            for (size_t k = near; k < std::min(peaks.size(), near + 2); ++k) {
-                const double d = std::abs(peaks[k].timeSeconds - frameTime);
-                if (d < best) best = d, t = peaks[k].timeSeconds;
-            }
-            // The beat track spans the music: from the first onset to the last.
-            if (t >= peaks.front().timeSeconds - 0.1 && t <= peaks.back().timeSeconds + 0.1) beatTimes.push_back(t);
-        }
-        if (beatTimes.size() < 2) beatTimes.clear();
+        beatTimes = onOnsets(found, fps, kEnvelopeLeadSeconds, peaks);
     }
+    if (beatTimes.size() < 2) beatTimes.clear(), downbeatTimes.clear();
     report(0.98f);
+    if (control.downbeats) *control.downbeats = downbeatTimes;
 
     data.addTrack(OnsetTrack(withStrengths(peaks, frames, beatTimes)));
     data.addTrack(BeatTrack(withTempo(beatTimes)));

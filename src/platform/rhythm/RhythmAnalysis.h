@@ -1,6 +1,7 @@
 // The whole analysis of one clip, run on the calling thread:
 //   frames → log band spectrum → onset envelope → onset peaks
-//   onset envelope → tempo curve → beats;  peaks + beats → onset strengths.
+//   onset envelope → tempo curve → beats (or, when asked, log band spectrum → beat activation
+//   → beats and bars);  peaks + beats → onset strengths.
 // The worker of RhythmAnalyzer calls it; the rhythm tool and the benchmark call it directly.
 #pragma once
 
@@ -26,6 +27,12 @@ public:
         // When set, receives the beat network's input (frames × BeatActivation::inputBandCount()),
         // for training it on what the analysis sees.
         std::vector<float>* networkInput = nullptr;
+        // Beats from the learned beat activation and its bar-position decoder (BeatActivation,
+        // BeatDecoder) instead of the onset envelope's tempo and beat stages. Not yet the game's
+        // path: on the song generator's music it still takes twice the tempo too often.
+        bool learnedBeats = false;
+        // When set, receives the times of the beats that begin a bar (learned beats only).
+        std::vector<double>* downbeats = nullptr;
     };
 
     static constexpr double kHopSeconds = 0.01;

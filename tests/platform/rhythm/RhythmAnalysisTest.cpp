@@ -126,6 +126,26 @@ TEST(RhythmAnalysis, BeatsCarryOnThroughAQuietPassage) {
         EXPECT_LT(beats[i].timeSeconds - beats[i - 1].timeSeconds, 0.6) << beats[i].timeSeconds;
 }
 
+// The learned beat stage on the same signals: a click track's beats on its clicks at its tempo,
+// a tempo change followed, and nothing in silence or noise.
+TEST(RhythmAnalysis, LearnedBeatsFollowClicksAndStaySilentOnNoise) {
+    RhythmAnalysis::Control learned;
+    learned.learnedBeats = true;
+    std::vector<double> change = grid(0.5, 15.0, 0.6);
+    for (double t = change.back() + 60.0 / 140; t < 30; t += 60.0 / 140) change.push_back(t);
+    for (const std::vector<double>& times : {grid(0.5, 29.5, 0.5), change}) {
+        const auto beats = beatsOf(*RhythmAnalysis::run(*clicks(times, 30), learned));
+        ASSERT_GE(beats.size(), times.size() - 2);
+        EXPECT_LE(beats.size(), times.size());
+        // At most one beat off a click: where the tempo changes, the tracker takes a beat to follow.
+        int off = 0;
+        for (const Beat& b : beats) off += nearest(times, b.timeSeconds) >= 0.02;
+        EXPECT_LE(off, 1);
+    }
+    for (const auto& clip : {test::silence(10), test::whiteNoise(10), test::whiteNoise(10, 0.5f)})
+        EXPECT_TRUE(beatsOf(*RhythmAnalysis::run(*clip, learned)).empty());
+}
+
 TEST(RhythmAnalysis, CancelStopsAndReportsRise) {
     auto clip = clicks(grid(0.5, 59.5, 0.5), 60);
     std::vector<float> reports;

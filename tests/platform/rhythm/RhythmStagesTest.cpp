@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/rhythm/BeatActivation.h"
+#include "platform/rhythm/BeatDecoder.h"
 #include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LogBandSpectrum.h"
 #include "platform/rhythm/MetricalLevel.h"
@@ -148,6 +149,85 @@ TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
     }
     const MetricalLevel level;
     EXPECT_EQ(level.factor(level.evidence(env, kFps, beats), 100), 1.5);
+}
+
+// A beat activation: `high` at every frame in `frames` (and half of it at the neighbours), `low`
+// elsewhere.
+std::vector<float> activation(size_t n, const std::vector<long long>& frames, float high = 0.9f, float low = 0.01f) {
+    std::vector<float> a(n, low);
+    for (long long f : frames) {
+        a[f] = high;
+        if (f > 0) a[f - 1] = std::max(a[f - 1], high / 2);
+        if (f + 1 < static_cast<long long>(n)) a[f + 1] = std::max(a[f + 1], high / 2);
+    }
+    return a;
+}
+
+TEST(BeatDecoder, FollowsThePulseThroughGapsChangesAndWeakOffBeats) {
+    struct Case {
+        const char* name;
+        std::vector<float> act;
+        std::vector<long long> expected;  // beat frames, ±2
+        double evidenceBpm = 0;           // the tempo the network's tempo output favours, if any
+    };
+    std::vector<Case> cases;
+    {
+        // 120 BPM with nothing between frames 1000 and 1600: the beats carry on through the gap.
+        std::vector<long long> all = every(20, 50, 3000), heard;
+        for (long long f : all)
+            if (f < 1000 || f > 1600) heard.push_back(f);
+        cases.push_back({"gap", activation(3000, heard), all});
+    }
+    {
+        // 100 BPM, then 150 BPM.
+        std::vector<long long> frames = every(10, 60, 2000);
+        for (long long f = frames.back() + 40; f < 4000; f += 40) frames.push_back(f);
+        cases.push_back({"tempo change", activation(4000, frames), frames});
+    }
+    {
+        // Strong beats every 50 frames, weak evidence on the off-beats: the beat, not its eighths.
+        std::vector<float> act = activation(3000, every(30, 50, 3000));
+        for (long long f = 55; f < 3000; f += 50) act[f] = 0.1f;
+        cases.push_back({"weak off-beats", act, every(30, 50, 3000)});
+    }
+    {
+        // Pulses every 30 frames, every other one a little stronger: 200 or 100 BPM alike to the
+        // beat activation; the tempo evidence says 100, so the stronger ones are the beats.
+        std::vector<float> act = activation(3000, every(30, 30, 3000), 0.4f);
+        for (long long f = 30; f < 3000; f += 60) act[f] = 0.5f;
+        cases.push_back({"level from the tempo evidence", act, every(30, 60, 3000), 100});
+    }
+    const std::vector<double> bins = BeatActivation::tempoBinsBpm();
+    for (const Case& c : cases) {
+        std::vector<float> evidence(bins.size(), 0.0f);
+        for (size_t k = 0; k < bins.size(); ++k)
+            if (std::abs(std::log2(bins[k] / c.evidenceBpm)) < 0.05) evidence[k] = 1.0f;
+        const std::vector<long long> beats = BeatDecoder().beats(c.act, kFps, c.evidenceBpm > 0 ? bins : std::vector<double>{},
+                                                                 evidence);
+        ASSERT_FALSE(beats.empty()) << c.name;
+        // Every expected beat found, and nothing else.
+        size_t j = 0, matched = 0;
+        for (long long e : c.expected) {
+            while (j < beats.size() && beats[j] < e - 2) ++j;
+            if (j < beats.size() && std::llabs(beats[j] - e) <= 2) ++matched;
+        }
+        EXPECT_GE(matched + 1, c.expected.size()) << c.name;
+        EXPECT_LE(beats.size(), c.expected.size() + 1) << c.name;
+    }
+}
+
+TEST(BeatDecoder, DownbeatsFollowTheBarEvidenceInThreesAndFours) {
+    for (int metre : {3, 4}) {
+        const std::vector<long long> beats = every(10, 50, 3000);
+        std::vector<long long> bars;
+        for (size_t i = 1; i < beats.size(); i += static_cast<size_t>(metre)) bars.push_back(beats[i]);
+        std::vector<float> down = activation(3000, bars, 0.6f, 0.05f);
+        down[static_cast<size_t>(bars[3] )] = 0.1f;  // one bar line barely heard: the metre carries it
+        const std::vector<bool> marks = BeatDecoder().downbeats(beats, down);
+        ASSERT_EQ(marks.size(), beats.size());
+        for (size_t i = 0; i < beats.size(); ++i)
+            EXPECT_EQ(marks[i], (i + metre - 1) % static_cast<size_t>(metre) == 0) << "metre " << metre << ", beat " << i;
+    }
 }
 
 TEST(BeatActivation, InputBandsCoverTheRangeAtAnySampleRate) {
