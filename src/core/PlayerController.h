@@ -297,6 +297,11 @@ public:
     void gameComplete(SceneObject& finish);
     void DestroyPlane();
     void ChangeColor(int no);
+    // The rails' glow on the song's beats: kRailGlowHigh of their colour on a beat, falling to
+    // kRailGlowLow a fifth of a second later (LevelLook::pulse); kRailGlowLow without music. Their
+    // colour itself follows up to full.
+    static constexpr float kRailGlowLow = 0.22f, kRailGlowHigh = 1.6f;
+    float beatGlow() const;
     // The copy of a colour number (1..3), or null.
     SceneObject* car(int no) const;
     PlayerBallController* activeBall() const;

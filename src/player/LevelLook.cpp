@@ -211,7 +211,7 @@ void LevelLook::LateUpdate() {
     SoundManager* sm = SoundManager::Instance();
     const AudioSource* music = sm ? sm->bgmSource.get() : nullptr;
     const float p = music && music->isPlaying() ? pulse(beats_, music->time()) : 0;
-    const float k = 0.35f + 0.65f * p;
+    const float k = 0.2f + 1.3f * p;  // from a glimmer to a flash: noticed at a glance
     for (size_t i = 0; i < lights_.size(); ++i)
         if (MeshRenderer* m = lights_[i].get()) m->material().SetColor("_EmissionColor", scaled(lightBase_[i], k));
 }

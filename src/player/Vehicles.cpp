@@ -4,6 +4,7 @@
 #include "core/PlayerController.h"
 #include "core/RunPalette.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/CharacterManager.h"
@@ -12,11 +13,13 @@
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/CameraController.h"
 #include "player/Effects.h"
 #include "player/LeftSideBg.h"
+#include "player/LevelLook.h"
 #include "player/PlayerBallController.h"
 #include "player/RightSideBg.h"
 #include "player/SceneryColours.h"
@@ -238,9 +241,22 @@ void PlayerController::ChangeColor(int no) {
     if (!gm) return;
     const Color pillar = no == 1 ? gm->Maincolor1 : no == 2 ? gm->Maincolor2 : gm->Maincolor3;
     const Color side = no == 1 ? gm->color1 : no == 2 ? gm->color2 : gm->color3;
-    scenery::recolourVisible(goList, material_colorMain, pillar);
-    scenery::recolourVisible(goListPlane, material_colorMain, side);
-    scenery::recolourVisible(goListPlane, material_colorGlow, side);
+    // The rails glow with the beat: dim between beats, a flash on each (the colour stays).
+    // Their colour dims with the glow too, or a saturated rail would hide the pulse.
+    const float k = beatGlow();
+    auto scaled = [](Color c, float f) { return Color{c.r * f, c.g * f, c.b * f, c.a}; };
+    const float body = std::min(k, 1.0f);
+    scenery::recolourVisible(goList, material_colorMain, scaled(pillar, body));
+    scenery::recolourVisible(goList, material_colorGlow, scaled(pillar, k));
+    scenery::recolourVisible(goListPlane, material_colorMain, scaled(side, body));
+    scenery::recolourVisible(goListPlane, material_colorGlow, scaled(side, k));
+}
+
+float PlayerController::beatGlow() const {
+    SoundManager* sm = SoundManager::Instance();
+    const AudioSource* music = sm ? sm->bgmSource.get() : nullptr;
+    const float p = music && music->isPlaying() ? LevelLook::pulse(trackForBmp.get(), music->time()) : 0;
+    return kRailGlowLow + (kRailGlowHigh - kRailGlowLow) * p;
 }
 
 }  // namespace zantiro

@@ -178,16 +178,22 @@ TEST(Scenery, TakesTheRunColourWhereACameraSeesIt) {
     ASSERT_EQ(w.pc->goListPlane.size(), 1u);
     w.step(2);
     auto material = [&](const char* name) { return w.engine().Find(name)->GetComponent<MeshRenderer>()->material(); };
-    EXPECT_EQ(material("PillarAhead").GetColor("_Color"), w.gm->Maincolor3);
-    EXPECT_EQ(material("SideAhead").GetColor("_Color"), w.gm->color3);
-    EXPECT_EQ(material("SideAhead").GetColor("_EmissionColor"), w.gm->color3);
+    // No music: the rails are at their low between-beats level.
+    const float k = PlayerController::kRailGlowLow;
+    const Color side = w.gm->color3, pillar = w.gm->Maincolor3;
+    EXPECT_EQ(material("PillarAhead").GetColor("_Color"), (Color{pillar.r * k, pillar.g * k, pillar.b * k, pillar.a}));
+    EXPECT_EQ(material("SideAhead").GetColor("_Color"), (Color{side.r * k, side.g * k, side.b * k, side.a}));
+    EXPECT_EQ(material("SideAhead").GetColor("_EmissionColor"), (Color{side.r * k, side.g * k, side.b * k, side.a}));
+    EXPECT_EQ(material("PillarAhead").GetColor("_EmissionColor"),
+              (Color{pillar.r * k, pillar.g * k, pillar.b * k, pillar.a}));
     EXPECT_EQ(material("PillarBehind").GetColor("_Color"), Color::white()) << "not seen: left alone";
     // Once seen it catches up.
     w.pc->ColorNo = 1;
     w.engine().Find("PillarBehind")->transform().setPosition({20, 5, 210});
     w.step(2);
-    EXPECT_EQ(material("PillarBehind").GetColor("_Color"), w.gm->Maincolor1);
-    EXPECT_EQ(material("PillarAhead").GetColor("_Color"), w.gm->Maincolor1);
+    const Color one = w.gm->Maincolor1;
+    EXPECT_EQ(material("PillarBehind").GetColor("_Color"), (Color{one.r * k, one.g * k, one.b * k, one.a}));
+    EXPECT_EQ(material("PillarAhead").GetColor("_Color"), (Color{one.r * k, one.g * k, one.b * k, one.a}));
 }
 
 }  // namespace
