@@ -13,6 +13,7 @@
 #include "platform/services/memory/MemoryAdService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 
 namespace zantiro {
 namespace {
@@ -147,6 +148,8 @@ TEST_F(AdServiceTest, DesktopOverlayCountsDownAndItsCloseControlSkips) {
     auto* countdown = engine.FindIncludingInactive("AdOverlay/Backdrop/Countdown");
     ASSERT_NE(countdown, nullptr);
     EXPECT_EQ(countdown->GetComponent<Label>()->text, "2");
+    // Opaque: nothing of the dialog behind shows through.
+    EXPECT_EQ(engine.FindIncludingInactive("AdOverlay/Backdrop")->GetComponent<Panel>()->color.a, 1.0f);
     auto* close = engine.FindIncludingInactive("AdOverlay/Backdrop/Close");
     ASSERT_NE(close, nullptr);
     close->GetComponent<Button>()->Click();

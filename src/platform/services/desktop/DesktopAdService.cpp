@@ -57,7 +57,8 @@ void DesktopAdService::videoStarted(const std::string& /*unitId*/) {
 
     SceneObject* back = e.CreateObject("Backdrop", &root->transform());
     back->AddComponent<RectTransform>()->fillParent();
-    back->AddComponent<Panel>()->color = {0.03f, 0.03f, 0.07f, 0.97f};
+    // Opaque: the dialog that asked for the video must not show through its countdown.
+    back->AddComponent<Panel>()->color = {0.03f, 0.03f, 0.07f, 1};
 
     const Texts texts = texts_ ? texts_() : Texts{};
     addLabel(e, *back, "Title", texts.title, 44, {0.5f, 0.62f}, {900, 80})->bold = true;
