@@ -78,10 +78,10 @@ void UIManager::refreshSettingScreen() {
 }
 
 void UIManager::SetSensitivity() {
-    const bool low = Prefs().GetInt("Sensitivity", 0) == 1;
-    setShown(SensitivityOnBtn, !low);
-    setShown(SensitivityOffBtn, low);
-    if (GameManager* gm = GameManager::Instance()) gm->swipeForce = low ? kSwipeForceLow : kSwipeForceHigh;
+    const bool high = Prefs().GetInt("Sensitivity", 0) == 1;  // the switch's second look
+    setShown(SensitivityOnBtn, !high);
+    setShown(SensitivityOffBtn, high);
+    if (GameManager* gm = GameManager::Instance()) gm->swipeForce = high ? kSwipeForceHigh : kSwipeForceLow;
 }
 
 void UIManager::SetVibration() {

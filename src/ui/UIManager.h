@@ -105,8 +105,9 @@ public:
     // Steering forces of the sensitivity switch. The default crosses the lane (40 units) in a
     // third of the window's width: 427 reference pixels x 1170 x (0.02 s)^2 / mass 5 = 40 units.
     // The other setting keeps the 5000 : 3700 ratio of the original pair (a quarter of the width).
-    static constexpr float kSwipeForceHigh = 1170;  // "Sensitivity" other than 1 (the default)
-    static constexpr float kSwipeForceLow = 1580;   // "Sensitivity" 1
+    // The larger force is the quicker steering, so it is the one the switch calls HIGH.
+    static constexpr float kSwipeForceLow = 1170;   // "Sensitivity" other than 1 (the default)
+    static constexpr float kSwipeForceHigh = 1580;  // "Sensitivity" 1
     static constexpr int kRevivePrice = 250;
     static constexpr float kResultsButtonOffset = 125;  // RESTART left, HOME right of the centre
     static constexpr float kStarRevealSeconds = 0.4f;  // between the results' stars

@@ -62,7 +62,7 @@ TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
     EXPECT_EQ(text("Canvas/Header/CoinBox/GameViewCoins"), "120");
     EXPECT_EQ(ui().LbLMiss->color.a, 0);
     EXPECT_EQ(ui().LbLGetScore->color.a, 0);
-    EXPECT_EQ(gm().swipeForce, UIManager::kSwipeForceLow);
+    EXPECT_EQ(gm().swipeForce, UIManager::kSwipeForceHigh);
     EXPECT_EQ(ui().placementId, world.settings().getString("adPrimaryPlacementId"));
 }
 

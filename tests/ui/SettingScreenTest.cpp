@@ -58,14 +58,14 @@ TEST_F(SettingScreenTest, SensitivityFlipShowsAndStiffensOnTheNextTick) {
         float after;
     };
     constexpr float kHigh = UIManager::kSwipeForceHigh, kLow = UIManager::kSwipeForceLow;
-    for (const Case c : {Case{-1, kHigh, 1, kLow}, Case{2, kHigh, 0, kHigh}, Case{1, kLow, 0, kHigh}}) {
+    for (const Case c : {Case{-1, kLow, 1, kHigh}, Case{2, kLow, 0, kLow}, Case{1, kHigh, 0, kLow}}) {
         SCOPED_TRACE(c.stored);
         world.prefs().DeleteAll();
         if (c.stored >= 0) world.prefs().SetInt("Sensitivity", c.stored);
         load();
         openSettings();
         EXPECT_EQ(gm().swipeForce, c.before);
-        const bool onLook = c.before == UIManager::kSwipeForceHigh;
+        const bool onLook = c.before == UIManager::kSwipeForceLow;
         EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOnBtn"), onLook);
         EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), !onLook);
         tap(kCard + (onLook ? "RowSteering/SensitivityOnBtn" : "RowSteering/SensitivityOffBtn"));
@@ -73,7 +73,7 @@ TEST_F(SettingScreenTest, SensitivityFlipShowsAndStiffensOnTheNextTick) {
         EXPECT_EQ(gm().swipeForce, c.before);  // applied by the frame tick, not the click
         frames(1);
         EXPECT_EQ(gm().swipeForce, c.after);
-        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), c.after == UIManager::kSwipeForceLow);
+        EXPECT_EQ(visible(kCard + "RowSteering/SensitivityOffBtn"), c.after == UIManager::kSwipeForceHigh);
     }
 }
 

@@ -86,10 +86,17 @@ TEST_F(SidePanelsTest, TheOfferClosesItselfWhenARestartGoesStraightIntoTheRun) {
 
 TEST_F(SidePanelsTest, SensitivitySetsTheSwipeForceOfEverySceneLife) {
     constexpr float kHigh = UIManager::kSwipeForceHigh, kLow = UIManager::kSwipeForceLow;
-    for (auto [stored, force] : {std::pair{0, kHigh}, {1, kLow}, {2, kHigh}}) {
+    static_assert(kHigh > kLow, "HIGH steering is the quicker one");
+    // The switch's shown look names the force it gives.
+    for (auto [stored, force, label] :
+         {std::tuple{0, kLow, "Low"}, {1, kHigh, "High"}, {2, kLow, "Low"}}) {
         world.prefs().SetInt("Sensitivity", stored);
         load();
+        ui().ShowSetting();
+        frames(1);
         EXPECT_EQ(gm().swipeForce, force) << stored;
+        const std::string shown = visible("Canvas/SettingScreen/Card/RowSteering/SensitivityOnBtn") ? "On" : "Off";
+        EXPECT_EQ(text("Canvas/SettingScreen/Card/RowSteering/Sensitivity" + shown + "Btn/Text"), label) << stored;
     }
 }
 
