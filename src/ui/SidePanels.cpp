@@ -50,11 +50,17 @@ StoreFamily storeFamily() {
 
 void UIManager::ShowSetting() {
     layout(Screen::Settings);
-    // Store pages only where the build has a store.
+    // An outside page's control only where it has an address: store pages where the build has a
+    // store, the others where the deployment set them.
     const StoreFamily store = storeFamily();
-    setShown(BtnRateApp, store != StoreFamily::None);
-    setShown(BtnMoreApp, store != StoreFamily::None);
-    setShown(BtnPrivacyPolicy, store != StoreFamily::None);
+    const AppInfo* info = engine().FindObjectOfType<AppInfo>();
+    auto has = [info](std::string AppInfo::*link) { return info && !(info->*link).empty(); };
+    const bool android = store == StoreFamily::Android, ios = store == StoreFamily::Ios;
+    setShown(BtnRateApp, (android && has(&AppInfo::PLAYSTORE_LINK)) || (ios && has(&AppInfo::APPSTORE_LINK)));
+    setShown(BtnMoreApp, (android && has(&AppInfo::PLAYSTORE_HOMEPAGE)) || (ios && has(&AppInfo::APPSTORE_HOMEPAGE)));
+    setShown(BtnPrivacyPolicy, has(&AppInfo::PRIVACY_POLICY_LINK));
+    setShown(BtnFacebook, has(&AppInfo::FACEBOOK_LINK));
+    setShown(BtnTwitter, has(&AppInfo::TWITTER_LINK));
     refreshSettingScreen();
     logScreen("settings");
 }
@@ -307,8 +313,7 @@ void UIManager::MoreApp() {
 }
 
 void UIManager::OpenPrivacyPolicy() {
-    AppInfo* info = engine().FindObjectOfType<AppInfo>();
-    if (info && storeFamily() != StoreFamily::None) openLink(info->PRIVACY_POLICY_LINK);
+    if (AppInfo* info = engine().FindObjectOfType<AppInfo>()) openLink(info->PRIVACY_POLICY_LINK);
 }
 
 void UIManager::OpenFacebookPage() {

@@ -68,7 +68,7 @@ public:
     Panel soundOnBtn, soundOffBtn, musicOnBtn, musicOffBtn;
     Panel ColourBlindOnBtn, ColourBlindOffBtn;
     // Links that apply only where the build has a store page; hidden elsewhere.
-    Panel BtnRateApp, BtnMoreApp, BtnPrivacyPolicy;
+    Panel BtnRateApp, BtnMoreApp, BtnPrivacyPolicy, BtnFacebook, BtnTwitter;
     Ref<Label> AudioOffsetText;
     Panel CalibrationUI;
     Ref<Toast> toast;  // short messages ("copied")

@@ -28,7 +28,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(LevelList); F(NotEnoughCoins); F(NotEnoughCoinsText);
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(soundOnBtn); F(soundOffBtn); F(musicOnBtn); F(musicOffBtn); F(ColourBlindOnBtn); F(ColourBlindOffBtn);
-    F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(AudioOffsetText); F(CalibrationUI);
+    F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(BtnFacebook); F(BtnTwitter); F(AudioOffsetText); F(CalibrationUI);
     F(toast); F(PauseMenu); F(BtnResume); F(BtnPauseRestart); F(BtnPauseHome);
     F(interval);
 #undef F

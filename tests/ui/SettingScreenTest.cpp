@@ -229,35 +229,44 @@ TEST_F(SettingScreenTest, ShareCopiesTheMessageWithTheStoreLinkAndSaysSo) {
     EXPECT_FALSE(visible("Canvas/Toast"));
 }
 
-TEST_F(SettingScreenTest, StorePagesOpenOnlyWhereTheBuildHasAStore) {
-    const Settings& s = world.settings();
+// An outside page's control shows only where it has an address (store pages also need a store),
+// and a shown control opens its page.
+TEST_F(SettingScreenTest, OutsidePagesShowOnlyWithAnAddress) {
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"playStoreLink", "https://play.test/app"},     {"appStoreLink", "https://apps.test/app"},
+        {"playStoreHomepage", "https://play.test/dev"}, {"appStoreHomepage", "https://apps.test/dev"},
+        {"privacyPolicyUrl", "https://game.test/privacy"}, {"facebookLink", "https://social.test/a"},
+        {"twitterLink", "https://social.test/b"}};
     struct Case {
         StoreFamily store;
-        std::vector<std::string> opened;  // by RATE, MORE GAMES, PRIVACY, FACEBOOK, TWITTER
+        bool addresses;
+        std::vector<std::string> shown;  // of RATE, MORE GAMES, PRIVACY, FACEBOOK, TWITTER
+        std::vector<std::string> opened;
     };
     const Case cases[] = {
-        {StoreFamily::None, {s.getString("facebookLink"), s.getString("twitterLink")}},
-        {StoreFamily::Android,
-         {s.getString("playStoreLink"), s.getString("playStoreHomepage"), s.getString("privacyPolicyUrl"),
-          s.getString("facebookLink"), s.getString("twitterLink")}},
-        {StoreFamily::Ios,
-         {s.getString("appStoreLink"), s.getString("appStoreHomepage"), s.getString("privacyPolicyUrl"),
-          s.getString("facebookLink"), s.getString("twitterLink")}},
+        {StoreFamily::None, false, {}, {}},  // as shipped: nothing to open, nothing shown
+        {StoreFamily::Android, false, {}, {}},
+        {StoreFamily::None, true, {"BtnPrivacyPolicy", "BtnFacebook", "BtnTwitter"},
+         {"https://game.test/privacy", "https://social.test/a", "https://social.test/b"}},
+        {StoreFamily::Android, true, {"BtnRateApp", "BtnMoreApp", "BtnPrivacyPolicy", "BtnFacebook", "BtnTwitter"},
+         {"https://play.test/app", "https://play.test/dev", "https://game.test/privacy", "https://social.test/a",
+          "https://social.test/b"}},
+        {StoreFamily::Ios, true, {"BtnRateApp", "BtnMoreApp", "BtnPrivacyPolicy", "BtnFacebook", "BtnTwitter"},
+         {"https://apps.test/app", "https://apps.test/dev", "https://game.test/privacy", "https://social.test/a",
+          "https://social.test/b"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.store));
+        SCOPED_TRACE(static_cast<int>(c.store) * 10 + c.addresses);
+        for (const auto& [key, url] : links) world.settings().set(key, c.addresses ? url : "");
         world.share() = MemoryShareService();
         world.share().setStoreFamily(c.store);
         load();
         openSettings();
-        const bool store = c.store != StoreFamily::None;
-        for (const char* b : {"BtnRateApp", "BtnMoreApp", "BtnPrivacyPolicy"})
-            EXPECT_EQ(visible(kCard + b), store) << b;  // a shown control works
-        ui().RateApp();
-        ui().MoreApp();
-        ui().OpenPrivacyPolicy();
-        tap(kCard + "BtnFacebook");
-        tap(kCard + "BtnTwitter");
+        std::vector<std::string> shown;
+        for (const char* b : {"BtnRateApp", "BtnMoreApp", "BtnPrivacyPolicy", "BtnFacebook", "BtnTwitter"})
+            if (visible(kCard + b)) shown.push_back(b);
+        EXPECT_EQ(shown, c.shown);
+        for (const std::string& b : shown) tap(kCard + b);
         EXPECT_EQ(world.share().opened(), c.opened);
     }
 }

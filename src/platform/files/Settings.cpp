@@ -95,15 +95,17 @@ nlohmann::json Settings::defaults() {
         // Leaderboard ids by level number 1..17: Normal (level type 2) and every other type.
         {"leaderboardNormal", idTable("zantiro_lb_normal_", 17)},
         {"leaderboardOther", idTable("zantiro_lb_other_", 17)},
-        // Outside pages and the share message (the store link is appended to it).
-        {"storeLink", "https://zantiro.example/store"},
-        {"playStoreLink", "https://zantiro.example/store/android"},
-        {"appStoreLink", "https://zantiro.example/store/ios"},
-        {"playStoreHomepage", "https://zantiro.example/maker/android"},
-        {"appStoreHomepage", "https://zantiro.example/maker/ios"},
-        {"facebookLink", "https://zantiro.example/social/facebook"},
-        {"twitterLink", "https://zantiro.example/social/twitter"},
-        {"privacyPolicyUrl", "https://zantiro.example/privacy"},
+        // Outside pages and the share message (the store link is appended to it). A deployment
+        // sets the addresses it has; a page without one has no control (nothing ships pointing
+        // at an address nobody owns).
+        {"storeLink", ""},
+        {"playStoreLink", ""},
+        {"appStoreLink", ""},
+        {"playStoreHomepage", ""},
+        {"appStoreHomepage", ""},
+        {"facebookLink", ""},
+        {"twitterLink", ""},
+        {"privacyPolicyUrl", ""},
         {"shareMessage", "Check out this amazing music game ZANTIRO. "},
         // Where the file browser starts and stops going up; "" means the home folder.
         {"storageRoot", ""},

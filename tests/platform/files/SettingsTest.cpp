@@ -28,9 +28,13 @@ TEST(Settings, DefaultsHoldEveryDeploymentValue) {
     EXPECT_EQ(s.getString("probeUrl"), "embedded");
     EXPECT_EQ(s.getString("shareMessage"), "Check out this amazing music game ZANTIRO. ");
     for (const char* key : {"probeMarker", "gameTitle", "appVersion", "adPrimaryGameId", "adPrimaryPlacementId",
-                            "adSecondaryUnitId", "storeLink", "playStoreLink", "appStoreLink", "playStoreHomepage",
-                            "appStoreHomepage", "facebookLink", "twitterLink", "privacyPolicyUrl"}) {
+                            "adSecondaryUnitId"}) {
         EXPECT_FALSE(s.getString(key).empty()) << key;
+    }
+    // No outside address ships as a placeholder: a deployment sets the ones it has.
+    for (const char* key : {"storeLink", "playStoreLink", "appStoreLink", "playStoreHomepage", "appStoreHomepage",
+                            "facebookLink", "twitterLink", "privacyPolicyUrl"}) {
+        EXPECT_EQ(s.getString(key), "") << key;
     }
     for (const char* key : {"adPrimaryBehaviour", "adSecondaryBehaviour"}) {
         EXPECT_TRUE(std::set<std::string>({"available", "unavailable", "skipped", "failed"}).count(s.getString(key)))
