@@ -174,7 +174,7 @@ TEST_F(ScreenFlowTest, HomeAfterARunIsAFreshHomeFromWhichTheNextRunStarts) {
 // Whichever way the player comes home, home looks the same as on a start: PLAY, the parked
 // vehicle, the wallet, no in-run read-out and no RESTART.
 TEST_F(ScreenFlowTest, EveryWayHomeGivesTheSameHome) {
-    const char* parts[] = {"Canvas/Home/MainButtons/PlayButton", "Canvas/Home/MainButtons/WalletBox",
+    const char* parts[] = {"Canvas/Home/MainButtons/PlayButton",
                            "Canvas/Header/CoinBox", "Canvas/Header/Score", "Canvas/Hud", "Canvas/RestartButton",
                            "Canvas/GameOverUI", "Canvas/SaveMEUI", "Canvas/LevelList", "Canvas/SwipeToBegin",
                            "Canvas/SettingScreen", "Canvas/BottomPanel", "CharacterSelectionUI"};
@@ -337,10 +337,13 @@ TEST_F(ScreenFlowTest, ScoreLabelsFollowTheScoreService) {
     EXPECT_EQ(ui().scoreAnimator->current, "NewScore");
 }
 
-TEST_F(ScreenFlowTest, HomeMenuShowsTheWalletAndTheUnlockedPlayMySong) {
+// The wallet shows once on home: in the header (a second box under PLAY said the same again).
+TEST_F(ScreenFlowTest, HomeMenuShowsTheWalletOnceAndTheUnlockedPlayMySong) {
     load(42);
     frames(1);
-    EXPECT_EQ(text("Canvas/Home/MainButtons/WalletBox/CoinText"), "42");
+    EXPECT_EQ(text("Canvas/Header/CoinBox/GameViewCoins"), "42");
+    EXPECT_TRUE(visible("Canvas/Header/CoinBox"));
+    EXPECT_FALSE(visible("Canvas/Home/MainButtons/WalletBox"));
     EXPECT_TRUE(visible("Canvas/Home/MainButtons/PlayMySong"));
     EXPECT_FALSE(visible("Canvas/Home/MainButtons/BtnPlayMySong"));
     SoundManager::Instance()->WatchVideo = true;
@@ -352,7 +355,7 @@ TEST_F(ScreenFlowTest, HomeMenuShowsTheWalletAndTheUnlockedPlayMySong) {
 // Every wallet label follows the wallet on the change itself: a claim, a coin, a purchase.
 TEST_F(ScreenFlowTest, WalletLabelsFollowEveryChangeAtOnce) {
     load(42);
-    const char* labels[] = {"Canvas/Header/CoinBox/GameViewCoins", "Canvas/Home/MainButtons/WalletBox/CoinText"};
+    const char* labels[] = {"Canvas/Header/CoinBox/GameViewCoins", "Canvas/SettingScreen/Card/CoinBox/SettingcoinText"};
     CoinManager::Instance()->AddCoins(25);  // a daily-reward claim, for one
     for (const char* l : labels) EXPECT_EQ(text(l), "67") << l;
     CoinManager::Instance()->RemoveCoins(60);
