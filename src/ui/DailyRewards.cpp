@@ -51,7 +51,14 @@ bool DailyRewards::parseDate(const std::string& text, long long& out) {
 
 void DailyRewards::Awake() {
     if (claimButton) claimButton->onClick.subscribe([this] { ClaimPrize(); }, this);
-    if (closeButton) closeButton->onClick.subscribe([this] { gameObject().SetActive(false); }, this);
+    // Closing takes the day's coins along: an X must not quietly give up what the panel offered.
+    if (closeButton)
+        closeButton->onClick.subscribe(
+            [this] {
+                ClaimPrize();
+                gameObject().SetActive(false);
+            },
+            this);
 }
 
 void DailyRewards::OnDestroy() {

@@ -1,6 +1,7 @@
 // The daily-reward panel's component: one claim per calendar day, the reward of the day counting
 // up with each claim (and starting over after the last). Claiming raises onClaimPrize(day),
 // which the interface manager answers with the coins, a sound and the reminder notification.
+// Closing the panel with its close control claims too (nothing offered is given up unseen).
 // The date comes from the calendar service (engine().services().calendar); without one the
 // panel offers nothing. A panel with nothing to offer, or shown while a run is under way (a
 // restart goes straight into the run), closes itself; it comes back with the next start.

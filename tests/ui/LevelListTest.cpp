@@ -106,7 +106,8 @@ TEST_F(LevelListTest, TheLevelTypePanelShowsEachLockStateAndStarsAndLeavesAnInac
 TEST_F(LevelListTest, ACoinLockAnswersTooFewCoinsWithThePriceAndOpensWithEnough) {
     world.prefs().SetInt("TypeOfLevel25", 2);
     world.prefs().SetInt("UnlockCoin25", 150);
-    openList(149);
+    openList();
+    CoinManager::Instance()->Coins = 149;  // after the daily reward, which closing claims
     tap("Third Rail");
     tap(kSlots + "5");
     EXPECT_TRUE(visible("Canvas/GameOptions/Window/NotEnoughCoins"));

@@ -68,6 +68,16 @@ TEST_F(SidePanelsTest, ADailyRewardIsClaimedOncePerDay) {
     EXPECT_FALSE(visible("Canvas/NewRewardUI"));
 }
 
+TEST_F(SidePanelsTest, ClosingTheDailyRewardTakesItsCoinsAlong) {
+    world.calendar(at("2024-03-01 10:00:00"));
+    load(10);
+    auto* rewards = ui().NewRewardUI->GetComponent<DailyRewards>();
+    rewards->closeButton->Click();
+    EXPECT_EQ(wallet(), 10 + rewards->rewardCoins(1));
+    EXPECT_FALSE(visible("Canvas/NewRewardUI"));
+    EXPECT_FALSE(rewards->canClaim());
+}
+
 TEST_F(SidePanelsTest, WithoutAClockNothingIsRecordedOrOffered) {
     load();
     EXPECT_FALSE(world.prefs().HasKey("PlayDate"));
