@@ -57,6 +57,7 @@
 #include "platform/services/desktop/DesktopAdService.h"
 #include "platform/services/desktop/SystemCalendar.h"
 #include "platform/services/desktop/DesktopNotificationService.h"
+#include "platform/services/libnotify/LibnotifyNotificationService.h"
 #include "platform/services/desktop/FileAnalyticsService.h"
 #include "platform/services/desktop/DesktopPermissionService.h"
 #include "platform/services/memory/MemoryAdService.h"
@@ -111,7 +112,9 @@ struct App::Backends {
     std::unique_ptr<MixerClock> mixerClock;
     std::unique_ptr<StaticFileServer> songServer;  // before http: transfers stop before it does
     std::unique_ptr<CurlHttpClient> http;
-    std::unique_ptr<DesktopNotificationService> notifications;
+    std::unique_ptr<NotificationService> notifications;  // the desktop's service, else the file schedule
+    LibnotifyNotificationService* desktopNotifications = nullptr;
+    std::chrono::steady_clock::time_point nextNotificationCheck{};
     std::unique_ptr<FileAnalyticsService> analytics;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<SdlWindow> window;  // null when headless
@@ -248,7 +251,19 @@ bool App::createServices() {
             Log::event({{"event", "stale_part_removed"}, {"file", name}});
         }
     b_->prefs = std::make_unique<SqlitePreferenceStore>(data / "prefs.db");
-    b_->notifications = std::make_unique<DesktopNotificationService>(data);
+    // The desktop's notification service shows the daily reminder; headless, or where none
+    // answers, the schedule is only kept (and the game offers no reminder).
+    if (!opt_.headless) {
+        std::string why;
+        if (auto n = LibnotifyNotificationService::open(data, settings_.getString("gameTitle"), &why)) {
+            Log::event({{"event", "notifications"}, {"server", n->serverName()}});
+            b_->desktopNotifications = n.get();
+            b_->notifications = std::move(n);
+        } else {
+            Log::info("no desktop notifications (" + why + "); the daily reminder is not offered");
+        }
+    }
+    if (!b_->notifications) b_->notifications = std::make_unique<DesktopNotificationService>(data);
     b_->analytics = std::make_unique<FileAnalyticsService>(data);
     b_->songServer = startEmbeddedSongServer(settings_, paths_.songs);
     b_->http = std::make_unique<CurlHttpClient>();
@@ -448,6 +463,10 @@ void App::frameHooks() {
         screenshotDone_ = true;
         if (b_->window && !b_->render->lastScreenshotError().empty())
             Log::error("screenshot: " + b_->render->lastScreenshotError());
+    }
+    if (b_->desktopNotifications && std::chrono::steady_clock::now() >= b_->nextNotificationCheck) {
+        b_->nextNotificationCheck = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        b_->desktopNotifications->pump(LibnotifyNotificationService::nowUnix());
     }
     if (autopilot_) autopilot_->afterFrame();
     if (replay_) replayDt_ = replay_->afterFrame(0);

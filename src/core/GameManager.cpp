@@ -88,14 +88,14 @@ void GameManager::ShowPlayer() {
     if (playerController) playerController->gameObject().SetActive(true);
 }
 
-void GameManager::ScheduleCustom() {
+void GameManager::ScheduleCustom(const std::string& message) {
     NotificationService* n = engine().services().notifications;
     if (!n) return;
     LocalNotification note;
     note.id = Random::Range(0, 2147483647);
     note.delaySeconds = 86400;
     note.title = GameSettings().getString("gameTitle");
-    note.message = "Claim your daily bonus.";
+    note.message = message;
     note.ticker = "Ticker";
     note.sound = true;
     note.vibrate = true;

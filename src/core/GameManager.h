@@ -46,7 +46,8 @@ public:
     void RestartGame(float delay);
     void HidePlayer();
     void ShowPlayer();
-    void ScheduleCustom();
+    // The daily-bonus reminder for tomorrow; the caller gives the text in the player's language.
+    void ScheduleCustom(const std::string& message = "Claim your daily bonus.");
     void CancelAll();
 
     void Awake() override;

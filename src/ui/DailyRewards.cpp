@@ -10,6 +10,7 @@
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
 #include "platform/services/Calendar.h"
+#include "platform/services/NotificationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -51,6 +52,7 @@ bool DailyRewards::parseDate(const std::string& text, long long& out) {
 
 void DailyRewards::Awake() {
     if (claimButton) claimButton->onClick.subscribe([this] { ClaimPrize(); }, this);
+    if (reminderButton) reminderButton->onClick.subscribe([this] { ToggleReminder(); }, this);
     // Closing takes the day's coins along: an X must not quietly give up what the panel offered.
     if (closeButton)
         closeButton->onClick.subscribe(
@@ -64,10 +66,37 @@ void DailyRewards::Awake() {
 void DailyRewards::OnDestroy() {
     if (claimButton) claimButton->onClick.unsubscribeOwner(this);
     if (closeButton) closeButton->onClick.unsubscribeOwner(this);
+    if (reminderButton) reminderButton->onClick.unsubscribeOwner(this);
+}
+
+bool DailyRewards::reminderWanted() {
+    Engine* e = Engine::currentOrNull();
+    const NotificationService* n = e ? e->services().notifications : nullptr;
+    return n && n->delivers() && Prefs().GetInt(kReminderOffKey, 0) != 1;
+}
+
+void DailyRewards::ToggleReminder() {
+    const bool off = Prefs().GetInt(kReminderOffKey, 0) == 1;
+    Prefs().SetInt(kReminderOffKey, off ? 0 : 1);
+    // Switched off: the one already scheduled goes too.
+    if (!off)
+        if (GameManager* gm = GameManager::Instance()) gm->CancelAll();
+    refreshReminder();
+}
+
+void DailyRewards::refreshReminder() {
+    Engine* e = Engine::currentOrNull();
+    const NotificationService* n = e ? e->services().notifications : nullptr;
+    const bool offered = n && n->delivers();
+    if (reminderButton) reminderButton->gameObject().SetActive(offered);
+    if (offered && reminderLabel)
+        reminderLabel->setText(FillIn(MultiLanguageText::Text("remindme"),
+                                      {MultiLanguageText::Text(Prefs().GetInt(kReminderOffKey, 0) == 1 ? "off" : "on")}));
 }
 
 void DailyRewards::OnEnable() {
     refresh();
+    refreshReminder();
 }
 
 void DailyRewards::Update() {

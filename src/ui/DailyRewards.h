@@ -30,6 +30,12 @@ public:
     std::vector<int> rewards{25, 50, 75, 100, 150, 200, 300};  // coins of day 1, 2, ...
     Ref<Button> claimButton, closeButton;
     Ref<Label> dayLabel;
+    // The daily reminder's switch: shown only where a notification reaches the player.
+    Ref<Button> reminderButton;
+    Ref<Label> reminderLabel;
+    static inline const std::string kReminderOffKey = "DailyReminderOff";  // 1: no reminder
+    static bool reminderWanted();  // the switch is on and notifications are delivered here
+    void ToggleReminder();
 
     void Awake() override;
     void OnEnable() override;
@@ -50,6 +56,7 @@ public:
 private:
     std::string today() const;  // "YYYY-MM-DD", empty without a calendar
     void refresh();
+    void refreshReminder();
 };
 
 }  // namespace zantiro

@@ -34,7 +34,9 @@ void registerInterfaceComponents(ComponentRegistry& r) {
         .field("rewards", &DailyRewards::rewards)
         .field("claimButton", &DailyRewards::claimButton)
         .field("closeButton", &DailyRewards::closeButton)
-        .field("dayLabel", &DailyRewards::dayLabel);
+        .field("dayLabel", &DailyRewards::dayLabel)
+        .field("reminderButton", &DailyRewards::reminderButton)
+        .field("reminderLabel", &DailyRewards::reminderLabel);
     r.add<CalibrationPanel>("CalibrationPanel")
         .field("metronome", &CalibrationPanel::metronome)
         .field("tapButton", &CalibrationPanel::tapButton)

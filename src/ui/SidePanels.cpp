@@ -272,7 +272,8 @@ void UIManager::OnClaimPrizeDailyRewards(int day) {
     DailyRewards* rewards = NewRewardUI ? NewRewardUI->GetComponent<DailyRewards>() : nullptr;
     const int coins = rewards ? rewards->rewardCoins(day) : 0;
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(sm->rewarded);
-    if (GameManager* gm = GameManager::Instance()) gm->ScheduleCustom();
+    if (GameManager* gm = GameManager::Instance(); gm && DailyRewards::reminderWanted())
+        gm->ScheduleCustom(MultiLanguageText::Text("remindertext"));
     if (CoinManager* wallet = CoinManager::Instance()) wallet->AddCoins(coins);
 }
 

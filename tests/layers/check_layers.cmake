@@ -32,7 +32,7 @@ set(layer_import 7)
 set(layer_startup 7)
 set(layer_app 8)
 # The libraries only backends may use (SDL, GL, HTTP, SQL, codecs, tags, fingerprints, fonts).
-set(wrapped_regex "^<(SDL|SDL2/|epoxy/|GL/|GLES|EGL/|curl/|sqlite3|httplib|sndfile|mpg123|libav|libsw|taglib/|tag_c|chromaprint|fribidi|fontconfig/|ft2build)")
+set(wrapped_regex "^<(SDL|SDL2/|epoxy/|GL/|GLES|EGL/|curl/|sqlite3|httplib|sndfile|mpg123|libav|libsw|taglib/|tag_c|chromaprint|fribidi|fontconfig/|ft2build|libnotify/|glib)")
 set(game_regex "^\"(run|core|player|selection|ui|startup|localisation|import|app)/")
 
 set(back_edges "")

@@ -78,6 +78,34 @@ TEST_F(SidePanelsTest, ClosingTheDailyRewardTakesItsCoinsAlong) {
     EXPECT_FALSE(rewards->canClaim());
 }
 
+// The reminder is offered only where a notification reaches the player; switched off, a claim
+// schedules none and the one already scheduled goes.
+TEST_F(SidePanelsTest, TheDailyReminderIsOfferedOnlyWhereItArrivesAndCanBeSwitchedOff) {
+    const std::string reminder = "Canvas/NewRewardUI/Card/Reminder";
+    MemoryCalendar& calendar = world.calendar(at("2024-03-01 10:00:00"));
+    world.notifications().setDelivers(false);
+    load();
+    EXPECT_FALSE(visible(reminder));
+    tap("CLAIM");
+    EXPECT_TRUE(world.notifications().scheduled().empty()) << "nothing would deliver it";
+
+    world.notifications().setDelivers(true);
+    calendar.now = at("2024-03-02 10:00:00");
+    load();
+    ASSERT_TRUE(visible(reminder));
+    EXPECT_EQ(text(reminder + "/Text"), "Remind me tomorrow: On");
+    tap("CLAIM");
+    ASSERT_EQ(world.notifications().scheduled().size(), 1u);
+    EXPECT_EQ(world.notifications().scheduled()[0].message, "Your daily bonus is waiting.");
+    calendar.now = at("2024-03-03 10:00:00");
+    load();
+    tap(reminder);
+    EXPECT_EQ(text(reminder + "/Text"), "Remind me tomorrow: Off");
+    EXPECT_TRUE(world.notifications().scheduled().empty());
+    tap("CLAIM");
+    EXPECT_TRUE(world.notifications().scheduled().empty());
+}
+
 TEST_F(SidePanelsTest, WithoutAClockNothingIsRecordedOrOffered) {
     load();
     EXPECT_FALSE(world.prefs().HasKey("PlayDate"));

@@ -10,6 +10,9 @@ public:
     virtual ~NotificationService() = default;
     virtual void schedule(const LocalNotification& notification) = 0;
     virtual void cancelAll() = 0;  // every notification scheduled and not yet shown
+    // Whether a scheduled notification reaches the player on this machine; where it cannot, the
+    // game offers no reminder (its control is hidden).
+    virtual bool delivers() const = 0;
 };
 
 }  // namespace zantiro

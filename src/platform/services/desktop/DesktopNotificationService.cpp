@@ -114,6 +114,17 @@ void DesktopNotificationService::schedule(const LocalNotification& notification)
               std::to_string(notification.delaySeconds) + " s: " + notification.title + ": " + notification.message);
 }
 
+std::vector<LocalNotification> DesktopNotificationService::takeDue(long long nowUnix) {
+    std::vector<LocalNotification> due, left;
+    for (const LocalNotification& n : list_.scheduled()) (dueAtUnix_[n.id] <= nowUnix ? due : left).push_back(n);
+    if (due.empty()) return due;
+    list_.cancelAll();
+    for (const LocalNotification& n : left) list_.schedule(n);
+    for (const LocalNotification& n : due) dueAtUnix_.erase(n.id);
+    save();
+    return due;
+}
+
 void DesktopNotificationService::cancelAll() {
     list_.cancelAll();
     dueAtUnix_.clear();

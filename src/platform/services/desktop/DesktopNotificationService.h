@@ -1,6 +1,7 @@
-// Local notifications on a desktop, which has no notification tray of ours: the scheduled ones
-// are kept in <data folder>/notifications.json (rewritten atomically on every change, read back
-// at start) and logged.
+// The schedule of local notifications on a desktop: kept in <data folder>/notifications.json
+// (rewritten atomically on every change, read back at start) and logged. On its own it shows
+// nothing (delivers() is false); the desktop notification backend (libnotify/) shows what falls
+// due from it.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,9 @@ public:
 
     void schedule(const LocalNotification& notification) override;
     void cancelAll() override;
+    bool delivers() const override { return false; }
+    // Takes out (and stores the rest) every notification due at `nowUnix` (seconds since the epoch).
+    std::vector<LocalNotification> takeDue(long long nowUnix);
 
     const std::vector<LocalNotification>& scheduled() const { return list_.scheduled(); }
     const std::filesystem::path& file() const { return file_; }

@@ -11,11 +11,14 @@ class MemoryNotificationService final : public NotificationService {
 public:
     void schedule(const LocalNotification& notification) override;
     void cancelAll() override { scheduled_.clear(); }
+    bool delivers() const override { return delivers_; }
+    void setDelivers(bool d) { delivers_ = d; }
 
     const std::vector<LocalNotification>& scheduled() const { return scheduled_; }
 
 private:
     std::vector<LocalNotification> scheduled_;
+    bool delivers_ = true;
 };
 
 }  // namespace zantiro
