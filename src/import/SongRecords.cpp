@@ -18,6 +18,18 @@ std::string key(const char* name, int n) { return std::string(name) + std::to_st
 
 }  // namespace
 
+// The stored count, or, when it is damaged (negative, past the bound), the records actually
+// there: a count of -5 wrote records under keys never read and later overwrote record 0.
+int SongRecords::recordCount() {
+    const int stored = prefs_.GetInt("MySongCount", 0);
+    if (stored >= 0 && stored <= kMaxSongs) return stored;
+    int count = 0;
+    for (int n = 0; n < kMaxSongs; ++n)
+        if (prefs_.HasKey(key("MySongDigest", n)) || prefs_.HasKey(key("MySongPrint", n))) count = n + 1;
+    prefs_.SetInt("MySongCount", count);
+    return count;
+}
+
 double SongRecords::similarity(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     double best = 0;
     for (int shift = -kMaxShift; shift <= kMaxShift; ++shift) {
@@ -59,7 +71,7 @@ std::vector<uint32_t> SongRecords::decode(const std::string& text) {
 }
 
 int SongRecords::lookup(const std::string& digest, const std::vector<uint32_t>& print) {
-    const int count = std::min(prefs_.GetInt("MySongCount", 0), kMaxSongs);
+    const int count = recordCount();
     if (!digest.empty())
         for (int n = 0; n < count; ++n)
             if (prefs_.GetString(key("MySongDigest", n)) == digest) return n;
@@ -77,7 +89,7 @@ int SongRecords::lookup(const std::string& digest, const std::vector<uint32_t>& 
 }
 
 int SongRecords::makeRecord(const std::string& digest, const std::vector<uint32_t>& print) {
-    const int count = prefs_.GetInt("MySongCount", 0);
+    const int count = recordCount();
     int n = count;
     if (count >= kMaxSongs) {
         int oldest = std::numeric_limits<int>::max();

@@ -43,6 +43,7 @@ public:
     static std::vector<uint32_t> decode(const std::string& text);
 
 private:
+    int recordCount();
     int lookup(const std::string& digest, const std::vector<uint32_t>& print);
     int makeRecord(const std::string& digest, const std::vector<uint32_t>& print);
 

@@ -60,6 +60,25 @@ TEST(SongRecords, PastTheLimitTheSongPlayedLongestAgoMakesRoom) {
     EXPECT_EQ(records.find("0", randomPrint(100)).index, 0);
 }
 
+// A damaged count is not trusted: the records there are found again and none is overwritten.
+TEST(SongRecords, ADamagedCountLosesNoRecord) {
+    for (int damaged : {-5, SongRecords::kMaxSongs + 7, 1 << 30}) {
+        SCOPED_TRACE(damaged);
+        MemoryPreferenceStore prefs;
+        SongRecords records(prefs);
+        records.play(std::string(64, 'a'), randomPrint(1), 500, 2);
+        records.play(std::string(64, 'b'), randomPrint(2), 300, 1);
+        prefs.SetInt("MySongCount", damaged);
+        EXPECT_EQ(records.find(std::string(64, 'a'), randomPrint(1)).best, 500);
+        SongRecords::Record fresh = records.play(std::string(64, 'c'), randomPrint(3), 100, 0);
+        EXPECT_EQ(fresh.index, 2);
+        EXPECT_EQ(records.find(std::string(64, 'a'), randomPrint(1)).best, 500);
+        EXPECT_EQ(records.find(std::string(64, 'b'), randomPrint(2)).best, 300);
+        EXPECT_EQ(records.find(std::string(64, 'c'), randomPrint(3)).best, 100);
+        EXPECT_EQ(prefs.GetInt("MySongCount"), 3);
+    }
+}
+
 TEST(SongRecords, FingerprintsOfTwoEncodingsMatchAndOfTwoSongsDoNot) {
     test::TempDir dir;
     ChromaprintFingerprinter prints;
