@@ -178,7 +178,9 @@ bool App::createServices() {
     if (!opt_.importFile.empty()) {
         std::error_code ec;
         if (!std::filesystem::exists(opt_.importFile, ec)) {
-            std::cerr << "zantiro: --import: no such file: " << opt_.importFile << "\n";
+            // A folder that cannot be entered or a loop of links is no missing file: say which.
+            std::cerr << "zantiro: --import: " << (ec ? ec.message() : std::string("no such file")) << ": "
+                      << opt_.importFile << "\n";
             return false;
         }
     }

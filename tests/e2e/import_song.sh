@@ -90,4 +90,13 @@ rc=$?
 set -e
 [ "$rc" -eq 2 ] || { echo "missing file: exit $rc, expected 2"; exit 1; }
 grep -q "nothing.mp3" "$work/missing.err" || { echo "missing file: the message does not name it"; cat "$work/missing.err"; exit 1; }
+
+echo "== a loop of symbolic links: refused at start with the reason, not as missing"
+ln -s "$work/loop.mp3" "$work/loop.mp3"
+set +e
+"$game" --headless --import "$work/loop.mp3" --data-dir "$work/data" >"$work/loop.log" 2>"$work/loop.err"
+rc=$?
+set -e
+[ "$rc" -eq 2 ] || { echo "link loop: exit $rc, expected 2"; exit 1; }
+grep -q "symbolic links" "$work/loop.err" || { echo "link loop: the reason is not given"; cat "$work/loop.err"; exit 1; }
 echo ok
