@@ -140,6 +140,9 @@ TEST_F(SongFileReadersTest, ADamagedOrCutM4aSaysWhy) {
     std::ofstream(dir.path() / "cut.m4a", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
     DecodeResult cut = AudioDecoder::decodeFile(dir.path() / "cut.m4a");
     EXPECT_FALSE(cut.ok());
+    // ... but its boxes tell that it was cut short, which is what the player is told.
+    EXPECT_NE(cut.error.find("truncated"), std::string::npos) << cut.error;
+    EXPECT_NE(head.error.find("truncated"), std::string::npos) << head.error;
 }
 
 TEST_F(SongFileReadersTest, TheImporterNamesTheSongByItsTagsElseItsFileName) {

@@ -8,13 +8,17 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/AudioDecoder.h"
+#include "platform/files/FileOps.h"
 
 namespace zantiro {
 
@@ -51,6 +55,45 @@ bool wanted(const AVInputFormat* f) {
     return n.find("mp4") != std::string::npos || n.find("m4a") != std::string::npos || n == "aac";
 }
 
+// An MPEG-4 file is a chain of boxes, each declaring its size. One that runs past the end of the
+// file means the file was cut short (a copy or download that stopped), which the demuxer only
+// reports as "no index found" when the index (moov) was to come last. Returns the box's type.
+std::string boxCutShort(const std::filesystem::path& file) {
+    std::string error;
+    const int fd = openRegularFile(file, error);
+    if (fd < 0) return {};
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return {};
+    }
+    std::string cut;
+    if (fseeko(f, 0, SEEK_END) == 0) {
+        const long long size = ftello(f);
+        long long at = 0;
+        for (int boxes = 0; boxes < 4096 && at + 8 <= size; ++boxes) {
+            unsigned char h[16];
+            if (fseeko(f, at, SEEK_SET) != 0 || std::fread(h, 1, 8, f) != 8) break;
+            unsigned long long length = (0ULL + h[0]) << 24 | h[1] << 16 | h[2] << 8 | h[3];
+            if (length == 1) {  // a 64-bit size follows the type
+                if (std::fread(h + 8, 1, 8, f) != 8) break;
+                length = 0;
+                for (int i = 8; i < 16; ++i) length = length << 8 | h[i];
+            } else if (length == 0) {
+                break;  // the last box runs to the end of the file, whatever its length
+            }
+            if (length < 8) break;  // not a box: nothing to judge by
+            if (static_cast<long long>(length) > size - at) {
+                cut.assign(reinterpret_cast<const char*>(h + 4), 4);
+                break;
+            }
+            at += static_cast<long long>(length);
+        }
+    }
+    std::fclose(f);
+    return cut;
+}
+
 }  // namespace
 
 bool FfmpegDecoder::decodeFile(const std::filesystem::path& file, const std::string& name, const DecodeOptions& options,
@@ -62,10 +105,18 @@ bool FfmpegDecoder::decodeFile(const std::filesystem::path& file, const std::str
     av_log_set_level(AV_LOG_QUIET);  // reasons come back in our own words
     AVFormatContext* raw = nullptr;
     int r = avformat_open_input(&raw, file.c_str(), nullptr, nullptr);
-    if (r < 0) return fail("not a recognised audio format (" + averror(r) + ")");
+    if (r < 0) {
+        const std::string box = boxCutShort(file);
+        if (!box.empty()) return fail("truncated (the file ends inside its \"" + box + "\" box)");
+        return fail("not a recognised audio format (" + averror(r) + ")");
+    }
     std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
     if (!wanted(fmt->iformat)) return false;
-    if ((r = avformat_find_stream_info(fmt.get(), nullptr)) < 0) return fail("malformed audio file (" + averror(r) + ")");
+    if ((r = avformat_find_stream_info(fmt.get(), nullptr)) < 0) {
+        const std::string box = boxCutShort(file);
+        if (!box.empty()) return fail("truncated (the file ends inside its \"" + box + "\" box)");
+        return fail("malformed audio file (" + averror(r) + ")");
+    }
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec) return fail("no audio stream");
