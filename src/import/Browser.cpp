@@ -44,6 +44,35 @@ float canvasY(const SceneObject& obj) {
 
 }  // namespace
 
+bool Browser::namedBefore(const std::string& a, const std::string& b) {
+    const std::string x = StoragePaths::fileName(a), y = StoragePaths::fileName(b);
+    size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    while (i < x.size() && j < y.size()) {
+        if (digit(x[i]) && digit(y[j])) {
+            size_t i0 = i, j0 = j;
+            while (i0 < x.size() && x[i0] == '0') ++i0;
+            while (j0 < y.size() && y[j0] == '0') ++j0;
+            size_t i1 = i0, j1 = j0;
+            while (i1 < x.size() && digit(x[i1])) ++i1;
+            while (j1 < y.size() && digit(y[j1])) ++j1;
+            if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0;  // fewer digits: the smaller number
+            for (size_t k = 0; k < i1 - i0; ++k)
+                if (x[i0 + k] != y[j0 + k]) return x[i0 + k] < y[j0 + k];
+            i = i1;
+            j = j1;
+            continue;
+        }
+        const char cx = lower(x[i]), cy = lower(y[j]);
+        if (cx != cy) return static_cast<unsigned char>(cx) < static_cast<unsigned char>(cy);
+        ++i;
+        ++j;
+    }
+    if (x.size() - i != y.size() - j) return x.size() - i < y.size() - j;
+    return a < b;  // the same but for case or leading zeros: a fixed order all the same
+}
+
 StoragePaths* Browser::storage() const { return engine().services().storage; }
 
 void Browser::Awake() {
@@ -114,6 +143,10 @@ void Browser::BuildContent() {
         const std::string words = MultiLanguageText::GetStringForLabel("folderunreadable");
         showMessage(words.empty() ? "This folder cannot be read." : words);
     }
+    // As people look for a name: case aside, numbers by value (Track 2 before Track 10); the
+    // file system lists in no useful order.
+    std::sort(directories.begin(), directories.end(), namedBefore);
+    std::sort(files.begin(), files.end(), namedBefore);
     layoutPanels();
     startRefresh();
     Selection::SetSelected(upButton.get());

@@ -68,6 +68,9 @@ public:
     void AddFileItem(int index);
     void AddDirectoryItem(int index);
 
+    // The listing order: by file name, case aside, runs of digits by their value.
+    static bool namedBefore(const std::string& a, const std::string& b);
+
     static constexpr int kMaxRecent = 10;
     // Remembers a song imported (front of the list, at most kMaxRecent, "RecentSongs").
     static void rememberRecent(const std::string& path);

@@ -238,5 +238,15 @@ TEST_F(BrowserTest, TheVerticalAxisScrollsTowardsTheSelectedItem) {
     EXPECT_FLOAT_EQ(view.velocity.y, 0);
 }
 
+// Folders and files come sorted as people look for a name (the file system's order is none).
+TEST(BrowserOrder, NamesSortCaseAsideAndNumbersByValue) {
+    std::vector<std::string> names = {"/m/track10.mp3", "/m/Track2.mp3", "/m/b song.mp3", "/m/A song.mp3",
+                                      "/m/zeta", "/m/Beta", "/m/alpha", "/m/track02.mp3"};
+    std::sort(names.begin(), names.end(), Browser::namedBefore);
+    const std::vector<std::string> expected = {"/m/A song.mp3", "/m/alpha", "/m/b song.mp3", "/m/Beta",
+                                               "/m/Track2.mp3", "/m/track02.mp3", "/m/track10.mp3", "/m/zeta"};
+    EXPECT_EQ(names, expected);
+}
+
 }  // namespace
 }  // namespace zantiro

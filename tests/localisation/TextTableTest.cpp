@@ -32,7 +32,7 @@ TEST(TextTable, EnglishTextsOfTheInterfaceKeys) {
         {"language", "Language"}, {"playmysong", "Play My Song"}, {"miss", "MISS"}, {"revive", "REVIVE"},
         {"congratulations", "CONGRATULATIONS"}, {"runover", "RUN OVER"}, {"normal", "NORMAL"},
         {"expert", "EXPERT"}, {"endless", "ENDLESS"}, {"distance", "DISTANCE"}, {"score", "SCORE"},
-        {"best", "BEST"}, {"loading", "LOADING"}, {"selectfile", "Select File"}, {"goup", "Go Up"},
+        {"best", "BEST"}, {"loading", "LOADING"}, {"selectfile", "Select File"}, {"goup", "GO UP"},
         {"permission", "PERMISSION REQUIRED"},
         {"permissiontext", "To play your song, We need to access the phone storage. After closing this pop-up, "
                            "We request a permission storage."},

@@ -22,6 +22,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
+    // A stretched element grows no larger than this in each direction (0: no bound), around its
+    // pivot: a dialog that fills a narrow portrait screen keeps its own size on a wide one.
+    Vec2 maxSize{0, 0};
     bool keepDirection = false;
 
     // The rectangle in the parent's space, both in the same units.

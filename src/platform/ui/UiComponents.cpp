@@ -50,6 +50,7 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("anchorMin", &RectTransform::anchorMin)
         .field("anchorMax", &RectTransform::anchorMax)
         .field("pivot", &RectTransform::pivot)
+        .field("maxSize", &RectTransform::maxSize)
         .field("anchoredPosition", &RectTransform::anchoredPosition)
         .field("sizeDelta", &RectTransform::sizeDelta)
         .field("keepDirection", &RectTransform::keepDirection);
