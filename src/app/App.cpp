@@ -479,7 +479,9 @@ void App::frameHooks() {
                 f << run->dump() << "\n";
                 if (!f) Log::error("--record-run: cannot write " + opt_.recordRun);
             }
-            if (board_) board_->submit(*run);
+            // Runs of the player's own songs stay on this machine: the service cannot replay them yet.
+            const int level = run->value("level", 0);
+            if (board_ && level >= 1 && level < 999) board_->submit(*run);
         }
     }
     if (script_ && !script_->afterFrame(*engine_, *scriptTapper_) && scriptExit_ == 0) {
