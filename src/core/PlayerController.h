@@ -220,6 +220,8 @@ public:
         Unreadable,           // the cache entry cannot be read (not a regular file): it is kept
         NoRhythm,             // too few beats or onsets to lay a road
         LevelDamaged,         // the level's own data (song name, rhythm data) is unusable
+        NoSong,               // the player's song is not there to play (its sound slot is empty)
+        AnalysisFailed,       // the analysis of the player's song gave nothing (or cannot run)
     };
     static const char* failureName(SongFailure failure);  // the song_error event's "reason"
     static std::string failureText(SongFailure failure, int httpStatus = 0);  // what the player reads

@@ -361,7 +361,7 @@ void PlayerController::StartAnalyzing() {
     if (!validLevelType(levelType())) return;
     SoundPtr slot = levelSongSlot();
     if (!slot || !slot->clip) {
-        Log::error("song: the level type's sound slot holds no song");
+        failSong(SongFailure::NoSong, "song: the level type's sound slot holds no song");
         return;
     }
     StartRoutine(StartAnalyze(slot->clip));
@@ -382,7 +382,7 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
     } else {
         RhythmAnalyzer* a = analyzer.get();
         if (!a) {
-            Log::error("song: no rhythm analyser");
+            failSong(SongFailure::AnalysisFailed, "song: no rhythm analyser");
             co_return;
         }
         // The player's own song analysed before (same bytes, same analyser) comes from the cache.
@@ -406,7 +406,7 @@ Routine PlayerController::StartAnalyze(ClipPtr clip) {
             }
             data = a->result();
             if (!data) {
-                Log::error("song: the analysis gave no rhythm data");
+                failSong(SongFailure::AnalysisFailed, "song: the analysis gave no rhythm data");
                 co_return;
             }
             std::string error;
@@ -529,6 +529,8 @@ const char* PlayerController::failureName(SongFailure failure) {
         case SongFailure::Unreadable: return "unreadable";
         case SongFailure::NoRhythm: return "no_rhythm";
         case SongFailure::LevelDamaged: return "level_damaged";
+        case SongFailure::NoSong: return "no_song";
+        case SongFailure::AnalysisFailed: return "analysis_failed";
     }
     return "unknown";
 }
@@ -556,6 +558,8 @@ std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
         case SongFailure::Unreadable: key = "cachedsongunreadable"; break;
         case SongFailure::NoRhythm: key = "songnorhythm"; break;
         case SongFailure::LevelDamaged: key = "leveldamaged"; break;
+        case SongFailure::NoSong: key = "songslotempty"; break;
+        case SongFailure::AnalysisFailed: key = "songanalysisfailed"; break;
     }
     std::string text = MultiLanguageText::Text(key);
     // The status helps whoever the player asks; it reads the same in every language.

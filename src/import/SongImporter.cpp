@@ -6,9 +6,11 @@
 
 #include "core/BackgroundWork.h"
 #include "core/GameManager.h"
+#include "core/Platform.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "import/Browser.h"
+#include "import/ImportedSongTitle.h"
 #include "import/DisplayText.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
@@ -58,6 +60,16 @@ void SongImporter::OnDestroy() {
 }
 
 // Closing the panel stops the routine: the import goes with it, and the browser takes choices again.
+// The browser opening: a file dropped on the window while PLAY MY SONG was still locked is
+// imported now.
+void SongImporter::OnEnable() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui || ui->pendingImport().empty()) return;
+    const std::string path = ui->pendingImport();
+    ui->waitToImport("");
+    OnFileSelected(path);
+}
+
 void SongImporter::OnDisable() {
     if (!importing_) return;
     importer.cancel();
@@ -98,12 +110,16 @@ bool SongImporter::DropFile(const std::string& path) {
         Log::info("import: a run is under way; the dropped file is ignored");
         return false;
     }
-    // The way PLAY MY SONG goes: the unlock and the storage permission first.
+    // The way PLAY MY SONG goes: the unlock and the storage permission first. Until the browser
+    // is open the file waits with the interface manager, which imports it when it opens.
+    ui->waitToImport(path);
     ui->ShowBrowser();
     if (!ui->Browser->activeInHierarchy()) {
-        Log::info("import: the browser is not open yet; the dropped file is ignored");
-        return false;
+        Log::info("import: the dropped file waits for PLAY MY SONG to open");
+        return true;
     }
+    if (ui->pendingImport().empty()) return true;  // opening the browser imported it
+    ui->waitToImport("");
     SongImporter* importer = ui->Browser->GetComponentInChildren<SongImporter>();
     if (!importer) return false;
     importer->OnFileSelected(path);
@@ -176,6 +192,9 @@ Routine SongImporter::Import(std::string path) {
     Browser::rememberRecent(path);
     if (ScoreManager* sc = ScoreManager::Instance()) sc->TypeOfLevel = 1;
     if (sm && sm->Easybackground) sm->Easybackground->clip = clip;
+    // Home's LAST PLAYED names the player's song by its title from now on.
+    if (const std::string title = ImportedSongTitle::textFor(clip.get(), 48); !title.empty())
+        Prefs().SetString(UIManager::kLastPlayedKey, title);
     if (ui) {
         ui->StoreLevel = UIManager::kImportedLevel;
         ui->WhichTypeGame(1);

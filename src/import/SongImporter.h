@@ -22,6 +22,7 @@ public:
     AudioImporter importer;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 

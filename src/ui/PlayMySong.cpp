@@ -14,7 +14,7 @@ void logScreen(const char* name) { Log::event({{"event", "screen"}, {"screen", n
 
 void UIManager::OpenBrowser() {
     layout(Screen::Browser);
-    logScreen("browser");
+    logScreen("browser");  // its importer takes a dropped file waiting (SongImporter::OnEnable)
 }
 
 void UIManager::HideBrowser() {

@@ -49,6 +49,7 @@ void UIManager::AdFinished(AdResult result) {
     } else if (shown(MainButtons)) {
         if (SoundManager* sm = SoundManager::Instance()) sm->WatchVideo = true;
         ChangeButtonTexture();
+        if (!pendingImport_.empty()) ShowBrowser();  // a dropped file waited for this
     } else if (shown(SaveMEUI)) {
         SaveCount += 1;
         ResumeAfterAd();

@@ -109,8 +109,12 @@ void UIManager::Start() {
     // MISS in warning red, so it reads over the bright road; "+N" in white.
     if (LbLMiss) LbLMiss->color = {1, 0.28f, 0.32f, 0};
     if (LbLGetScore) LbLGetScore->color = {1, 1, 1, 0};
-    const int level = Prefs().GetInt("LevelNumber", 0);
-    if (MainSongName) MainSongName->setText(level == kImportedLevel ? std::string() : songName(level));
+    // LAST PLAYED names the song of the last run that began (an imported one by its title), and
+    // is not there before a first run.
+    const std::string last = Prefs().GetString(kLastPlayedKey, "");
+    if (MainSongName) MainSongName->setText(last);
+    setShown(LastPlayed, !last.empty());
+    setShown(MainSongName, !last.empty());
     scoreAnimator = score ? score->GetComponent<UIAnimator>() : nullptr;
     placementId = GameSettings().getString("adPrimaryPlacementId");
 
@@ -249,6 +253,9 @@ void UIManager::placeRestart(float x) {
 }
 
 void UIManager::HideLoading() {
+    // LAST PLAYED: a built-in level by its song's name (the importer stores an imported title).
+    const int level = Prefs().GetInt("LevelNumber", 0);
+    if (level != kImportedLevel && !songName(level).empty()) Prefs().SetString(kLastPlayedKey, songName(level));
     if (PlayerController* pc = runController()) {
         pc->StorePillars();
         pc->LoadCars();

@@ -219,8 +219,21 @@ void UIManager::ShowBrowser() {
             ShowPermission();
         return;
     }
-    // A video finished while the home buttons show unlocks the feature (RewardedVideo.cpp).
+    // First the why, then the video: a video finished while the home buttons show unlocks the
+    // feature (RewardedVideo.cpp).
+    show(UnlockMySong);
+    Log::event({{"event", "screen"}, {"screen", "unlock_my_song"}});
+}
+
+void UIManager::WatchUnlockVideo() {
+    hide(UnlockMySong);
     ShowRewardedVideo();
+}
+
+void UIManager::HideUnlockMySong() {
+    hide(UnlockMySong);
+    if (!pendingImport_.empty()) Log::info("import: not unlocked; the dropped file is put aside");
+    pendingImport_.clear();
 }
 
 void UIManager::ShowPermission() {
@@ -229,12 +242,16 @@ void UIManager::ShowPermission() {
 
 void UIManager::HidePermission() {
     hide(PermissionPopup);
+    pendingImport_.clear();
 }
 
 // The answer is not waited for: the player taps play-my-song again.
 void UIManager::AskPermission() {
     hide(PermissionPopup);
-    if (PermissionService* p = engine().services().permissions) p->request(PermissionService::kReadStorage);
+    PermissionService* p = engine().services().permissions;
+    if (p) p->request(PermissionService::kReadStorage);
+    // A dropped file waiting goes on where the answer comes at once (a desktop).
+    if (!pendingImport_.empty() && p && p->isGranted(PermissionService::kReadStorage)) OpenBrowser();
 }
 
 void UIManager::ChangeButtonTexture() {

@@ -27,6 +27,8 @@ const std::map<std::string, Action>& actions() {
         {"StartGameFromShop", [](UIManager& u, int) { u.StartGameFromShop(); }},
         {"ShowHomeUI", [](UIManager& u, int) { u.ShowHomeUI(); }},
         {"PauseRun", [](UIManager& u, int) { u.PauseRun(); }},
+        {"WatchUnlockVideo", [](UIManager& u, int) { u.WatchUnlockVideo(); }},
+        {"HideUnlockMySong", [](UIManager& u, int) { u.HideUnlockMySong(); }},
         {"ResumeRun", [](UIManager& u, int) { u.ResumeRun(); }},
         {"PauseRestart", [](UIManager& u, int) { u.PauseRestart(); }},
         {"PauseHome", [](UIManager& u, int) { u.PauseHome(); }},

@@ -72,6 +72,9 @@ public:
     Ref<Label> AudioOffsetText;
     Panel CalibrationUI;
     Ref<Toast> toast;  // short messages ("copied")
+    // The LAST PLAYED caption over MainSongName; the panel that says why PLAY MY SONG asks for a
+    // video (WATCH / NOT NOW).
+    Panel LastPlayed, UnlockMySong;
     // The pause menu inside the hold-to-play overlay: RESUME, RESTART and HOME.
     Panel PauseMenu;
     Ref<Button> BtnResume, BtnPauseRestart, BtnPauseHome;
@@ -114,6 +117,7 @@ public:
     static constexpr int kImportedLevel = 999;
     static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line
     static constexpr float kNotEnoughCoinsSeconds = 2.5f;
+    static constexpr const char* kLastPlayedKey = "LastPlayedTitle";
 
     // ---- lifecycle (ScreenFlow.cpp)
     void Awake() override { claimInstance(); }
@@ -210,6 +214,12 @@ public:
     void ShowBrowser();  // play my song: unlock by video, then the permission, then the browser
     void OpenBrowser();  // the file browser itself (PlayMySong.cpp)
     void HideBrowser();  // (PlayMySong.cpp)
+    void WatchUnlockVideo();  // the unlock panel's WATCH
+    void HideUnlockMySong();  // its NOT NOW: a dropped file waiting goes too
+    // A file dropped on the window before PLAY MY SONG is open waits here through the unlock
+    // and the permission, and is imported once the browser opens.
+    void waitToImport(const std::string& path) { pendingImport_ = path; }
+    const std::string& pendingImport() const { return pendingImport_; }
     void ShowPermission();
     void HidePermission();
     void AskPermission();
@@ -267,6 +277,7 @@ private:
 
     long long shownDistance_ = -(1LL << 40);  // the largest distance shown in this scene life
     Screen screen_ = Screen::Home;
+    std::string pendingImport_;
     Ref<SceneObject> homeCar_;  // the chosen vehicle parked on the home screen's road
     int homeCarModel_ = -1;
     void parkHomeCar();

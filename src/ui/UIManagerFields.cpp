@@ -29,7 +29,7 @@ void UIManager::registerFields(ComponentRegistry& registry) {
     F(SensitivityOnBtn); F(SensitivityOffBtn); F(VibrationOnBtn); F(VibrationOffBtn);
     F(soundOnBtn); F(soundOffBtn); F(musicOnBtn); F(musicOffBtn); F(ColourBlindOnBtn); F(ColourBlindOffBtn);
     F(BtnRateApp); F(BtnMoreApp); F(BtnPrivacyPolicy); F(BtnFacebook); F(BtnTwitter); F(AudioOffsetText); F(CalibrationUI);
-    F(toast); F(PauseMenu); F(BtnResume); F(BtnPauseRestart); F(BtnPauseHome);
+    F(toast); F(LastPlayed); F(UnlockMySong); F(PauseMenu); F(BtnResume); F(BtnPauseRestart); F(BtnPauseHome);
     F(interval);
 #undef F
     // clang-format on

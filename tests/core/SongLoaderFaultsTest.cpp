@@ -171,6 +171,40 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
     }
 }
 
+// The player's own song has no download to fail, yet it can still not start: its slot holds
+// nothing, or there is no analysis to give its rhythm. Each says so with RETRY and HOME instead of leaving the
+// loading cover up for good.
+TEST_F(SongLoaderTest, AnImportedSongThatCannotStartSaysWhyWithRetryAndHome) {
+    const struct {
+        const char* what;
+        std::function<void(PlayerController&)> arrange;
+        const char* reason;
+        const char* words;
+    } cases[] = {
+        {"empty song slot", [](PlayerController&) { SoundManager::Instance()->Easybackground->clip = nullptr; }, "no_song",
+         "no longer loaded"},
+        {"no analyser", [](PlayerController& pc) {
+             SoundManager::Instance()->Easybackground->clip = clickClip(3.0);
+             pc.analyzer = nullptr;
+         },
+         "analysis_failed", "could not be analysed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clearCaptured();
+        loadScene();
+        c.arrange(*pc());
+        startRun(PlayerController::kImportedSongLevel, 1);
+        ASSERT_TRUE(runUntil([&] { return count("song_error") > 0 || songReady(); }));
+        EXPECT_EQ(lastErrorReason(), c.reason);
+        Label* message = pc()->songMessage.get();
+        EXPECT_TRUE(message->gameObject().activeSelf());
+        EXPECT_NE(message->text.find(c.words), std::string::npos) << message->text;
+        EXPECT_TRUE(pc()->songActions->activeSelf());  // RETRY and HOME
+        EXPECT_FALSE(pc()->loadingTitle->activeSelf());
+    }
+}
+
 TEST_F(SongLoaderTest, NoInternetKeepsItsPanelAndGetsTheWayOut) {
     server.serve("/probe", "gone", Fault{503});
     loadScene();

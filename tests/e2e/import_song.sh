@@ -35,19 +35,21 @@ e2e_run again "$game" --headless --autoplay --import "$work/My Song.mp3" --log-j
   --sequence event=run_summary,level=999,type=1,completed=true \
   --forbid event=rhythm_cache,hit=false
 
-echo "== by taps only: PLAY MY SONG (its video unlocks it), a folder of the music folder, the song"
+echo "== by taps only: PLAY MY SONG (a panel says why, its video unlocks it), a folder of the music folder, the song"
 mkdir -p "$work/music/Albums"
 cp "$work/My Song.mp3" "$work/music/Albums/Tapped Song.mp3"
 printf '{"storageRoot": "%s"}\n' "$work/music" >"$work/taps.json"
 cat >"$work/taps.jsonl" <<'LINES'
 {"at": 0.5, "tap": "CLAIM", "within": 20}
 {"at": 1, "tap": "Canvas/Home/MainButtons/PlayMySong", "within": 5}
+{"at": 1.5, "tap": "Canvas/UnlockMySong/Card/BtnWatch", "within": 5}
 {"at": 2, "tap": "Canvas/Home/MainButtons/BtnPlayMySong", "within": 30}
 {"at": 3, "tap": "Albums", "within": 10}
 {"at": 4, "tap": "Tapped Song.mp3", "within": 10}
 LINES
 e2e_run taps "$game" --headless --log-json --settings "$work/taps.json" --data-dir "$work/taps" --input-script "$work/taps.jsonl" --quit-after 12
 "$check" "$work/taps.log" \
+  --sequence event=screen,screen=unlock_my_song \
   --sequence event=screen,screen=browser \
   --sequence event=tap,label=Albums \
   --sequence "event=import_start,file=Tapped Song.mp3" \

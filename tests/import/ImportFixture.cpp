@@ -130,6 +130,12 @@ void ImportTest::open(const std::string& directory) {
     frames(1);
 }
 
+void ImportTest::loadHome() {
+    world.prefs().SetInt("ForFirstTime", 1);
+    world.loadSceneJson(mainScene());
+    frames(1);
+}
+
 void ImportTest::waitImport(double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (importer().importing() && std::chrono::steady_clock::now() < until) {

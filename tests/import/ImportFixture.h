@@ -52,6 +52,7 @@ protected:
     // Loads the scene with "currentDirectory" = `directory` (and "ForFirstTime" 1), opens the
     // browser panel and runs its first frame.
     void open(const std::string& directory);
+    void loadHome();  // the scene at home, the browser closed
     void frames(int n = 1) { world.step(n, 1.0f / 60); }
     // Frames until the importer is idle (decoding runs on a worker thread), at most `seconds` of real time.
     void waitImport(double seconds = 10);

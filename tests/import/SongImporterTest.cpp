@@ -7,6 +7,7 @@
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioDecoder.h"
+#include "platform/services/PermissionService.h"
 #include "platform/ui/Button.h"
 #include "platform/engine/Log.h"
 #include "ui/UIManager.h"
@@ -48,6 +49,35 @@ TEST_F(SongImporterTest, AChosenSongStartsLevel999InTypeOne) {
     ASSERT_NE(clip, nullptr);
     EXPECT_NEAR(clip->lengthSeconds(), 3.0, 1e-3);
     EXPECT_EQ(eventCount("import_done"), 1);
+}
+
+// A file dropped on the window while PLAY MY SONG is still locked is not forgotten: the panel
+// says why a video is asked for, and once it has played the browser opens and imports the file.
+// NOT NOW puts it aside.
+TEST_F(SongImporterTest, AFileDroppedWhileLockedWaitsThroughTheUnlockAndIsImported) {
+    test::writeWav(dir / "music" / "dropped.wav", 3.0);
+    const std::string file = (dir / "music" / "dropped.wav").string();
+    world.permissions().grant(PermissionService::kReadStorage);
+    loadHome();
+    UIManager& ui = *UIManager::Instance();
+    auto press = [&](const char* path) {
+        world.engine().FindIncludingInactive(path)->GetComponent<Button>()->Click();
+        frames(2);
+    };
+    ASSERT_TRUE(SongImporter::DropFile(file));
+    EXPECT_TRUE(ui.UnlockMySong->activeInHierarchy());
+    EXPECT_FALSE(browserShown());
+    press("Canvas/UnlockMySong/Card/BtnNotNow");
+    EXPECT_TRUE(ui.pendingImport().empty());
+
+    ASSERT_TRUE(SongImporter::DropFile(file));
+    press("Canvas/UnlockMySong/Card/BtnWatch");
+    EXPECT_FALSE(importer().importing());
+    for (int i = 0; i < 240 && !importer().importing() && eventCount("import_done") == 0; ++i) frames(1);  // the video
+    waitImport();
+    EXPECT_EQ(eventCount("import_done"), 1);
+    EXPECT_EQ(world.prefs().GetInt("LevelNumber"), 999);
+    EXPECT_EQ(world.prefs().GetString(UIManager::kLastPlayedKey, ""), "dropped");  // its title: the file name without tags
 }
 
 TEST_F(SongImporterTest, ABadFileLeavesTheBrowserOpenWithTheReasonInWords) {

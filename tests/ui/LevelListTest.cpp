@@ -245,7 +245,7 @@ TEST_F(LevelListTest, NoDeadControlOnTheMenus) {
                     break;
                 }
             for (size_t i = 0; !tapped && i < shownNow.size(); ++i)  // a panel's own way out
-                for (const char* out : {"/Close", "/BtnClose", "/Back", "/BtnBack"})
+                for (const char* out : {"/Close", "/BtnClose", "/Back", "/BtnBack", "/BtnNotNow"})
                     if (shownNow[i].size() > std::strlen(out) &&
                         shownNow[i].compare(shownNow[i].size() - std::strlen(out), std::string::npos, out) == 0) {
                         tapped = tap(shownNow[i]);

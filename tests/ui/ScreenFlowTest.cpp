@@ -58,7 +58,7 @@ TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
     EXPECT_FALSE(visible("Canvas/RestartButton"));
     EXPECT_FALSE(ui().BtnHome->interactable);
     EXPECT_TRUE(visible("Canvas/NewRewardUI"));
-    EXPECT_EQ(text("Canvas/Home/MainButtons/MainSongName"), "Second Wind");
+    EXPECT_FALSE(visible("Canvas/Home/MainButtons/LastPlayed")) << "no LAST PLAYED before a first run";
     EXPECT_EQ(text("Canvas/Header/CoinBox/GameViewCoins"), "120");
     EXPECT_EQ(ui().LbLMiss->color.a, 0);
     EXPECT_EQ(ui().LbLGetScore->color.a, 0);
@@ -66,10 +66,22 @@ TEST_F(ScreenFlowTest, StartShowsTheHomeLayout) {
     EXPECT_EQ(ui().placementId, world.settings().getString("adPrimaryPlacementId"));
 }
 
-TEST_F(ScreenFlowTest, AnImportedSongHasNoNameOnTheHomeScreen) {
-    world.prefs().SetInt("LevelNumber", UIManager::kImportedLevel);
+// LAST PLAYED names the song of the last run that began: a built-in level by its song, the
+// player's own by the title the importer stored.
+TEST_F(ScreenFlowTest, LastPlayedNamesTheLastRunsSong) {
     load();
-    EXPECT_EQ(text("Canvas/Home/MainButtons/MainSongName"), "");
+    startRun(2, 2);
+    ui().HideLoading();  // the run's hand-over
+    ui().EndGame();
+    seconds(0.3f);
+    tap("Canvas/GameOverUI/HomeButton");
+    frames(2);
+    EXPECT_TRUE(visible("Canvas/Home/MainButtons/LastPlayed"));
+    EXPECT_EQ(text("Canvas/Home/MainButtons/MainSongName"), "Second Wind");
+    world.prefs().SetInt("LevelNumber", UIManager::kImportedLevel);
+    world.prefs().SetString(UIManager::kLastPlayedKey, "Night Drive · The Band");
+    load();
+    EXPECT_EQ(text("Canvas/Home/MainButtons/MainSongName"), "Night Drive · The Band");
 }
 
 TEST_F(ScreenFlowTest, AfterARestartTheInRunLayoutIsTheLastOne) {

@@ -144,6 +144,15 @@ TEST_F(PlayMySongTest, AVideoUnlocksItForTheAppRunThenThePermissionOpensTheBrows
     world.permissions().grant(PermissionService::kReadStorage);
     load();
     tap(locked);
+    // First the why: the panel names the feature and asks for the video.
+    ASSERT_TRUE(visible("Canvas/UnlockMySong"));
+    EXPECT_EQ(text("Canvas/UnlockMySong/Card/Message"), "Watch a short video to unlock PLAY MY SONG");
+    EXPECT_FALSE(world.ads(0).isShowing());
+    tap("Canvas/UnlockMySong/Card/BtnNotNow");
+    EXPECT_FALSE(visible("Canvas/UnlockMySong"));
+    EXPECT_FALSE(world.ads(0).isShowing());
+    tap(locked);
+    tap("Canvas/UnlockMySong/Card/BtnWatch");
     EXPECT_TRUE(world.ads(0).isShowing());
     seconds(3.2f);
     EXPECT_TRUE(SoundManager::Instance()->WatchVideo);
