@@ -141,8 +141,7 @@ void CalibrationPanel::Tap() {
     showCount();
     if (!r.accepted) {
         if (resultText)
-            resultText->setText(FillIn(MultiLanguageText::Text("tapsuneven"),
-                                       {NumberFormat::current().integer(std::lround(r.spreadMs)), NumberFormat::current().integer(std::lround(kMaxSpreadMs))}));
+            resultText->setText(MultiLanguageText::Text("tapsuneven"));  // the spread in ms means nothing to a player
         Log::info("calibration refused: spread " + std::to_string(r.spreadMs) + " ms");
         return;
     }

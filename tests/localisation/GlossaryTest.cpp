@@ -80,7 +80,7 @@ TEST(Glossary, EveryTextKeepsToItsLanguagesAddressAndWords) {
         }
         const std::string m = g.at("units").at("m"), ms = g.at("units").at("ms");
         EXPECT_TRUE(uses(table.text(l.no, "distancem"), m, spaced)) << table.text(l.no, "distancem");
-        for (const char* key : {"milliseconds", "offsetstored", "tapsuneven"})
+        for (const char* key : {"milliseconds", "offsetstored"})
             EXPECT_TRUE(uses(table.text(l.no, key), ms, spaced)) << key << ": " << table.text(l.no, key);
     }
 }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "UiScene.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "ui/CalibrationPanel.h"
@@ -98,7 +99,9 @@ TEST_F(CalibrationTest, ASpreadTooWideStoresNothingAndSaysWhy) {
     std::uniform_real_distribution<double> anywhere(-0.28, 0.28);
     for (int i = 0; i < CalibrationPanel::kTapsNeeded; ++i) tapAtPhase(anywhere(rng) + 0.3);
     EXPECT_EQ(world.prefs().GetInt("AudioOffsetMs"), -20);
-    EXPECT_NE(text("Canvas/CalibrationUI/Card/ResultText").find("SPREAD"), std::string::npos);
+    // In words a player reads, not milliseconds of spread
+    EXPECT_EQ(text("Canvas/CalibrationUI/Card/ResultText"), MultiLanguageText::Text("tapsuneven"));
+    EXPECT_EQ(text("Canvas/CalibrationUI/Card/ResultText").find(" ms"), std::string::npos);
     EXPECT_EQ(panel().offsets().size(), 0u);  // the player starts over
 }
 
