@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/LevelRecords.h"
 #include "core/Platform.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
@@ -23,8 +24,6 @@ SceneObject* findBelow(SceneObject& o, const std::string& name) {
     }
     return nullptr;
 }
-
-constexpr int kFirstType = 2, kLastType = 5;
 
 }  // namespace
 
@@ -48,31 +47,23 @@ void LevelManage::Awake() {
         Log::error("level item '" + gameObject().name() + "': its name is not a level number");
 }
 
-int LevelManage::bestScoreOf(int n) {
-    int best = 0;
-    for (int t = kFirstType; t <= kLastType; ++t) {
-        const std::string key = ScoreManager::highScoreKey(n, t);
-        if (!key.empty()) best = std::max(best, Prefs().GetInt(key, 0));
-    }
-    return best;
-}
-
 void LevelManage::showBestScore() {
     if (!BestScore) {
         SceneObject* o = child("Best_Score");
         BestScore = o ? o->GetComponent<Label>() : nullptr;
     }
-    if (BestScore) BestScore->setText(NumberFormat::current().integer(bestScoreOf(no)));
+    if (BestScore) BestScore->setText(NumberFormat::current().integer(LevelRecords::best(no)));
 }
 
+// A card's dots are its best type's stars out of three, the same stars the level-type panel and
+// the results show; the fourth mark of the scene stays hidden.
 void LevelManage::showFinishedMarks() {
     Ref<SceneObject>* marks[] = {&DispStars1, &DispStars2, &DispStars3, &DispStars4};
+    const int stars = LevelRecords::stars(no);
     for (int k = 0; k < 4; ++k) {
         *marks[k] = child("Star_" + std::to_string(k + 1));
-        hide(*marks[k]);
+        setShown(*marks[k], k < stars);
     }
-    for (int t = kFirstType; t <= kLastType; ++t)
-        if (Prefs().GetInt("TypeCompleted" + std::to_string(no) + std::to_string(t), 0) == 1) show(*marks[t - kFirstType]);
 }
 
 void LevelManage::UpdateStars() {

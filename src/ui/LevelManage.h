@@ -39,7 +39,6 @@ public:
     void UpdateStars();
 
     // The best score an item shows for level `n`: the highest of its per-type bests.
-    static int bestScoreOf(int n);
 
 private:
     static bool parseNumber(const std::string& name, int& out);

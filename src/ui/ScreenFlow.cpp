@@ -316,6 +316,15 @@ void UIManager::OnScoreUpdated(int /*newScore*/) {
     if (bestScore) bestScore->setText(NumberFormat::current().integer(std::max(sc->HighScore, sc->Score)));
 }
 
+// Home's BEST is the best of the level it refers to (the last played one; before a first run the
+// first level), read as the list card reads it, so home and the list never disagree. During a run
+// the same label follows the score service for the type being played.
+void UIManager::showHomeBest() {
+    const int last = Prefs().GetInt("LevelNumber", 0);
+    const int level = last >= 1 && last < kImportedLevel ? last : 1;
+    if (bestScore) bestScore->setText(NumberFormat::current().integer(LevelRecords::best(level)));
+}
+
 // ---- other flow operations
 
 // From the garage or the settings the home screen is laid out here. Once a run has taken place in

@@ -100,6 +100,7 @@ void UIManager::layout(Screen s) {
     if (now & kOverHome) {
         hideWinParticle();
         parkHomeCar();
+        showHomeBest();
     } else if (now & (kInRun | kResults)) {
         removeHomeCar();
     }

@@ -281,6 +281,7 @@ private:
     Ref<SceneObject> homeCar_;  // the chosen vehicle parked on the home screen's road
     int homeCarModel_ = -1;
     void parkHomeCar();
+    void showHomeBest();  // the header's BEST: the last played level's, as its list card shows it
     void removeHomeCar();
     void goHomeFresh();  // a new scene life at home: the run behind is given up
     void pauseKeys();    // Escape / Start in a run

@@ -50,9 +50,10 @@ protected:
     }
 };
 
-TEST_F(LevelListTest, AnItemShowsItsSongBestOverItsTypesFinishedMarksAndLock) {
-    world.prefs().SetInt("TypeCompleted32", 1);
-    world.prefs().SetInt("TypeCompleted35", 1);
+TEST_F(LevelListTest, AnItemShowsItsSongBestAndStarsOverItsTypesAndLock) {
+    world.prefs().SetInt("LevelStar32", 1);
+    world.prefs().SetInt("LevelStar35", 2);  // the best type's stars light the item's dots
+    world.prefs().SetInt("TypeCompleted32", 1);  // a finish alone lights nothing
     world.prefs().SetInt("HIGHSCORE32", 50);
     world.prefs().SetInt("HIGHSCORE34", 80);  // the best of level 3's types
     world.prefs().SetInt("HIGHSCORE3", 999);  // the single-number form names no level's best here
@@ -62,18 +63,61 @@ TEST_F(LevelListTest, AnItemShowsItsSongBestOverItsTypesFinishedMarksAndLock) {
     EXPECT_EQ(text(three + "LevelName"), "Third Rail");
     EXPECT_EQ(text(three + "Best_Score"), "80");
     EXPECT_EQ(shownChildren(three + "Marks", {"Star_1", "Star_2", "Star_3", "Star_4"}),
-              (std::set<std::string>{"Star_1", "Star_4"}));
+              (std::set<std::string>{"Star_1", "Star_2"}));
     EXPECT_TRUE(visible(kItems + "2/LockImg"));
     EXPECT_FALSE(visible(kItems + "2/Play"));
     EXPECT_FALSE(reachable(kItems + "2/Play"));
     EXPECT_EQ(world.prefs().GetInt("Level1", 0), 3);  // every item keeps level 1 and the imported song open
     EXPECT_EQ(world.prefs().GetInt("Level999", 0), 3);
 
-    // Shown again after a finish elsewhere: the marks follow the records.
+    // Shown again after a run elsewhere: the dots follow the records.
     tap("BACK");
-    world.prefs().SetInt("TypeCompleted34", 1);
+    world.prefs().SetInt("LevelStar34", 3);
     tap("PLAY");
     EXPECT_TRUE(visible(three + "Marks/Star_3"));
+}
+
+// One stored record, one reading: the item's dots and best, the level-type panel's stars and
+// home's BEST (the last played level's; before a first run the first level's) all agree.
+TEST_F(LevelListTest, StoredStarsAndBestReadTheSameOnTheItemThePanelAndHome) {
+    struct Case {
+        const char* why;
+        int level, type, stars, best;
+        int lastPlayed;   // "LevelNumber"; 0 before a first run
+        int homeBest;     // what home's BEST must read
+    };
+    const Case cases[] = {
+        {"a three-star Normal run", 2, 2, 3, 607, 2, 607},
+        {"an Expert best", 3, 4, 1, 120, 3, 120},
+        {"an Endless run, no stars", 2, 5, 0, 33, 2, 33},
+        {"home before a first run shows level 1's", 1, 2, 2, 41, 0, 41},
+        {"home refers to the last played level, not this one", 3, 2, 3, 500, 6, 0},
+    };
+    const auto marks = {"Star_1", "Star_2", "Star_3", "Star_4"};
+    const auto slotStars = {"Star_1", "Star_2", "Star_3"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string lt = std::to_string(c.level) + std::to_string(c.type);
+        world.prefs().SetInt("LevelStar" + lt, c.stars);
+        world.prefs().SetInt("HIGHSCORE" + lt, c.best);
+        world.prefs().SetInt("LevelNumber", c.lastPlayed);
+        load();
+        EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), std::to_string(c.homeBest));
+        if (visible("Canvas/NewRewardUI")) tap("Canvas/NewRewardUI/Card/Close");
+        ASSERT_TRUE(tap("PLAY"));
+        const std::string item = kItems + std::to_string(c.level) + "/Play/";
+        EXPECT_EQ(text(item + "Best_Score"), std::to_string(c.best));
+        std::set<std::string> lit;
+        for (int k = 1; k <= c.stars; ++k) lit.insert("Star_" + std::to_string(k));
+        EXPECT_EQ(shownChildren(item + "Marks", marks), lit);
+        ASSERT_TRUE(tap(text(item + "LevelName")));
+        EXPECT_EQ(shownChildren(kSlots + std::to_string(c.type), slotStars), lit);
+        tap("Canvas/GameOptions/Window/Close");
+        tap("BACK");
+        EXPECT_EQ(text("Canvas/Header/BestBox/BestScore"), std::to_string(c.homeBest));
+        world.prefs().SetInt("LevelStar" + lt, 0);  // the next case starts from no records
+        world.prefs().SetInt("HIGHSCORE" + lt, 0);
+    }
 }
 
 TEST_F(LevelListTest, TheLevelTypePanelShowsEachLockStateAndStarsAndLeavesAnInactiveSlotAlone) {
