@@ -32,8 +32,8 @@ std::unique_ptr<LibnotifyNotificationService> LibnotifyNotificationService::open
     };
     if (!sessionBusKnown()) return fail("no D-Bus session bus");
     if (!notify_init(appName.c_str())) return fail("libnotify cannot start");
-    char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
+    char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
+    if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) {
         notify_uninit();
         return fail("no notification server answers on the session bus");
     }
@@ -42,7 +42,7 @@ std::unique_ptr<LibnotifyNotificationService> LibnotifyNotificationService::open
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(protocolVersion);
     return s;
 }
 
