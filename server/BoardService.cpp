@@ -9,6 +9,7 @@
 #include "BoardLog.h"
 #include "BoardStore.h"
 #include "Replayer.h"
+#include "platform/audio/FingerprintMatch.h"
 #include "platform/files/Sha256.h"
 
 namespace zantiro::board {
@@ -29,11 +30,7 @@ bool isHex(const std::string& s, size_t len) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::vector<uint32_t> decodePrint(const std::string& hex) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i + 8 <= hex.size(); i += 8) out.push_back(static_cast<uint32_t>(std::stoul(hex.substr(i, 8), nullptr, 16)));
-    return out;
-}
+std::vector<uint32_t> decodePrint(const std::string& hex) { return decodeFingerprint(hex); }
 
 bool sameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

@@ -1,10 +1,11 @@
 #include "BoardStore.h"
 
 #include <algorithm>
-#include <bit>
 #include <set>
 #include <sstream>
 #include <sys/random.h>
+
+#include "platform/audio/FingerprintMatch.h"
 
 namespace zantiro::board {
 
@@ -124,18 +125,7 @@ std::vector<int32_t> fingerprintSegments(const std::vector<uint32_t>& fingerprin
 
 double bitErrorRate(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     constexpr int kMaxShift = 8;  // sub-fingerprints of start offset between two files
-    constexpr size_t kMinOverlap = 40;
-    double best = 1;
-    for (int shift = -kMaxShift; shift <= kMaxShift; ++shift) {
-        const size_t ia = shift > 0 ? static_cast<size_t>(shift) : 0, ib = shift < 0 ? static_cast<size_t>(-shift) : 0;
-        if (ia >= a.size() || ib >= b.size()) continue;
-        const size_t n = std::min(a.size() - ia, b.size() - ib);
-        if (n < kMinOverlap) continue;
-        long long differing = 0;
-        for (size_t i = 0; i < n; ++i) differing += std::popcount(a[ia + i] ^ b[ib + i]);
-        best = std::min(best, static_cast<double>(differing) / (32.0 * static_cast<double>(n)));
-    }
-    return best;
+    return 1.0 - fingerprintSimilarity(a, b, kMaxShift);
 }
 
 int BoardStore::migrate() {

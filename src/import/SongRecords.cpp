@@ -1,10 +1,9 @@
 #include "import/SongRecords.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdio>
 #include <limits>
 
+#include "platform/audio/FingerprintMatch.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace zantiro {
@@ -31,44 +30,12 @@ int SongRecords::recordCount() {
 }
 
 double SongRecords::similarity(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    double best = 0;
-    for (int shift = -kMaxShift; shift <= kMaxShift; ++shift) {
-        const size_t ia = shift > 0 ? static_cast<size_t>(shift) : 0, ib = shift < 0 ? static_cast<size_t>(-shift) : 0;
-        if (ia >= a.size() || ib >= b.size()) continue;
-        const size_t n = std::min(a.size() - ia, b.size() - ib);
-        if (n < kMinOverlap) continue;
-        long long differing = 0;
-        for (size_t i = 0; i < n; ++i) differing += std::popcount(a[ia + i] ^ b[ib + i]);
-        best = std::max(best, 1.0 - static_cast<double>(differing) / (32.0 * static_cast<double>(n)));
-    }
-    return best;
+    return fingerprintSimilarity(a, b, kMaxShift, kMinOverlap);
 }
 
-std::string SongRecords::encode(const std::vector<uint32_t>& print) {
-    std::string out;
-    out.reserve(print.size() * 8);
-    char buf[9];
-    for (uint32_t v : print) {
-        std::snprintf(buf, sizeof buf, "%08x", v);
-        out += buf;
-    }
-    return out;
-}
+std::string SongRecords::encode(const std::vector<uint32_t>& print) { return encodeFingerprint(print); }
 
-std::vector<uint32_t> SongRecords::decode(const std::string& text) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i + 8 <= text.size(); i += 8) {
-        uint32_t v = 0;
-        for (size_t k = 0; k < 8; ++k) {
-            const char c = text[i + k];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (d < 0) return {};  // not ours: no fingerprint
-            v = v << 4 | static_cast<uint32_t>(d);
-        }
-        out.push_back(v);
-    }
-    return out;
-}
+std::vector<uint32_t> SongRecords::decode(const std::string& text) { return decodeFingerprint(text); }
 
 int SongRecords::lookup(const std::string& digest, const std::vector<uint32_t>& print) {
     const int count = recordCount();

@@ -229,6 +229,23 @@ int getProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, cu
     return ctx->options->progress(dlNow, dlTotal > 0 ? dlTotal : -1) ? 0 : 1;
 }
 
+// The body goes to ctx's buffer under its guard; the status and the first failure that explains the reply go to response.
+void perform(CURL* h, GetContext& ctx, const char* errorBuffer, HttpResponse& response) {
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
+    const CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    std::string guardError;
+    DownloadFailure kind{};
+    if (ctx.guard.failed(code, guardError, kind)) response.error = guardError;
+    else if (code == CURLE_WRITE_ERROR && ctx.guard.keptFirst) response.error.clear();  // the start was all we wanted
+    else if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+}
+
 }  // namespace
 
 // ---- one download
@@ -564,19 +581,7 @@ HttpResponse CurlHttpClient::get(const std::string& url, const HttpGetOptions& o
     ctx.guard.start(h, url, options.maxBytes, options.keepFirstBytes);
     const double total = options.totalSeconds < 0 ? t.totalSeconds : options.totalSeconds == 0 ? t.transferSeconds : options.totalSeconds;
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(total));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
-    const CURLcode code = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    response.status = static_cast<int>(status);
-    std::string guardError;
-    DownloadFailure kind{};
-    if (ctx.guard.failed(code, guardError, kind)) response.error = guardError;
-    else if (code == CURLE_WRITE_ERROR && ctx.guard.keptFirst) response.error.clear();  // the start was all we wanted
-    else if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+    perform(h, ctx, errorBuffer, response);
     curl_easy_cleanup(h);
     return response;
 }
@@ -602,18 +607,7 @@ HttpResponse CurlHttpClient::post(const std::string& url, const std::string& bod
     list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
     for (const auto& line : headers) list = curl_slist_append(list, line.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendToBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ctx);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &getProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ctx);
-    const CURLcode code = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    response.status = static_cast<int>(status);
-    std::string guardError;
-    DownloadFailure kind{};
-    if (ctx.guard.failed(code, guardError, kind)) response.error = guardError;
-    else if (code != CURLE_OK) response.error = ctx.stall.stalled() ? ctx.stall.error() : errorText(code, errorBuffer);
+    perform(h, ctx, errorBuffer, response);
     curl_slist_free_all(list);
     curl_easy_cleanup(h);
     return response;
