@@ -40,24 +40,33 @@ private:
     std::mt19937_64 rng_;
 };
 
+// What entry i lays by the placement rules, from its gap and the coin run (short gaps since the
+// last collectible), which it moves on. The counting pass and the placement both follow it.
+enum class Laid { Gate, Collectible, Coin };
+
+Laid laidBy(float gap, int i, float threshold, int& coinRun) {
+    const bool gate = isGateSlot(i);
+    if (gap > threshold) {
+        if (gate) return Laid::Gate;
+        coinRun = 0;
+        return Laid::Collectible;
+    }
+    if (gate) {
+        coinRun = 0;
+        return Laid::Gate;
+    }
+    if (++coinRun >= 3) {
+        coinRun = 0;
+        return Laid::Collectible;
+    }
+    return Laid::Coin;
+}
+
 // The counting pass: the placement rules without placing. Every entry counts.
 int countCollectibles(const std::vector<float>& gaps, float threshold, int& coinRun) {
     int total = 0;
-    const int length = static_cast<int>(gaps.size());
-    for (int i = 0; i < length; ++i) {
-        const bool gate = isGateSlot(i);
-        if (gaps[static_cast<size_t>(i)] > threshold) {
-            if (!gate) {
-                ++total;
-                coinRun = 0;
-            }
-        } else if (gate) {
-            coinRun = 0;
-        } else if (++coinRun >= 3) {
-            coinRun = 0;
-            ++total;
-        }
-    }
+    for (size_t i = 0; i < gaps.size(); ++i)
+        if (laidBy(gaps[i], static_cast<int>(i), threshold, coinRun) == Laid::Collectible) ++total;
     return total;
 }
 
@@ -167,7 +176,6 @@ RoadPlan RoadPlan::make(const Inputs& in) {
         c.z += gap * in.bpm;
         const int r = draws.range(0, 6);
         const int selector = i < 2 ? 4 : r;
-        const bool gate = isGateSlot(i);
         if (e.onsetSeconds < in.leadInSeconds) {  // the lead-in: nothing, and no counter moves
             e.after = c;
             plan.entries.push_back(e);
@@ -179,7 +187,6 @@ RoadPlan RoadPlan::make(const Inputs& in) {
             c.x = x;
         };
         auto collectible = [&] {
-            c.coinRun = 0;
             e.item = Item::Collectible;
             ++collectiblesPlaced;
             // Selectors 0-2 name a colour of their own: in the colour in force (or while the
@@ -194,38 +201,33 @@ RoadPlan RoadPlan::make(const Inputs& in) {
             e.position = {c.x, kCollectibleY, c.z};
             e.colour = e.slot % 3 + 1;
         };
-        auto colourGate = [&] {
-            e.item = Item::Gate;
-            e.slot = c.gate;
-            e.colour = c.gate + 1;
-            e.position = {kGateX, kGateY, c.z};
-        };
+        const bool runBegins = c.coinRun == 0;
+        const Laid laid = laidBy(gap, i, in.gapThreshold, c.coinRun);
         if (gap > in.gapThreshold) {
             const int lane = draws.range(0, 3);
             if (!steady) moveTo(kLanes[lane]);
-            if (gate) {
-                c.colour = wrapColour(c.colour);
-                c.gate = wrapColour(c.gate);
-                colourGate();
-            } else {
-                collectible();
-            }
-        } else if (gate) {
-            c.coinRun = 0;
-            c.gate = wrapColour(c.gate);
-            c.colour = wrapColour(c.colour);
-            colourGate();
-        } else {
+        } else if (laid != Laid::Gate && !steady && runBegins && i >= 2 &&
+                   e.onsetSeconds - laneSince >= kLaneHoldSeconds) {
             // Items that kept their lane too long move to the next lane where a run of coins
             // begins, so that the collectible ending the run is two short gaps away.
-            if (!steady && c.coinRun == 0 && i >= 2 && e.onsetSeconds - laneSince >= kLaneHoldSeconds)
-                moveTo(kLanes[neighbourOf(laneOf(c.x), draws)]);
-            if (++c.coinRun >= 3) {
-                collectible();
-            } else if (i >= 2) {  // the lap's first pass places no coin for its first two entries
-                e.item = Item::Coin;
-                e.position = {c.x, kCoinY, c.z};
-            }
+            moveTo(kLanes[neighbourOf(laneOf(c.x), draws)]);
+        }
+        switch (laid) {
+            case Laid::Gate:
+                c.colour = wrapColour(c.colour);
+                c.gate = wrapColour(c.gate);
+                e.item = Item::Gate;
+                e.slot = c.gate;
+                e.colour = c.gate + 1;
+                e.position = {kGateX, kGateY, c.z};
+                break;
+            case Laid::Collectible: collectible(); break;
+            case Laid::Coin:
+                if (i >= 2) {  // the lap's first pass places no coin for its first two entries
+                    e.item = Item::Coin;
+                    e.position = {c.x, kCoinY, c.z};
+                }
+                break;
         }
         e.after = c;
         plan.entries.push_back(e);
