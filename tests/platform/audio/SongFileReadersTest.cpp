@@ -143,6 +143,21 @@ TEST_F(SongFileReadersTest, ADamagedOrCutM4aSaysWhy) {
     // ... but its boxes tell that it was cut short, which is what the player is told.
     EXPECT_NE(cut.error.find("truncated"), std::string::npos) << cut.error;
     EXPECT_NE(head.error.find("truncated"), std::string::npos) << head.error;
+    // Cut exactly where the index would start: every box is whole, but the index never came.
+    size_t at = 0, moov = std::string::npos;
+    while (at + 8 <= bytes.size()) {
+        const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(bytes[at + i])); };
+        const size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (bytes.compare(at + 4, 4, "moov") == 0) moov = at;
+        if (length < 8) break;
+        at += length;
+    }
+    ASSERT_NE(moov, std::string::npos) << "the muxer wrote no index";
+    ASSERT_GT(moov, 0u);
+    std::ofstream(dir.path() / "boundary.m4a", std::ios::binary) << bytes.substr(0, moov);
+    DecodeResult boundary = AudioDecoder::decodeFile(dir.path() / "boundary.m4a");
+    EXPECT_FALSE(boundary.ok());
+    EXPECT_NE(boundary.error.find("truncated"), std::string::npos) << boundary.error;
 }
 
 TEST_F(SongFileReadersTest, TheImporterNamesTheSongByItsTagsElseItsFileName) {

@@ -57,7 +57,9 @@ bool wanted(const AVInputFormat* f) {
 
 // An MPEG-4 file is a chain of boxes, each declaring its size. One that runs past the end of the
 // file means the file was cut short (a copy or download that stopped), which the demuxer only
-// reports as "no index found" when the index (moov) was to come last. Returns the box's type.
+// reports as "no index found" when the index (moov) was to come last. A cut that falls exactly
+// between boxes leaves them all whole, but an MPEG-4 file (ftyp first) whose media data came
+// without its index ends before the index. Returns how the file ends, or "" when it looks whole.
 std::string boxCutShort(const std::filesystem::path& file) {
     std::string error;
     const int fd = openRegularFile(file, error);
@@ -71,9 +73,14 @@ std::string boxCutShort(const std::filesystem::path& file) {
     if (fseeko(f, 0, SEEK_END) == 0) {
         const long long size = ftello(f);
         long long at = 0;
+        bool mpeg4 = false, media = false, index = false, whole = false;
         for (int boxes = 0; boxes < 4096 && at + 8 <= size; ++boxes) {
             unsigned char h[16];
             if (fseeko(f, at, SEEK_SET) != 0 || std::fread(h, 1, 8, f) != 8) break;
+            const std::string type(reinterpret_cast<const char*>(h + 4), 4);
+            if (boxes == 0) mpeg4 = type == "ftyp";
+            media = media || type == "mdat";
+            index = index || type == "moov";
             unsigned long long length = (0ULL + h[0]) << 24 | h[1] << 16 | h[2] << 8 | h[3];
             if (length == 1) {  // a 64-bit size follows the type
                 if (std::fread(h + 8, 1, 8, f) != 8) break;
@@ -84,11 +91,13 @@ std::string boxCutShort(const std::filesystem::path& file) {
             }
             if (length < 8) break;  // not a box: nothing to judge by
             if (static_cast<long long>(length) > size - at) {
-                cut.assign(reinterpret_cast<const char*>(h + 4), 4);
+                cut = "the file ends inside its \"" + type + "\" box";
                 break;
             }
             at += static_cast<long long>(length);
+            whole = at == size;
         }
+        if (cut.empty() && whole && mpeg4 && media && !index) cut = "the file ends before its index, the \"moov\" box";
     }
     std::fclose(f);
     return cut;
@@ -106,15 +115,15 @@ bool FfmpegDecoder::decodeFile(const std::filesystem::path& file, const std::str
     AVFormatContext* raw = nullptr;
     int r = avformat_open_input(&raw, file.c_str(), nullptr, nullptr);
     if (r < 0) {
-        const std::string box = boxCutShort(file);
-        if (!box.empty()) return fail("truncated (the file ends inside its \"" + box + "\" box)");
+        const std::string cut = boxCutShort(file);
+        if (!cut.empty()) return fail("truncated (" + cut + ")");
         return fail("not a recognised audio format (" + averror(r) + ")");
     }
     std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
     if (!wanted(fmt->iformat)) return false;
     if ((r = avformat_find_stream_info(fmt.get(), nullptr)) < 0) {
-        const std::string box = boxCutShort(file);
-        if (!box.empty()) return fail("truncated (the file ends inside its \"" + box + "\" box)");
+        const std::string cut = boxCutShort(file);
+        if (!cut.empty()) return fail("truncated (" + cut + ")");
         return fail("malformed audio file (" + averror(r) + ")");
     }
     const AVCodec* codec = nullptr;
