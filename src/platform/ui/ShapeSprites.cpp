@@ -111,6 +111,30 @@ std::vector<Outline> hand() {
             capsule({0.36f, 0.66f}, {0.17f, 0.5f}, 0.07f)};   // thumb
 }
 
+// A convex polygon (clockwise on screen) with its corners rounded by r: the polygon given is the
+// one inside, every edge pushed out by r, an arc round each corner.
+Outline rounded(const Outline& inner, float r) {
+    Outline o;
+    const size_t n = inner.size();
+    auto normalAngle = [&](size_t i) {  // outward normal of the edge i -> i + 1
+        const Vec2 a = inner[i], b = inner[(i + 1) % n];
+        return std::atan2(b.y - a.y, b.x - a.x) - kPi / 2;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        float from = normalAngle((i + n - 1) % n), to = normalAngle(i);
+        while (to < from) to += 2 * kPi;
+        for (int k = 0; k <= 8; ++k) {
+            const float a = from + (to - from) * static_cast<float>(k) / 8;
+            o.push_back({inner[i].x + r * std::cos(a), inner[i].y + r * std::sin(a)});
+        }
+    }
+    return o;
+}
+
+// A play triangle pointing right, its corners softened, its centroid on the centre so that it
+// looks centred in a round control.
+Outline play() { return rounded({{0.32f, 0.2f}, {0.86f, 0.5f}, {0.32f, 0.8f}}, 0.05f); }
+
 bool inside(const Outline& o, float x, float y) {
     bool in = false;
     for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
@@ -130,6 +154,7 @@ BitmapPtr make(const std::string& name, int sizePx) {
     else if (name == "disc") parts = {disc()};
     else if (name == "note") parts = note();
     else if (name == "hand") parts = hand();
+    else if (name == "play") parts = {play()};
     else return nullptr;
     auto in = [&](float x, float y) {
         return std::any_of(parts.begin(), parts.end(), [&](const Outline& o) { return inside(o, x, y); });

@@ -1,6 +1,8 @@
 // Built-in icon shapes: white, filled where the shape is, clear outside, soft at the edge.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/ShapeSprites.h"
 
 namespace zantiro {
@@ -20,7 +22,8 @@ TEST(ShapeSprites, EachShapeIsFilledInsideAndClearOutside) {
                           {"gem", 0.5f, 0.4f, 0.08f, 0.85f},
                           {"flame", 0.5f, 0.7f, 0.1f, 0.1f},
                           {"disc", 0.5f, 0.5f, 0.02f, 0.02f},
-                          {"note", 0.37f, 0.78f, 0.25f, 0.3f}};  // the head; left of the stem
+                          {"note", 0.37f, 0.78f, 0.25f, 0.3f},  // the head; left of the stem
+                          {"play", 0.5f, 0.5f, 0.8f, 0.25f}};   // above the slope to the tip
     for (const Case& c : cases) {
         BitmapPtr b = shapes::make(c.name, 64);
         ASSERT_NE(b, nullptr) << c.name;
@@ -31,6 +34,24 @@ TEST(ShapeSprites, EachShapeIsFilledInsideAndClearOutside) {
         EXPECT_GT(soft, 0) << c.name << ": edges are anti-aliased";
     }
     EXPECT_EQ(shapes::make("no such shape"), nullptr);
+}
+
+// The play triangle sits in a round control: its weight on the centre, narrowing smoothly to its
+// tip (no steps: every column to the right is shorter than the one before).
+TEST(ShapeSprites, PlayIsACentredTriangle) {
+    BitmapPtr b = shapes::make("play", 64);
+    ASSERT_NE(b, nullptr);
+    double sum = 0, sumX = 0, sumY = 0;
+    std::vector<int> column(64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int a = b->pixel(x, y)[3];
+            sum += a, sumX += a * (x + 0.5), sumY += a * (y + 0.5);
+            column[static_cast<size_t>(x)] += a;
+        }
+    EXPECT_NEAR(sumX / sum / 64, 0.5, 0.02);
+    EXPECT_NEAR(sumY / sum / 64, 0.5, 0.02);
+    for (int x = 26; x < 52; ++x) EXPECT_LT(column[static_cast<size_t>(x + 1)], column[static_cast<size_t>(x)]) << x;
 }
 
 }  // namespace
