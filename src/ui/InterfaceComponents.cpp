@@ -74,7 +74,8 @@ void registerInterfaceComponents(ComponentRegistry& r) {
     r.add<LevelSong>("LevelSong")
         .field("LevelPlayBtns", &LevelSong::LevelPlayBtns)
         .field("Play", &LevelSong::Play)
-        .field("Pause", &LevelSong::Pause);
+        .field("Pause", &LevelSong::Pause)
+        .field("Played", &LevelSong::Played);
     r.add<VisibilityLink>("VisibilityLink")
         .field("source", &VisibilityLink::source)
         .field("followers", &VisibilityLink::followers);

@@ -7,6 +7,7 @@
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
 #include "localisation/NumberFormat.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/http/AudioRequest.h"
@@ -78,8 +79,21 @@ void LevelSong::colour(int k) {
     if (Image* im = o->GetComponent<Image>()) im->color = kPreviewColour;
 }
 
+SceneObject* LevelSong::played(int k) const {
+    SceneObject* o = LevelPlayBtns[static_cast<size_t>(k)].get();
+    Transform* t = o ? o->transform().Find(Played) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+}
+
+Image* LevelSong::playedFill(int k) const {
+    SceneObject* ring = played(k);
+    Transform* t = ring ? ring->transform().Find("Fill") : nullptr;
+    return t ? t->gameObject().GetComponent<Image>() : nullptr;
+}
+
 void LevelSong::hideProgress(int k) {
     if (Label* l = progressLabel(LevelPlayBtns[static_cast<size_t>(k)].get())) l->gameObject().SetActive(false);
+    if (SceneObject* ring = played(k)) ring->SetActive(false);
 }
 
 void LevelSong::PlayLevelSong(int no) {
@@ -168,6 +182,23 @@ Routine LevelSong::PlayAudioClip(int no) {
     sm->Easybackground->clip = clip;
     sm->PlayMusic(sm->Easybackground, false);
     Log::event({{"event", "preview"}, {"song", no}, {"state", "playing"}, {"seconds", clip->lengthSeconds()}});
+    Image* fill = playedFill(no);
+    Ref<Image> heard = fill ? Ref<Image>(fill) : Ref<Image>();
+    if (fill) fill->setFill(0);
+    if (SceneObject* ring = played(no)) ring->SetActive(true);
+    // Until the song has been heard to its end, or something else took the music player over.
+    const double length = clip->lengthSeconds();
+    for (;;) {
+        co_await NextFrame{};
+        SoundManager* music = SoundManager::Instance();
+        AudioSource* player = music ? music->bgmSource.get() : nullptr;
+        if (!player || player->clip != clip || (!player->isPlaying() && !player->isPaused())) break;
+        if (Image* r = heard.get()) r->setFill(length > 0 ? static_cast<float>(player->time() / length) : 0);
+    }
+    IsPlaying[static_cast<size_t>(no)] = false;
+    showLook(no, false);
+    hideProgress(no);
+    Log::event({{"event", "preview"}, {"song", no}, {"state", "stopped"}, {"why", "ended"}});
 }
 
 }  // namespace zantiro

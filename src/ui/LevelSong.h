@@ -5,8 +5,10 @@
 // every tap fetches afresh. Taps within 0.2 s of the last are ignored.
 //
 // The control's look: its child named by `Play` is shown while stopped, the one named by `Pause`
-// while downloading or playing. A control tagged "White" keeps its colour; the others take the
-// preview colour on every tap and reset.
+// while downloading or playing. While the song plays, the child named by `Played` (a faint ring) is
+// shown, and its child "Fill" (a ring with a radial fill) fills with the part heard so far; when the song ends the control is back to its
+// stopped look. A control tagged "White" keeps its colour; the others take the preview colour on
+// every tap and reset.
 //
 // A preview belongs to the list: it stops when the list closes (BACK, or a run starting), so the
 // run's music is never disturbed by a download that finishes late.
@@ -22,10 +24,12 @@
 
 namespace zantiro {
 
+class Image;
+
 class LevelSong : public Component {
 public:
     std::vector<Ref<SceneObject>> LevelPlayBtns;
-    std::string Play = "PlayIcon", Pause = "PauseIcon";
+    std::string Play = "PlayIcon", Pause = "PauseIcon", Played = "Played";
     std::vector<bool> IsPlaying;
     bool PlaySound = false;
 
@@ -47,6 +51,8 @@ private:
     void showLook(int k, bool playing);
     void colour(int k);
     void hideProgress(int k);
+    SceneObject* played(int k) const;
+    Image* playedFill(int k) const;
 };
 
 }  // namespace zantiro

@@ -107,6 +107,34 @@ TEST_F(LevelSongTest, APreviewShowsItsProgressThenPlaysOnceAndASecondTapStopsIt)
     EXPECT_EQ(server.requestCount(path(1)), 2);
 }
 
+TEST_F(LevelSongTest, TheRingFillsWithWhatWasHeardAndTheControlComesBackWhenTheSongEnds) {
+    server.serve(path(5), silentWav(2));
+    Image* ring = world.engine().FindIncludingInactive(control(5) + "/Played/Fill")->GetComponent<Image>();
+    tap(control(5));
+    EXPECT_FALSE(visible(control(5) + "/Played")) << "no ring while it downloads";
+    ASSERT_TRUE(runUntil([&] { return previewPlaying(2); }));
+    frames(1);
+    EXPECT_TRUE(visible(control(5) + "/Played"));
+    seconds(1);
+    EXPECT_NEAR(ring->fillAmount, 0.5f, 0.05f);
+    EXPECT_TRUE(pauseLook(5));
+    seconds(1.2f);
+    EXPECT_FALSE(music().isPlaying());
+    EXPECT_FALSE(pauseLook(5)) << "back to the play look";
+    EXPECT_FALSE(visible(control(5) + "/Played"));
+    EXPECT_FALSE(previews().IsPlaying[5]);
+    // The next tap plays it again rather than "stopping" a song that has ended.
+    tap(control(5));
+    EXPECT_TRUE(pauseLook(5));
+    ASSERT_TRUE(runUntil([&] { return previewPlaying(2); }));
+    // Stopped by a tap on another preview: its ring goes with it.
+    server.serve(path(6), silentWav(1));
+    frames(1);
+    seconds(0.25f);
+    tap(control(6));
+    EXPECT_FALSE(visible(control(5) + "/Played"));
+}
+
 TEST_F(LevelSongTest, ASecondTapWithinTheGuardIsIgnored) {
     server.serve(path(0), silentWav(1));
     tap(control(0));
