@@ -8,6 +8,7 @@
 #include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/BeatDecoder.h"
 #include "platform/rhythm/BeatTracker.h"
+#include "platform/rhythm/LoudnessEnvelope.h"
 #include "platform/rhythm/LogBandSpectrum.h"
 #include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/MonoFrames.h"
@@ -273,6 +274,7 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
 
     data.addTrack(OnsetTrack(withStrengths(peaks, frames, beatTimes)));
     data.addTrack(BeatTrack(withTempo(beatTimes)));
+    data.addTrack(LoudnessEnvelope::compute(frames, clip.lengthSeconds()));
     report(1.0f);
     return data;
 }

@@ -1,7 +1,7 @@
 // The whole analysis of one clip, run on the calling thread:
 //   frames → log band spectrum → onset envelope → onset peaks
 //   onset envelope → tempo curve → beats (or, when asked, log band spectrum → beat activation
-//   → beats and bars);  peaks + beats → onset strengths.
+//   → beats and bars);  peaks + beats → onset strengths;  frames → loudness.
 // The worker of RhythmAnalyzer calls it; the rhythm tool and the benchmark call it directly.
 #pragma once
 

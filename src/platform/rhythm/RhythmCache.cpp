@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/files/FileOps.h"
+#include "platform/rhythm/LoudnessEnvelope.h"
 
 #ifndef ZANTIRO_RHYTHM_VERSION
 #define ZANTIRO_RHYTHM_VERSION "dev"
@@ -40,7 +41,9 @@ fs::path RhythmCache::entryFile(const std::string& digest) const {
 
 long long RhythmCache::maxEntryBytes(double songSeconds) {
     const double seconds = std::max(0.0, songSeconds) + 1;
-    return 4096 + static_cast<long long>(seconds * (kMaxOnsetsPerSecond + kMaxBeatsPerSecond)) * kBytesPerFeature;
+    // The loudness track adds a level per hop, a few bytes each.
+    return 4096 + static_cast<long long>(seconds * (kMaxOnsetsPerSecond + kMaxBeatsPerSecond)) * kBytesPerFeature +
+           static_cast<long long>(seconds / LoudnessEnvelope::kHopSeconds) * 8;
 }
 
 std::string RhythmCache::implausible(const RhythmData& data, double songSeconds) {
@@ -58,6 +61,8 @@ std::string RhythmCache::implausible(const RhythmData& data, double songSeconds)
     // Times ascend (the loader checks it), so the last of each track is the latest.
     if (onsets->features().back().timeSeconds > seconds || beats->features().back().timeSeconds > seconds)
         return "features after the song's end";
+    if (const LoudnessTrack* l = data.loudnessTrack(); l && l->lengthSeconds() > seconds)
+        return "loudness after the song's end";
     return {};
 }
 

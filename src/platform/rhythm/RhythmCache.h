@@ -35,8 +35,8 @@ public:
     // removed (and `damaged` set).
     std::shared_ptr<const RhythmData> load(const std::string& digest, double songSeconds, bool* damaged = nullptr);
     // Why `data` cannot be the rhythm of a song of `songSeconds` ("" when it can): both tracks
-    // present and not empty, tempi in kMinBpm..kMaxBpm, times within the song, no more features
-    // than the per-second bounds allow.
+    // present and not empty, tempi in kMinBpm..kMaxBpm, times (and the loudness track, when there
+    // is one) within the song, no more features than the per-second bounds allow.
     static std::string implausible(const RhythmData& data, double songSeconds);
     // The largest entry file a song of `songSeconds` can have; a larger one is not even read.
     static long long maxEntryBytes(double songSeconds);

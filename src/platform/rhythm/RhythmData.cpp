@@ -68,6 +68,38 @@ bool readTrack(const json& doc, const char* key, std::vector<Feature>& out, Make
     return true;
 }
 
+// The optional loudness track: {"hopSeconds":h,"levels":[...]}.
+bool readLoudness(const json& value, std::optional<LoudnessTrack>& out, std::string& why) {
+    auto hop = value.is_object() ? value.find("hopSeconds") : value.end();
+    auto levels = value.is_object() ? value.find("levels") : value.end();
+    if (hop == value.end() || levels == value.end() || !hop->is_number() || !levels->is_array()) {
+        why = "\"loudness\" must hold a number \"hopSeconds\" and an array \"levels\"";
+        return false;
+    }
+    const double h = hop->get<double>();
+    if (!std::isfinite(h) || h < 0.001 || h > 10) {
+        why = "loudness: hopSeconds out of range";
+        return false;
+    }
+    if (h * static_cast<double>(levels->size()) > 1e7) {
+        why = "loudness: longer than any song";
+        return false;
+    }
+    std::vector<float> v;
+    v.reserve(levels->size());
+    for (size_t i = 0; i < levels->size(); ++i) {
+        const json& e = (*levels)[i];
+        const double x = e.is_number() ? e.get<double>() : -1;
+        if (!std::isfinite(x) || x < 0 || x > 1) {
+            why = "loudness.levels[" + std::to_string(i) + "]: expected a number in 0..1";
+            return false;
+        }
+        v.push_back(static_cast<float>(x));
+    }
+    out = LoudnessTrack(h, std::move(v));
+    return true;
+}
+
 }  // namespace
 
 std::string RhythmData::toJson() const {
@@ -80,6 +112,11 @@ std::string RhythmData::toJson() const {
         for (const Beat& b : t->features())
             beats.push_back({rounded(b.timeSeconds, 4), rounded(b.bpm, 2)});
     json doc = {{"version", 1}, {"onsets", std::move(onsets)}, {"beats", std::move(beats)}};
+    if (const LoudnessTrack* t = loudnessTrack(); t && !t->empty()) {
+        json levels = json::array();
+        for (float v : t->levels()) levels.push_back(rounded(v, 3));
+        doc["loudness"] = {{"hopSeconds", rounded(t->hopSeconds(), 6)}, {"levels", std::move(levels)}};
+    }
     return doc.dump() + "\n";
 }
 
@@ -105,10 +142,13 @@ std::optional<RhythmData> RhythmData::fromJson(std::string_view text, const std:
     if (!readTrack(doc, "beats", beats, [](float t, float bpm) { return Beat{t, bpm}; },
                    [](double bpm) { return bpm >= 0.01 && bpm <= 1e4; }, why))
         return fail(why);
+    std::optional<LoudnessTrack> loudness;
+    if (auto it = doc.find("loudness"); it != doc.end() && !readLoudness(*it, loudness, why)) return fail(why);
 
     RhythmData data;
     data.addTrack(OnsetTrack(std::move(onsets)));
     data.addTrack(BeatTrack(std::move(beats)));
+    if (loudness) data.addTrack(std::move(*loudness));
     error.clear();
     return data;
 }

@@ -35,6 +35,14 @@ TEST(RhythmAnalysis, NothingInSilenceNoiseOrEmptyClips) {
         ASSERT_NE(d.beatTrack(), nullptr) << what;
         EXPECT_EQ(onsetsOf(d).size(), 0u) << what;
         EXPECT_EQ(beatsOf(d).size(), 0u) << what;
+        // Loudness spans what there is to hear, to the last whole hop.
+        const LoudnessTrack* l = d.loudnessTrack();
+        if (clip->frames() == 0) {
+            EXPECT_TRUE(!l || l->empty()) << what;
+        } else {
+            ASSERT_NE(l, nullptr) << what;
+            EXPECT_NEAR(l->lengthSeconds(), clip->lengthSeconds(), l->hopSeconds()) << what;
+        }
     }
 }
 

@@ -85,6 +85,12 @@ TEST(RhythmCache, AnEntryThatCannotBeASongsRhythmIsRemoved) {
         for (int i = 0; i < beats; ++i) t += (i ? "," : "") + ("[" + std::to_string(0.5 * i) + "," + std::to_string(bpm) + "]");
         return t + "]}";
     };
+    // The same with a loudness track of `levels` levels `hop` apart.
+    auto withLoudness = [](std::string t, double hop, int levels) {
+        std::string l = R"(,"loudness":{"hopSeconds":)" + std::to_string(hop) + R"(,"levels":[)";
+        for (int i = 0; i < levels; ++i) l += i ? ",0.5" : "0.5";
+        return t.insert(t.size() - 1, l + "]}");
+    };
     struct Case {
         const char* what;
         std::string text;  // empty: a sparse file of `bytes`
@@ -98,6 +104,7 @@ TEST(RhythmCache, AnEntryThatCannotBeASongsRhythmIsRemoved) {
         {"no onsets", entry(0, 0.5, 8, 120), 0},
         {"more onsets than a song can hold", entry(2000, 0.01, 8, 120), 0},  // 100 a second
         {"onsets long after the song", entry(10, 20, 8, 120), 0},
+        {"loudness long after the song", withLoudness(entry(10, 0.5, 8, 120), 1.0, 60), 0},
         {"60 MB entry", "", 60LL << 20},
         {"1 GB entry", "", 1LL << 30},
     };
@@ -117,6 +124,8 @@ TEST(RhythmCache, AnEntryThatCannotBeASongsRhythmIsRemoved) {
     }
     // The same song's proper rhythm still loads.
     ASSERT_TRUE(cache.store(digest('e'), song(5), error));
+    EXPECT_NE(cache.load(digest('e'), 30), nullptr);
+    std::ofstream(cache.entryFile(digest('e')), std::ios::trunc) << withLoudness(entry(10, 0.5, 8, 120), 0.1, 300);
     EXPECT_NE(cache.load(digest('e'), 30), nullptr);
     EXPECT_TRUE(RhythmCache::implausible(song(5), 30).empty());
 }

@@ -101,6 +101,33 @@ TEST_F(RhythmDataFile, RoundTripKeepsTracks) {
     EXPECT_EQ(loaded->toJson(), data.toJson());
 }
 
+// The loudness track is optional: a file from before it loads with none, and one that has it
+// keeps it through a save.
+TEST_F(RhythmDataFile, LoudnessTrackIsOptionalAndRoundTrips) {
+    std::string error;
+    auto old = RhythmData::fromJson(R"({"version":1,"onsets":[[0.5,0.9]],"beats":[[0.5,120]]})", "old", error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(old->loudnessTrack(), nullptr);
+    EXPECT_EQ(old->toJson().find("loudness"), std::string::npos);
+
+    RhythmData data = *old;
+    data.addTrack(LoudnessTrack(0.1, {0.0f, 0.25f, 1.0f, 0.5f}));
+    auto loaded = RhythmData::fromJson(data.toJson(), "new", error);
+    ASSERT_TRUE(loaded) << error;
+    const LoudnessTrack* l = loaded->loudnessTrack();
+    ASSERT_NE(l, nullptr);
+    EXPECT_DOUBLE_EQ(l->hopSeconds(), 0.1);
+    EXPECT_EQ(l->levels(), (std::vector<float>{0.0f, 0.25f, 1.0f, 0.5f}));
+    EXPECT_EQ(loaded->toJson(), data.toJson());
+    // Read between grid points and held past either end.
+    struct Case {
+        double t;
+        float level;
+    } cases[] = {{-1, 0}, {0, 0}, {0.05, 0.125f}, {0.2, 1}, {0.25, 0.75f}, {0.3, 0.5f}, {99, 0.5f}};
+    for (const Case& c : cases) EXPECT_NEAR(l->at(c.t), c.level, 1e-5) << c.t;
+    EXPECT_EQ(LoudnessTrack().at(1), 0);
+}
+
 TEST_F(RhythmDataFile, EmptyTracksRoundTrip) {
     RhythmData empty;
     std::string error;
@@ -132,6 +159,12 @@ TEST_F(RhythmDataFile, BadFilesAreErrorsNamingTheFile) {
         {"huge time", R"({"version":1,"onsets":[[1e300,0.5]],"beats":[]})"},
         {"descending", R"({"version":1,"onsets":[[2,0.5],[1,0.5]],"beats":[]})"},
         {"zero bpm", R"({"version":1,"onsets":[],"beats":[[1,0]]})"},
+        {"loudness not an object", R"({"version":1,"onsets":[],"beats":[],"loudness":[0.5]})"},
+        {"loudness without hop", R"({"version":1,"onsets":[],"beats":[],"loudness":{"levels":[0.5]}})"},
+        {"loudness zero hop", R"({"version":1,"onsets":[],"beats":[],"loudness":{"hopSeconds":0,"levels":[]}})"},
+        {"loudness above 1", R"({"version":1,"onsets":[],"beats":[],"loudness":{"hopSeconds":0.1,"levels":[0.5,1.5]}})"},
+        {"loudness text", R"({"version":1,"onsets":[],"beats":[],"loudness":{"hopSeconds":0.1,"levels":["1"]}})"},
+        {"loudness too long", R"({"version":1,"onsets":[],"beats":[],"loudness":{"hopSeconds":9e6,"levels":[0,0]}})"},
         {"nested", std::string(10000, '[') + std::string(10000, ']')},
     };
     for (const auto& [what, text] : cases) {

@@ -9,10 +9,12 @@
 #include "platform/rhythm/BeatDecoder.h"
 #include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LogBandSpectrum.h"
+#include "platform/rhythm/LoudnessEnvelope.h"
 #include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/OnsetPeakPicker.h"
 #include "platform/rhythm/SpectralFluxEnvelope.h"
 #include "platform/rhythm/TempoTracker.h"
+#include "RhythmSignals.h"
 
 namespace zantiro {
 namespace {
@@ -249,6 +251,70 @@ TEST(BeatActivation, InputBandsCoverTheRangeAtAnySampleRate) {
         EXPECT_TRUE(std::is_sorted(in.begin(), in.end())) << rate << " Hz";
     }
     EXPECT_TRUE(BeatActivation::run({}, 0).beat.empty());
+}
+
+// Sections of noise at the given levels (RMS), each `seconds` long, with a click every half
+// second over all of them.
+std::shared_ptr<AudioClip> sections(const std::vector<float>& rms, double seconds, float gain = 1) {
+    auto clip = test::silence(seconds * static_cast<double>(rms.size()));
+    std::mt19937 rng(5);
+    std::normal_distribution<float> gauss(0.0f, 1.0f);
+    const long long per = std::llround(seconds * clip->sampleRate);
+    for (long long i = 0; i < clip->frames(); ++i) clip->samples[i] = gauss(rng) * rms[i / per] * gain;
+    for (double t = 0.25; t < clip->lengthSeconds(); t += 0.5)
+        if (rms[static_cast<size_t>(t / seconds)] > 0) test::addClick(*clip, t, 4 * rms[static_cast<size_t>(t / seconds)] * gain);
+    return clip;
+}
+
+LoudnessTrack loudnessOf(const AudioClip& clip) {
+    return LoudnessEnvelope::compute(MonoFrames(clip, 1024, 441), clip.lengthSeconds());
+}
+
+// Quiet, loud, silent, loud again: low, high, zero, high, with slopes of about a second between
+// them and no pulse on the beat; the same at a twentieth of the volume.
+TEST(LoudnessEnvelope, FollowsSectionsSmoothlyAndNotTheBeat) {
+    const std::vector<float> rms{0.01f, 0.3f, 0.0f, 0.3f};
+    const LoudnessTrack full = loudnessOf(*sections(rms, 8));
+    const LoudnessTrack faint = loudnessOf(*sections(rms, 8, 0.05f));
+    ASSERT_EQ(full.levels().size(), 321u);  // 32 s at 0.1 s, both ends
+    EXPECT_DOUBLE_EQ(full.hopSeconds(), LoudnessEnvelope::kHopSeconds);
+    auto span = [&](const LoudnessTrack& l, double from, double to) {
+        float lo = 1, hi = 0;
+        for (double t = from; t <= to; t += 0.1) lo = std::min(lo, l.at(t)), hi = std::max(hi, l.at(t));
+        return std::pair{lo, hi};
+    };
+    struct Case {
+        const char* what;
+        double from, to;
+        float min, max;
+    } cases[] = {
+        {"quiet", 1, 6.5, 0.0f, 0.1f},
+        {"loud", 9.5, 14.5, 0.95f, 1.0f},
+        {"silent", 17.5, 22.5, 0.0f, 0.0f},
+        {"loud again", 25.5, 30.5, 0.95f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        for (const LoudnessTrack* l : {&full, &faint}) {
+            auto [lo, hi] = span(*l, c.from, c.to);
+            EXPECT_GE(lo, c.min) << c.what;
+            EXPECT_LE(hi, c.max) << c.what;
+        }
+    }
+    float steepest = 0;
+    for (size_t i = 1; i < full.levels().size(); ++i)
+        steepest = std::max(steepest, std::abs(full.levels()[i] - full.levels()[i - 1]));
+    EXPECT_LE(steepest, 0.2f);
+    for (size_t i = 0; i < full.levels().size(); ++i) EXPECT_NEAR(full.levels()[i], faint.levels()[i], 0.02) << i;
+}
+
+TEST(LoudnessEnvelope, NothingToMeasure) {
+    EXPECT_TRUE(loudnessOf(*test::silence(0)).empty());
+    const LoudnessTrack silent = loudnessOf(*test::silence(3));
+    ASSERT_EQ(silent.levels().size(), 31u);
+    for (float v : silent.levels()) EXPECT_EQ(v, 0.0f);
+    // A song that keeps one level stays level, near the top.
+    const LoudnessTrack flat = loudnessOf(*sections({0.1f, 0.1f, 0.1f}, 4));
+    for (double t = 1; t <= 11; t += 0.1) EXPECT_GE(flat.at(t), 0.9f) << t;
 }
 
 }  // namespace
