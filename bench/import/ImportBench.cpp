@@ -2,10 +2,7 @@
 //   import_first_s       a 4-minute MP3 from the file to its rhythm data: decode, SHA-256, tags,
 //                        fingerprint (the importer's worker), analysis, cache entry written
 //   import_cached_s      the same file again: the importer's work, then the cache entry read
-//   browser_*            the file browser opening a folder of 5,000 songs in a headless game with
-//                        the interface laid out each frame: the listing frame, the slowest and
-//                        the median frame of logic (engine frame incl. interface layout) until
-//                        every item is in
+// (The file browser on a big folder has its own bench: bench_browser.)
 // Median of 5 runs for the import figures.
 #include <sched.h>
 
@@ -14,34 +11,25 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <vector>
 
-#include "core/GameManager.h"
-#include "import/Browser.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/audio/chromaprint/ChromaprintFingerprinter.h"
 #include "platform/audio/ffmpeg/FfmpegDecoder.h"
 #include "platform/audio/taglib/TaglibTagReader.h"
-#include "platform/files/StoragePaths.h"
 #include "platform/rhythm/RhythmAnalysis.h"
 #include "platform/rhythm/RhythmCache.h"
-#include "platform/ui/UiSystem.h"
 #include "common/BeatSong.h"
-#include "support/GameFixture.h"
 #include "support/TempDir.h"
-#include "ui/UIManager.h"
 
 using namespace zantiro;
 using Clock = std::chrono::steady_clock;
-using nlohmann::json;
 
 namespace {
 
 constexpr double kSongSeconds = 240;
 constexpr int kRuns = 5;
-constexpr int kFolderFiles = 5000;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -61,32 +49,6 @@ ClipPtr importClip(const std::filesystem::path& file) {
     importer.waitIdle();
     if (!importer.done()) std::fprintf(stderr, "bench_import: %s\n", importer.errorText().c_str());
     return importer.clip();
-}
-
-// The browser panel of Main.json in a headless world whose storage root is `folder`.
-class FolderStorage : public StoragePaths {
-public:
-    std::filesystem::path data;
-    std::string root;
-    std::filesystem::path dataFolder() override { return data; }
-    std::string storageRoot() override { return root; }
-};
-
-json browserScene() {
-    std::ifstream in(ZANTIRO_SOURCE_DIR "/assets/scenes/Main.json");
-    const json main = json::parse(in);
-    json scene = json::parse(R"({"scene": "Main", "objects": [
-        {"name": "GameManager", "components": [{"type": "GameManager", "playerController": "RunController", "radial": "Canvas/SaveMEUI"}]},
-        {"name": "Services", "components": [{"type": "ScoreManager", "executionOrder": -20},
-          {"type": "CoinManager", "executionOrder": -20}, {"type": "SoundManager", "executionOrder": -20, "Easybackground": {}}]},
-        {"name": "RunController", "position": [0, 0, 66], "components": [{"type": "PlayerController", "enabled": false}]}]})");
-    scene["templates"] = json::object();
-    scene["templates"]["BrowserItem"] = main["templates"]["BrowserItem"];
-    scene["templates"]["RecentItem"] = main["templates"]["RecentItem"];
-    for (const json& o : main["objects"])
-        for (const char* name : {"Canvas", "CharacterSelectionUI", "UIManager", "AdsController"})
-            if (o["name"] == name) scene["objects"].push_back(o);
-    return scene;
 }
 
 }  // namespace
@@ -133,48 +95,9 @@ int main() {
         decodeOnly.push_back(seconds(start));
     }
 
-    // The browser on a folder of 5,000 songs.
-    const std::filesystem::path folder = dir / "music";
-    std::filesystem::create_directories(folder);
-    for (int i = 0; i < kFolderFiles; ++i) std::ofstream(folder / ("Track " + std::to_string(10000 + i) + ".mp3")) << "x";
-    FolderStorage storage;
-    storage.data = dir / "data";
-    storage.root = folder.string();
-    std::vector<double> frameMs;
-    double listingMs = 0;
-    int frames = 0;
-    {
-        test::GameWorld world;
-        world.engine().services().storage = &storage;
-        UiSystem ui(world.engine(), nullptr, false);
-        world.engine().addSystem(&ui);
-        world.prefs().SetInt("ForFirstTime", 1);
-        world.loadSceneJson(browserScene());
-        world.step();
-        world.prefs().SetString("currentDirectory", folder.string());
-        auto start = Clock::now();
-        UIManager::Instance()->OpenBrowser();  // the browser's creation: the listing
-        world.step();                          // and the first items
-
-        listingMs = seconds(start) * 1000;
-        Browser* b = UIManager::Instance()->Browser->GetComponentInChildren<Browser>();
-        while (b->fileItemCount() < static_cast<int>(b->files.size()) && frames < kFolderFiles * 2) {
-            start = Clock::now();
-            world.step();
-            frameMs.push_back(seconds(start) * 1000);
-            ++frames;
-        }
-        world.engine().removeSystem(&ui);
-        if (b->fileItemCount() != kFolderFiles) std::fprintf(stderr, "bench_import: %d items listed\n", b->fileItemCount());
-    }
-    const double slowest = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
     std::printf("song: %.0f s stereo MP3 (%zu bytes); one core; median of %d runs\n", kSongSeconds, mp3.size(), kRuns);
     std::printf("decoding the MP3 alone: %.3f s (part of both import figures)\n", median(decodeOnly));
-    std::printf("browser folder: %d files, filled in %d frames\n", kFolderFiles, frames + 1);
     std::printf("import_first_s: %.3f s\n", median(first));
     std::printf("import_cached_s: %.3f s\n", median(cached));
-    std::printf("browser_listing_frame_ms: %.2f ms\n", listingMs);
-    std::printf("browser_slowest_frame_ms: %.2f ms\n", std::max(listingMs, slowest));
-    std::printf("browser_median_frame_ms: %.3f ms\n", median(frameMs));
     return 0;
 }

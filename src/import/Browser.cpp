@@ -45,7 +45,10 @@ float canvasY(const SceneObject& obj) {
 }  // namespace
 
 bool Browser::namedBefore(const std::string& a, const std::string& b) {
-    const std::string x = StoragePaths::fileName(a), y = StoragePaths::fileName(b);
+    return nameBefore(StoragePaths::fileName(a), StoragePaths::fileName(b), a, b);
+}
+
+bool Browser::nameBefore(const std::string& x, const std::string& y, const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -96,104 +99,201 @@ void Browser::OnEnable() {
     if (!built_) {
         built_ = true;
         BuildContent();
-    } else if (filesAdded_ < static_cast<int>(files.size()) ||
-               directoriesAdded_ < static_cast<int>(directories.size())) {
-        // Hiding the panel stopped the fill; carry on where it stopped.
-        startRefresh();
+    } else {
+        showRows();
     }
 }
 
 void Browser::OnDestroy() {
     if (Button* up = upButton ? upButton->GetComponent<Button>() : nullptr) up->onClick.unsubscribeOwner(this);
+    stopReading();
+    Worker::releaseAll(retired_);
+}
+
+struct Browser::Listed {
+    std::vector<std::string> directories, files;
+    std::string error;
+};
+
+namespace {
+
+// Runs on the reader's thread: touches only what it was handed.
+void readFolder(StoragePaths& s, const std::string& dir, const std::vector<std::string>& extensions,
+                const WorkControl& control, Browser::Listed& out) {
+    StoragePaths::Listing dirs = s.subdirectories(dir);
+    out.directories = std::move(dirs.paths);
+    out.error = dirs.error;
+    if (out.error.empty() && !control.cancelled()) {
+        StoragePaths::Listing all = s.files(dir);
+        out.files.reserve(all.paths.size());
+        for (std::string& f : all.paths) {
+            const std::string ext = StoragePaths::extension(f);
+            if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) out.files.push_back(std::move(f));
+        }
+        out.error = all.error;
+    }
+    if (control.cancelled()) return;
+    // As people look for a name: case aside, numbers by value (Track 2 before Track 10); the
+    // file system lists in no useful order. Each name is taken from its path once, not at every
+    // comparison (20,000 files take some 300,000 of them).
+    for (std::vector<std::string>* paths : {&out.directories, &out.files}) {
+        std::vector<std::pair<std::string, std::string>> named;
+        named.reserve(paths->size());
+        for (std::string& p : *paths) named.emplace_back(StoragePaths::fileName(p), std::move(p));
+        std::sort(named.begin(), named.end(),
+                  [](const auto& a, const auto& b) { return Browser::nameBefore(a.first, b.first, a.second, b.second); });
+        for (size_t k = 0; k < named.size(); ++k) (*paths)[k] = std::move(named[k].second);
+    }
+}
+
+}  // namespace
+
+void Browser::stopReading() {
+    if (!reader_) return;
+    // Its result is no longer wanted; a read stuck in the file system is left to finish alone.
+    reader_->cancel();
+    retired_.push_back(std::move(*reader_));
+    reader_.reset();
+    listed_.reset();
 }
 
 void Browser::BuildContent() {
+    stopReading();
     directories.clear();
     files.clear();
-    filesAdded_ = directoriesAdded_ = 0;
     showMessage("");
     if (pathLabel) pathLabel->setText(selectDrive ? std::string() : elideMiddle(validUtf8(currentDirectory), maxNameChars + 16));
+    Selection::SetSelected(upButton.get());
     if (selectDrive) {
         directories = drives;
         layoutPanels();
-        StopAllRoutines();
-        StartRoutine(refreshDirectories());
+        showRows();
         return;
     }
-    StoragePaths* s = storage();
-    std::string error;
-    if (!s) {
-        error = "no storage service";
+    listed_ = std::make_shared<Listed>();
+    if (StoragePaths* s = storage()) {
+        reader_.emplace([s, dir = currentDirectory, exts = extensions, out = listed_](WorkControl& c) {
+            readFolder(*s, dir, exts, c, *out);
+        });
     } else {
-        StoragePaths::Listing dirs = s->subdirectories(currentDirectory);
-        directories = std::move(dirs.paths);
-        error = dirs.error;
-        if (error.empty()) {
-            StoragePaths::Listing all = s->files(currentDirectory);
-            for (std::string& f : all.paths) {
-                const std::string ext = StoragePaths::extension(f);
-                if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) files.push_back(std::move(f));
-            }
-            error = all.error;
-        }
+        listed_->error = "no storage service";
+        takeListing();
+        return;
     }
-    if (!error.empty()) {
-        Log::warning("browser: " + error);
-        Log::event({{"event", "browser_error"}, {"directory", currentDirectory}, {"error", error}});
+    layoutPanels();  // empty until read
+    showRows();
+}
+
+void Browser::takeListing() {
+    const std::shared_ptr<Listed> got = std::move(listed_);
+    reader_.reset();  // finished: nothing to wait for
+    if (!got) return;
+    directories = std::move(got->directories);
+    files = std::move(got->files);
+    if (!got->error.empty()) {
+        Log::warning("browser: " + got->error);
+        Log::event({{"event", "browser_error"}, {"directory", currentDirectory}, {"error", got->error}});
         const std::string words = MultiLanguageText::GetStringForLabel("folderunreadable");
         showMessage(words.empty() ? "This folder cannot be read." : words);
     }
-    // As people look for a name: case aside, numbers by value (Track 2 before Track 10); the
-    // file system lists in no useful order.
-    std::sort(directories.begin(), directories.end(), namedBefore);
-    std::sort(files.begin(), files.end(), namedBefore);
     layoutPanels();
-    startRefresh();
-    Selection::SetSelected(upButton.get());
+    showRows();
 }
 
-void Browser::startRefresh() {
-    StopAllRoutines();
-    StartRoutine(refreshFiles());
-    StartRoutine(refreshDirectories());
+int Browser::Rows::active() const {
+    int n = 0;
+    for (const Ref<SceneObject>& o : objects)
+        if (o && o->activeSelf()) ++n;
+    return n;
 }
 
-Routine Browser::refreshFiles() {
-    for (int i = filesAdded_; i < static_cast<int>(files.size()); ++i) {
-        AddFileItem(i);
-        co_await NextFrame{};
+// The height the list shows, in the content's units. A list stretched with its card has no
+// fixed height: then as many rows as the tallest screen shows.
+float Browser::viewHeight() const {
+    const auto* view = scrollRect ? scrollRect->GetComponent<RectTransform>() : nullptr;
+    if (view && view->anchorMin.y == view->anchorMax.y) return view->sizeDelta.y;
+    return 2000;
+}
+
+// The rows shown plus one beyond each end (where the keys step next), and a spare for a row cut
+// at both edges.
+int Browser::rowCapacity() const {
+    return static_cast<int>(std::ceil(viewHeight() / std::max(1.0f, itemHeight))) + 4;
+}
+
+// Folders then files, one index space: entry i spans [i, i + 1) row heights below the top.
+void Browser::showRows() {
+    const int folders = static_cast<int>(directories.size());
+    const int total = folders + static_cast<int>(files.size());
+    float offset = 0;  // how far the content is scrolled up
+    if (ScrollView* v = scrollRect.get())
+        if (auto* rt = v->content ? v->content->GetComponent<RectTransform>() : nullptr) offset = rt->anchoredPosition.y;
+    const float h = std::max(1.0f, itemHeight);
+    const int first = std::clamp(static_cast<int>(std::floor(offset / h)) - 1, 0, total);
+    const int last = std::clamp(static_cast<int>(std::ceil((offset + viewHeight()) / h)) + 1, first, total);
+    bindRows(folderRows_, folderPanel.get(), first, std::min(last, folders), true);
+    bindRows(fileRows_, filePanel.get(), std::max(first - folders, 0), std::max(last - folders, 0), false);
+}
+
+void Browser::bindRows(Rows& rows, SceneObject* panel, int first, int last, bool folders) {
+    if (!panel || !listItemTemplate) return;
+    const int cap = rowCapacity();
+    if (static_cast<int>(rows.objects.size()) != cap) {
+        // A new ring size maps the slots afresh: every row is bound again below.
+        for (size_t k = static_cast<size_t>(cap); k < rows.objects.size(); ++k)
+            if (SceneObject* o = rows.objects[k].get()) {
+                o->SetActive(false);
+                engine().Destroy(o);
+            }
+        rows.objects.resize(static_cast<size_t>(cap));
+        rows.shown.assign(static_cast<size_t>(cap), -1);
     }
-}
-
-Routine Browser::refreshDirectories() {
-    for (int i = directoriesAdded_; i < static_cast<int>(directories.size()); ++i) {
-        AddDirectoryItem(i);
-        co_await NextFrame{};
+    bool changed = false;
+    for (int slot = 0; slot < cap; ++slot) {
+        int want = first + ((slot - first) % cap + cap) % cap;
+        if (want >= last) want = -1;
+        SceneObject* row = rows.objects[static_cast<size_t>(slot)].get();
+        if (want < 0) {
+            if (row && row->activeSelf()) row->SetActive(false);
+            rows.shown[static_cast<size_t>(slot)] = -1;
+            continue;
+        }
+        if (!row) {
+            row = engine().Instantiate(listItemTemplate);
+            row->transform().SetParent(&panel->transform(), false);
+            if (auto* rt = row->GetComponent<RectTransform>()) rowTop_ = rt->anchoredPosition.y;
+            if (folders)
+                if (Panel* look = row->GetComponent<Panel>()) look->color = folderColor;
+            if (Button* b = row->GetComponent<Button>())
+                b->onClick.subscribe(
+                    [this, &rows, slot, folders] {
+                        const int entry = rows.shown[static_cast<size_t>(slot)];
+                        if (folders) OnDirectorySelected(entry);
+                        else OnFileSelected(entry);
+                    },
+                    this);
+            rows.objects[static_cast<size_t>(slot)] = Ref<SceneObject>(row);
+        }
+        if (rows.shown[static_cast<size_t>(slot)] != want) {
+            const std::string& path = (folders ? directories : files)[static_cast<size_t>(want)];
+            const std::string name = folders && selectDrive ? path : StoragePaths::fileName(path);
+            if (Label* label = row->GetComponentInChildren<Label>(true)) label->setText(elideMiddle(validUtf8(name), maxNameChars));
+            if (auto* rt = row->GetComponent<RectTransform>()) rt->anchoredPosition.y = rowTop_ - static_cast<float>(want) * itemHeight;
+            rows.shown[static_cast<size_t>(slot)] = want;
+            changed = true;
+        }
+        if (!row->activeSelf()) {
+            row->SetActive(true);
+            changed = true;
+        }
     }
-}
-
-SceneObject* Browser::addItem(const std::string& text, SceneObject* panel, int index) {
-    if (!listItemTemplate || !panel) return nullptr;
-    SceneObject* item = engine().Instantiate(listItemTemplate);
-    if (Label* label = item->GetComponentInChildren<Label>(true)) label->setText(elideMiddle(validUtf8(text), maxNameChars));
-    item->transform().SetParent(&panel->transform(), false);
-    if (auto* rt = item->GetComponent<RectTransform>()) rt->anchoredPosition.y -= static_cast<float>(index) * itemHeight;
-    return item;
-}
-
-void Browser::AddFileItem(int index) {
-    filesAdded_ = std::max(filesAdded_, index + 1);
-    SceneObject* item = addItem(StoragePaths::fileName(files[static_cast<size_t>(index)]), filePanel.get(), index);
-    if (Button* b = item ? item->GetComponent<Button>() : nullptr) b->onClick.subscribe([this, index] { OnFileSelected(index); }, this);
-}
-
-void Browser::AddDirectoryItem(int index) {
-    directoriesAdded_ = std::max(directoriesAdded_, index + 1);
-    const std::string& path = directories[static_cast<size_t>(index)];
-    SceneObject* item = addItem(selectDrive ? path : StoragePaths::fileName(path), folderPanel.get(), index);
-    if (Panel* look = item ? item->GetComponent<Panel>() : nullptr) look->color = folderColor;
-    if (Button* b = item ? item->GetComponent<Button>() : nullptr)
-        b->onClick.subscribe([this, index] { OnDirectorySelected(index); }, this);
+    if (!changed) return;
+    // Drawing and Tab follow the children's order: keep it the entries' order.
+    std::vector<int> order;
+    for (int slot = 0; slot < cap; ++slot)
+        if (rows.shown[static_cast<size_t>(slot)] >= 0) order.push_back(slot);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rows.shown[static_cast<size_t>(a)] < rows.shown[static_cast<size_t>(b)]; });
+    for (int slot : order) rows.objects[static_cast<size_t>(slot)]->transform().SetAsLastSibling();
 }
 
 // Folders above files: the file panel starts below the last folder, and the scrolled content is
@@ -223,24 +323,15 @@ void Browser::layoutPanels() {
 }
 
 void Browser::ClearContent() {
-    for (const Ref<SceneObject>& panel : {filePanel, folderPanel}) {
-        if (!panel) continue;
-        std::vector<SceneObject*> doomed;
-        std::vector<Transform*> stack(panel->transform().children().begin(), panel->transform().children().end());
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            if (t->gameObject().GetComponent<Button>()) doomed.push_back(&t->gameObject());
-            else stack.insert(stack.end(), t->children().begin(), t->children().end());
-        }
-        for (SceneObject* o : doomed) {
-            // Gone at the end of the frame; a click handler of its own must not fire before then.
-            if (Button* b = o->GetComponent<Button>()) b->onClick.unsubscribeOwner(this);
-            o->SetActive(false);
-            engine().Destroy(o);
+    stopReading();
+    directories.clear();
+    files.clear();
+    for (Rows* rows : {&folderRows_, &fileRows_}) {
+        for (size_t k = 0; k < rows->objects.size(); ++k) {
+            if (SceneObject* o = rows->objects[k].get()) o->SetActive(false);
+            rows->shown[k] = -1;
         }
     }
-    filesAdded_ = directoriesAdded_ = 0;
 }
 
 void Browser::OnFileSelected(int index) {
@@ -282,8 +373,11 @@ void Browser::Up() {
 bool Browser::ownsSelection() const { return isWithin(Selection::current(), gameObject()); }
 
 void Browser::Update() {
+    std::erase_if(retired_, [](const Worker& w) { return w.finished(); });
+    if (reader_ && reader_->finished()) takeListing();
     ScrollView* view = scrollRect.get();
     if (view) view->movementType = MovementType::Elastic;
+    showRows();  // after the interface moved the list this frame, before it is drawn
     SceneObject* sel = Selection::current();
     if (!ownsSelection()) return;
     Input* in = engine().services().input;

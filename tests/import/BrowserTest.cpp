@@ -1,18 +1,26 @@
-// The file browser: root mode, listings and their filter, one item per panel per frame, going
-// up and the storage root, failures, the choice of a file, the vertical-axis scrolling rule.
+// The file browser: root mode, listings read on a worker and their filter, the virtual list (rows
+// only for what shows, handed on as it scrolls, keys stepping past the view), going up and the
+// storage root, failures, the choice of a file, the vertical-axis scrolling rule.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "ImportFixture.h"
 #include "import/DisplayText.h"
 #include "platform/engine/Log.h"
 #include "platform/input/scripted/ScriptedInput.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selection.h"
+#include "platform/ui/UiSystem.h"
 
 namespace zantiro {
 namespace {
@@ -46,38 +54,148 @@ TEST_F(BrowserTest, AMissingOrEmptyStoredDirectoryOpensTheRootsByTheirFullText) 
     }
 }
 
-TEST_F(BrowserTest, ListsFoldersAndAcceptedFilesOneItemPerPanelPerFrame) {
+TEST_F(BrowserTest, ListsFoldersAndAcceptedFilesSorted) {
     const fs::path music = dir / "music";
-    for (const char* d : {"Albums", "Live", "Singles"}) fs::create_directory(music / d);
-    for (const char* f : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "SONG.MP3", "notes.txt", "cover.jpg", "mix.m4a"}) touch(music / f);
+    for (const char* d : {"Singles", "Albums", "Live"}) fs::create_directory(music / d);
+    for (const char* f : {"d.mp3", "b.mp3", "c.mp3", "a.mp3", "SONG.MP3", "notes.txt", "cover.jpg", "mix.m4a"}) touch(music / f);
     ASSERT_EQ(::mkfifo((music / "pipe.mp3").c_str(), 0644), 0);  // a FIFO is never opened, nor listed
     fs::create_directory_symlink(music / "loop", music / "loop");  // a link to itself
     open(music.string());
     Browser& b = browser();
     EXPECT_FALSE(b.selectDrive);
-    EXPECT_EQ(b.directories.size(), 3u);
-    EXPECT_EQ(b.files.size(), 6u) << "the scene accepts upper-case spellings and .m4a";
-    // The listing started in open()'s frame: one item per panel each frame since.
-    EXPECT_EQ(b.directoryItemCount(), 2);
-    EXPECT_EQ(b.fileItemCount(), 2);
-    frames(1);
-    EXPECT_EQ(b.directoryItemCount(), 3);
-    EXPECT_EQ(b.fileItemCount(), 3);
-    frames(5);
-    EXPECT_EQ(itemTexts(b.filePanel).size(), 6u);
+    auto names = [](const std::vector<std::string>& paths) {
+        std::vector<std::string> out;
+        for (const std::string& p : paths) out.push_back(StoragePaths::fileName(p));
+        return out;
+    };
+    EXPECT_EQ(names(b.directories), (std::vector<std::string>{"Albums", "Live", "Singles"}));
+    EXPECT_EQ(names(b.files), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "mix.m4a", "SONG.MP3"}))
+        << "the scene accepts upper-case spellings and .m4a";
+    // The rows show them in that order, as far as the list's view reaches.
+    EXPECT_EQ(itemTexts(b.folderPanel), names(b.directories));
+    EXPECT_EQ(itemTexts(b.filePanel), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
     EXPECT_EQ(Selection::current(), b.upButton.get());
 
     // The match is exact: with only ".mp3" accepted, SONG.MP3 is not listed.
     b.extensions = {".mp3"};
     b.ClearContent();
     b.BuildContent();
-    frames(6);
-    std::vector<std::string> names = itemTexts(b.filePanel);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
-    // The folder items sit above the file items, each below the one before it.
+    listed();
+    EXPECT_EQ(names(b.files), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
+    // The folder rows sit above the file rows, each below the one before it.
     auto* files = b.filePanel->GetComponent<RectTransform>();
     EXPECT_FLOAT_EQ(files->anchoredPosition.y, -3 * b.itemHeight);
+    const auto& rows = b.filePanel->transform().children();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_FLOAT_EQ(rows[0]->gameObject().GetComponent<RectTransform>()->anchoredPosition.y -
+                        rows[1]->gameObject().GetComponent<RectTransform>()->anchoredPosition.y,
+                    b.itemHeight);
+}
+
+// A folder on a slow drive holds up no frame, and one left before it was read never shows.
+TEST_F(BrowserTest, AFolderIsReadOffTheFrameAndOneLeftMeanwhileNeverShows) {
+    const fs::path music = dir / "music";
+    fs::create_directory(music / "slow");
+    touch(music / "here.mp3");
+    touch(music / "slow" / "late.mp3");
+    const std::string slow = (music / "slow").string();
+    storage.hold(slow);
+    open(slow);
+    Browser& b = browser();
+    frames(10);  // the frames go on while the folder is read
+    EXPECT_TRUE(b.reading());
+    EXPECT_EQ(b.fileItemCount(), 0);
+    b.Up();
+    listed();
+    EXPECT_EQ(b.currentDirectory, music.string());
+    storage.letGo(slow);
+    for (int i = 0; i < 30; ++i) {  // time for the late listing to come back
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frames(1);
+    }
+    EXPECT_EQ(itemTexts(b.filePanel), std::vector<std::string>{"here.mp3"});
+    EXPECT_EQ(itemTexts(b.folderPanel), std::vector<std::string>{"slow"});
+}
+
+// Only the rows that show exist; scrolling hands them to the entries coming into view.
+TEST_F(BrowserTest, OnlyTheRowsInViewExistAndScrollingHandsThemOn) {
+    const fs::path music = dir / "music";
+    for (int i = 0; i < 4; ++i) fs::create_directory(music / ("Folder " + std::to_string(i)));
+    for (int i = 0; i < 300; ++i) touch(music / ("Track " + std::to_string(i) + ".mp3"));
+    open(music.string());
+    Browser& b = browser();
+    auto* content = b.scrollRect->content->GetComponent<RectTransform>();
+    const float h = b.itemHeight;
+    const float view = b.scrollRect->GetComponent<RectTransform>()->sizeDelta.y;
+    // Each row shows the entry its place stands for: folders, then files, by name.
+    auto expectRowsFrom = [&](float offset) {
+        SCOPED_TRACE(offset);
+        content->anchoredPosition.y = offset;
+        frames(1);
+        std::set<int> shown;
+        for (const auto& [panel, folders] : {std::pair{b.folderPanel, true}, std::pair{b.filePanel, false}}) {
+            const float panelTop = -panel->GetComponent<RectTransform>()->anchoredPosition.y;
+            for (Transform* t : panel->transform().children()) {
+                if (!t->gameObject().activeSelf()) continue;
+                const float top = panelTop - t->gameObject().GetComponent<RectTransform>()->anchoredPosition.y - 4;
+                const int entry = static_cast<int>(std::lround(top / h));
+                const int local = folders ? entry : entry - 4;
+                ASSERT_GE(local, 0);
+                const std::string& path = folders ? b.directories.at(static_cast<size_t>(local)) : b.files.at(static_cast<size_t>(local));
+                EXPECT_EQ(t->gameObject().GetComponentInChildren<Label>(true)->text, StoragePaths::fileName(path));
+                shown.insert(entry);
+            }
+        }
+        // Every entry in view has its row, and one more beyond each end.
+        const int first = std::max(0, static_cast<int>(std::floor(offset / h)) - 1);
+        const int last = std::min(304, static_cast<int>(std::ceil((offset + view) / h)) + 1);
+        for (int e = first; e < last; ++e) EXPECT_TRUE(shown.count(e)) << e;
+        EXPECT_LE(static_cast<int>(shown.size()), static_cast<int>(view / h) + 4);
+    };
+    auto made = [&] { return b.folderPanel->transform().childCount() + b.filePanel->transform().childCount(); };
+    for (float offset : {0.0f, h * 2.5f, h * 100.3f, h * 296.0f, h * 3.0f}) expectRowsFrom(offset);
+    const int afterOnePass = made();
+    EXPECT_LE(afterOnePass, 2 * (static_cast<int>(view / h) + 4)) << "a ring of rows per panel";
+    for (float offset : {h * 150.0f, h * 1.2f, 0.0f}) expectRowsFrom(offset);
+    EXPECT_EQ(made(), afterOnePass) << "rows are reused";
+    EXPECT_EQ(b.files.size(), 300u);
+    EXPECT_EQ(StoragePaths::fileName(b.files[2]), "Track 2.mp3");
+}
+
+// The keys step on past the last row in view, left to right and right to left alike; the list
+// scrolls with them and the chosen row opens its own file.
+TEST_F(BrowserTest, KeysStepPastTheViewInEitherReadingDirection) {
+    const fs::path music = dir / "music";
+    for (int i = 0; i < 40; ++i) touch(music / ("Track " + std::to_string(i) + ".mp3"));
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        UiSystem& ui = world.ui();
+        open(music.string());
+        Browser& b = browser();
+        for (Canvas* c : world.engine().FindObjectsOfType<Canvas>()) c->rightToLeft = rtl;
+        frames(1);
+        SceneObject* first = &b.filePanel->transform().children().at(0)->gameObject();
+        Selection::SetSelected(first);
+        for (int step = 0; step < 30; ++step) {
+            world.input().keyPress(Key::Down);
+            frames(2);
+        }
+        SceneObject* sel = Selection::current();
+        ASSERT_NE(sel, nullptr);
+        ASSERT_NE(sel->GetComponentInChildren<Label>(true), nullptr);
+        EXPECT_EQ(sel->GetComponentInChildren<Label>(true)->text, "Track 30.mp3");
+        const UiRect row = ui.screenRect(*sel), list = ui.screenRect(b.scrollRect->gameObject());
+        EXPECT_GE(row.y0, list.y0 - 0.5f);
+        EXPECT_LE(row.y1, list.y1 + 0.5f);
+        EXPECT_GE(row.x0, list.x0);
+        EXPECT_LE(row.x1, list.x1);
+        std::vector<std::string> chosen;
+        b.FileSelected.unsubscribeOwner(&importer());
+        b.FileSelected.subscribe([&](const std::string& p) { chosen.push_back(p); });
+        world.input().keyPress(Key::Return);
+        frames(2);
+        EXPECT_EQ(chosen, std::vector<std::string>{(music / "Track 30.mp3").string()});
+    }
 }
 
 TEST_F(BrowserTest, UpStopsAtTheStorageRootAndClimbsToRootModeFromOutsideIt) {
@@ -142,7 +260,7 @@ TEST_F(BrowserTest, ChoosingAFileRaisesItsFullPathAndStoresTheDirectory) {
     std::vector<std::string> chosen;
     browser().FileSelected.subscribe([&](const std::string& p) { chosen.push_back(p); });
     browser().OnDirectorySelected(0);
-    frames(2);
+    listed();
     // Through the item's button, as a tap does it.
     ASSERT_EQ(browser().filePanel->transform().childCount(), 1);
     SceneObject* item = &browser().filePanel->transform().children().at(0)->gameObject();

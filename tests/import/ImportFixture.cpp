@@ -128,6 +128,37 @@ void ImportTest::open(const std::string& directory) {
     world.prefs().SetString("currentDirectory", directory);
     UIManager::Instance()->OpenBrowser();
     frames(1);
+    if (!storage.held(directory)) listed();
+}
+
+void ImportTest::listed() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (browser().reading() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frames(1);
+    }
+    ASSERT_FALSE(browser().reading()) << "the folder was not read";
+    frames(1);  // its rows
+}
+
+void TestStorage::hold(const std::string& dir) {
+    std::lock_guard lock(heldMutex_);
+    held_.insert(dir);
+}
+
+void TestStorage::letGo(const std::string& dir) {
+    std::lock_guard lock(heldMutex_);
+    held_.erase(dir);
+}
+
+bool TestStorage::held(const std::string& dir) {
+    std::lock_guard lock(heldMutex_);
+    return held_.count(dir) > 0;
+}
+
+void TestStorage::waitWhileHeld(const std::string& dir) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (held(dir) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ImportTest::loadHome() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,13 +32,22 @@ public:
     Listing subdirectories(const std::string& dir) override { return maybeFail(dir, StoragePaths::subdirectories(dir)); }
     Listing files(const std::string& dir) override { return maybeFail(dir, StoragePaths::files(dir)); }
 
+    // A directory whose listing hangs (as on a slow network drive) until it is let go.
+    void hold(const std::string& dir);
+    void letGo(const std::string& dir);
+    bool held(const std::string& dir);
+
 private:
+    std::mutex heldMutex_;
+    std::set<std::string> held_;
     Listing maybeFail(const std::string& dir, Listing l) {
+        waitWhileHeld(dir);
         if (!failing.count(dir)) return l;
         if (l.paths.size() > 1) l.paths.resize(1);
         l.error = "cannot list " + dir + ": Input/output error";
         return l;
     }
+    void waitWhileHeld(const std::string& dir);
 };
 
 // Audio files of `seconds` of a tone.
@@ -50,8 +60,10 @@ protected:
     void TearDown() override;
 
     // Loads the scene with "currentDirectory" = `directory` (and "ForFirstTime" 1), opens the
-    // browser panel and runs its first frame.
+    // browser panel and runs frames until the folder is read (unless the storage holds it).
     void open(const std::string& directory);
+    // Frames until the browser has read its folder (a worker reads it), at most 10 s of real time.
+    void listed();
     void loadHome();  // the scene at home, the browser closed
     void frames(int n = 1) { world.step(n, 1.0f / 60); }
     // Frames until the importer is idle (decoding runs on a worker thread), at most `seconds` of real time.
