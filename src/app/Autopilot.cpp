@@ -190,9 +190,7 @@ void Autopilot::afterFrame() {
         schedulePauses(*pc);
     }
     // An endless level goes on past its finish: one lap and the start of the next are the run.
-    ScoreManager* levelType = ScoreManager::Instance();
-    const LevelRules* rules = levelType ? LevelRules::of(levelType->TypeOfLevel) : nullptr;
-    const int laps = rules && rules->endless ? lapsOf(*pc) : 0;
+    const int laps = pc->setup().endless() ? lapsOf(*pc) : 0;
     if (laps > 0 && musicPosition() >= kNextLapSeconds) {
         finish(pc, nullptr);
         return;
@@ -393,8 +391,8 @@ void Autopilot::finish(PlayerController* pc, const char* why) {
     UIManager* ui = UIManager::Instance();
     // The game-over screen keeps what it showed: the score service is reset once it is built.
     const UIManager::RunResult* shownResult = ui && ui->hasResult ? &ui->lastResult : nullptr;
-    const int level = prefs ? prefs->GetInt("LevelNumber", 0) : 0;
-    const int type = score ? score->TypeOfLevel : 0;
+    const RunSetup run = UIManager::playedRun();
+    const int level = run.level, type = run.type;
     const int storedStars = prefs ? prefs->GetInt(UIManager::starKey(level, type), 0) : 0;
     const Figures f = pc ? figures(*pc) : Figures{};
     nlohmann::json summary{{"event", "run_summary"},

@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include "core/CharacterManager.h"
 #include "core/Platform.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
@@ -15,6 +16,13 @@ namespace zantiro {
 void GameManager::Awake() {
     claimInstance();
     if (Prefs().GetInt("LevelNumber", 0) == 0) Prefs().SetInt("LevelNumber", 1);
+}
+
+RunSetup GameManager::chosenRun() {
+    const ScoreManager* score = ScoreManager::Instance();
+    const CharacterManager* vehicles = CharacterManager::Instance();
+    return RunSetup::of(Prefs().GetInt("LevelNumber", 0), score ? score->TypeOfLevel : 0,
+                        vehicles ? vehicles->usableCharacterIndex() : 0, Prefs().GetInt("ForFirstTimeHint", 0) == 0);
 }
 
 void GameManager::OnEnable() {
@@ -50,6 +58,9 @@ void GameManager::setGameState(GameState s) {
     if (s == _gameState) return;
     GameState old = _gameState;
     _gameState = s;
+    // The run begins with its first Playing: its set-up is read from the choice once, here.
+    if (s == GameState::Playing)
+        if (PlayerController* pc = playerController.get(); pc && !pc->run().started()) pc->beginRun(chosenRun());
     Log::event({{"event", "state"}, {"new", gameStateName(s)}, {"old", gameStateName(old)}});
     if (GameStateChanged.hasListeners()) GameStateChanged(s, old);
 }

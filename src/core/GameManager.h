@@ -8,6 +8,7 @@
 #include "platform/engine/Instance.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "run/RunSetup.h"
 
 namespace zantiro {
 
@@ -46,6 +47,9 @@ public:
     void RestartGame(float delay);
     void HidePlayer();
     void ShowPlayer();
+    // The run the player chose, as the screens stored it ("LevelNumber", the score service's level
+    // type, the garage's vehicle, the how-to seen): what a run begins from.
+    static RunSetup chosenRun();
     // The daily-bonus reminder for tomorrow; the caller gives the text in the player's language.
     void ScheduleCustom(const std::string& message = "Claim your daily bonus.");
     void CancelAll();

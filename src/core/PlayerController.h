@@ -120,6 +120,10 @@ public:
     // 4: Hardbackground[level - 1]); null for any other type or a level without a slot.
     SoundPtr levelSongSlot() const;
 
+    // The run's set-up, handed over once as the run begins (its first Playing; a revive keeps it).
+    void beginRun(const RunSetup& setup) { run_.begin(setup); }
+    const RunSetup& setup() const { return run_.setup(); }
+
     // The current lap's road: what is placed and where (the plan of StoreInfo, then of each
     // StartAgain). Items exist for the entries the run has placed (and the finish once placed).
     const RoadPlan& roadPlan() const { return run_.plan(); }
@@ -138,7 +142,7 @@ private:
     void awakeRoad();
     void startRoad();
     void layTile(SceneObject* reuse);
-    int levelType() const;
+    int levelType() const { return run_.setup().type; }
     RoadPlan::Counters placementCounters() const;
     void planLap(bool countingPass);
     void placeEntry(const RoadPlan::Entry& e);

@@ -13,7 +13,6 @@
 #include "core/GameManager.h"
 #include "core/LevelRecords.h"
 #include "core/Platform.h"
-#include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
@@ -42,8 +41,6 @@ constexpr size_t kProbeChars = 80;
 constexpr int kSuggestionLevels = 17;  // the replay suggestion is one of 1..17
 
 std::string percent(int value) { return NumberFormat::current().percent(value); }
-
-int storedLevel() { return Prefs().GetInt("LevelNumber", 0); }
 
 bool validLevelType(int type) { return LevelRules::of(type) != nullptr; }
 
@@ -120,13 +117,13 @@ void PlayerController::OnGameStateChanged(GameState newState, GameState /*oldSta
 }
 
 void PlayerController::loadSong() {
-    if (storedLevel() == kImportedSongLevel) StartAnalyzing();
+    if (setup().level == kImportedSongLevel) StartAnalyzing();
     else DownloadSong();
 }
 
 void PlayerController::ShowRandomSong() {
     // Not a draw: the next level the player can play now, so the suggestion is never a dead end.
-    const int number = LevelRecords::nextPlayable(storedLevel(), kSuggestionLevels);
+    const int number = LevelRecords::nextPlayable(setup().level, kSuggestionLevels);
     UIManager* ui = UIManager::Instance();
     if (!ui || !ui->ButtonOver1) return;
     ui->ButtonOver1->gameObject().setName(std::to_string(number));
@@ -144,7 +141,7 @@ std::string PlayerController::songBaseUrl() const {
 bool PlayerController::isSafeSongName(const std::string& name) { return DataFolder::isSongFileName(name); }
 
 void PlayerController::DownloadSong() {
-    const int level = storedLevel();
+    const int level = setup().level;
     if (level < 1 || level > static_cast<int>(Songname.size())) {
         failSong(SongFailure::LevelDamaged, "song: no song file for level " + std::to_string(level));
         return;
@@ -368,7 +365,7 @@ void PlayerController::StartAnalyzing() {
 }
 
 Routine PlayerController::StartAnalyze(ClipPtr clip) {
-    const int level = storedLevel();
+    const int level = setup().level;
     std::shared_ptr<const RhythmData> data;
     if (level != kImportedSongLevel) {
         const size_t no = static_cast<size_t>(level - 1);
@@ -450,7 +447,7 @@ void PlayerController::handOver(const ClipPtr& clip, std::shared_ptr<const Rhyth
     track = onsets ? std::shared_ptr<const OnsetTrack>(data, onsets) : nullptr;
     trackForBmp = beatTrack ? std::shared_ptr<const BeatTrack>(data, beatTrack) : nullptr;
     Log::event({{"event", "song_ready"},
-                {"level", storedLevel()},
+                {"level", setup().level},
                 {"type", levelType()},
                 {"seconds", clip ? clip->lengthSeconds() : 0.0},
                 {"onsets", onsets ? onsets->size() : 0},

@@ -8,7 +8,6 @@
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/RoadItem.h"
-#include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -95,18 +94,13 @@ void PlayerController::layTile(SceneObject* reuse) {
 
 // ---- the song's onsets
 
-int PlayerController::levelType() const {
-    ScoreManager* sm = ScoreManager::Instance();
-    return sm ? sm->TypeOfLevel : 0;
-}
-
 SoundPtr PlayerController::levelSongSlot() const {
     SoundManager* sound = SoundManager::Instance();
     if (!sound) return nullptr;
-    const LevelRules* rules = LevelRules::of(levelType());
+    const LevelRules* rules = setup().rules;
     if (!rules) return nullptr;
     if (rules->songSlot == LevelRules::SongSlot::Imported) return sound->Easybackground;
-    const size_t level = static_cast<size_t>(Prefs().GetInt("LevelNumber", 0));
+    const size_t level = static_cast<size_t>(setup().level);
     const std::vector<SoundPtr>& list =
         rules->songSlot == LevelRules::SongSlot::Hard ? sound->Hardbackground : sound->background;
     if (level < 1 || level > list.size()) return nullptr;
@@ -115,7 +109,7 @@ SoundPtr PlayerController::levelSongSlot() const {
 
 void PlayerController::StoreInfo() {
     const int type = levelType();
-    if (LevelRules::of(type)) {
+    if (setup().rules) {
         SoundPtr slot = levelSongSlot();
         const float length = slot && slot->clip ? static_cast<float>(slot->clip->lengthSeconds()) : 0.0f;
         // The song loader fills the slot before the hand-over; without a clip the road stays empty.
@@ -142,7 +136,7 @@ RoadPlan::Counters PlayerController::placementCounters() const {
 }
 
 void PlayerController::planLap(bool countingPass) {
-    if (const LevelRules* rules = LevelRules::of(levelType()); rules && rules->longGap) Distance = *rules->longGap;
+    if (const LevelRules* rules = setup().rules; rules && rules->longGap) Distance = *rules->longGap;
     RoadPlan::Inputs in;
     in.keptOnsets = AllBeatTimer;
     in.bpm = BmpForBEat;
@@ -156,7 +150,7 @@ void PlayerController::planLap(bool countingPass) {
     in.leadInSeconds = LeadInSeconds;
     if (countingPass) {
         in.steadyCollectibles = SteadyCollectibles;
-        if (Prefs().GetInt("ForFirstTimeHint", 0) == 0) in.gentleSeconds = GentleSeconds;
+        if (setup().firstRun) in.gentleSeconds = GentleSeconds;
     }
     run_.beginLap(RoadPlan::make(in));
     placed_.assign(run_.plan().entries.size() + 1, Ref<SceneObject>{});

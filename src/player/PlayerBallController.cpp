@@ -27,7 +27,6 @@
 #include "player/CameraShake.h"
 #include "player/Effects.h"
 #include "player/SongSync.h"
-#include "run/LevelRules.h"
 #include "ui/UIManager.h"
 
 namespace zantiro {
@@ -50,7 +49,6 @@ constexpr float kScoreEffectRise = 12;
 constexpr float kCollisionEffectScale = 50;
 constexpr float kShieldSeconds = 2;
 constexpr float kGateCooldownSeconds = 0.2f;
-constexpr int kImportedLevel = 999;
 
 bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
 
@@ -281,8 +279,7 @@ void PlayerBallController::FixedUpdate() {
 }
 
 void PlayerBallController::watchRunLength(PlayerController& pc) {
-    const LevelRules* rules = LevelRules::of(ScoreManager::Instance() ? ScoreManager::Instance()->TypeOfLevel : 0);
-    if (pc.IsCompleted || (rules && rules->endless)) return;
+    if (pc.IsCompleted || pc.setup().endless()) return;
     SoundPtr slot = pc.levelSongSlot();
     const double song = slot && slot->clip ? slot->clip->lengthSeconds() : 0;
     if (!(song > 0) || drivenSeconds_ < song + kRunWatchdogMarginSeconds) return;
@@ -527,10 +524,9 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     UIManager* ui = UIManager::Instance();
     ScoreManager* score = ScoreManager::Instance();
     SongSync* s = sync();
-    const int n = Prefs().GetInt("LevelNumber", 0);
-    const int t = score ? score->TypeOfLevel : 0;
-    const LevelRules* rules = LevelRules::of(t);
-    const bool endless = rules && rules->endless;
+    const RunSetup run = pc ? pc->setup() : RunSetup{};
+    const int n = run.level, t = run.type;
+    const bool endless = run.endless();
     if (s && endless && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
     else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
@@ -554,7 +550,7 @@ void PlayerBallController::reachFinish(SceneObject& other) {
         pc->IsCompleted = true;
         pc->gameComplete(other);
     }
-    if (n != kImportedLevel && ui) ui->CountStar(n, score ? score->Score : 0);
+    if (!run.imported() && ui) ui->CountStar(n, score ? score->Score : 0);
     Invoke(&PlayerBallController::GameCompleted, 1.0f);
     if (CameraController* cam = cameraOf(pc)) cam->ShowParticle();
 }

@@ -43,11 +43,6 @@ Color withAlpha(Color c, float a) {
     return c;
 }
 
-int chosenModel() {
-    CharacterManager* cm = CharacterManager::Instance();
-    return cm ? cm->usableCharacterIndex() : 0;
-}
-
 void setScale(SceneObject* obj, Vec3 s) {
     if (obj) obj->transform().setLocalScale(s);
 }
@@ -99,7 +94,7 @@ void PlayerController::LoadCars() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
 
     CharacterManager* cm = CharacterManager::Instance();
-    const int model = chosenModel();
+    const int model = setup().vehicle;
     const size_t m = static_cast<size_t>(model);
     if (!cm || model < 0 || m >= cm->characters.size() || m >= cm->charactersBlue.size() ||
         m >= cm->charactersGreen.size() || m >= CarYpos.size()) {
@@ -185,7 +180,7 @@ void PlayerController::DisableGravity() {
     if (!ui) return;
     if (ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
     if (ui->loadingScreen) ui->loadingScreen->SetActive(false);
-    if (Prefs().GetInt("ForFirstTimeHint", 0) == 0) {
+    if (setup().firstRun) {
         Prefs().SetInt("ForFirstTimeHint", 1);
         ui->showHowToPlay();
     }
@@ -196,7 +191,7 @@ void PlayerController::ApplyColorFrom(int no, Vec3 pos) {
     if (CameraController* cam = cameraController()) cam->ChangeColor(no);
     ColorNo = no;
     if (no < 1 || no > 3) return;
-    const size_t m = static_cast<size_t>(chosenModel());
+    const size_t m = static_cast<size_t>(setup().vehicle);
     const float y0 = m < CarYpos.size() ? CarYpos[m] : CarPos.y;
     for (int k = 1; k <= 3; ++k)
         if (SceneObject* o = car(k)) o->transform().setPosition({CarPos.x, k == no ? y0 : y0 - kBelow, CarPos.z});

@@ -1,5 +1,5 @@
-// One run's road as it is driven: the current lap's plan and the placement cursor that keeps the
-// items a fixed number of entries ahead of the vehicle. The scene side does the placing (it
+// One run as it is driven: what it started from, the current lap's plan and the placement cursor
+// that keeps the items a fixed number of entries ahead of the vehicle. The scene side does the placing (it
 // owns the templates); the run says which entries are due, from the vehicle's z alone, so a run
 // places the same items with or without anything drawing it.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "run/RoadPlan.h"
+#include "run/RunSetup.h"
 
 namespace zantiro {
 
@@ -14,6 +15,14 @@ class Run {
 public:
     // Entries placed beyond the last one the vehicle has passed (the first pass places as many).
     static constexpr int kAheadEntries = RoadPlan::kFirstPassEntries;
+
+    // The run begins from its set-up, once; before, the set-up is the default (no level type).
+    void begin(RunSetup setup) {
+        setup_ = setup;
+        started_ = true;
+    }
+    bool started() const { return started_; }
+    const RunSetup& setup() const { return setup_; }
 
     // A lap starts: its plan replaces the last one and placement starts over at its entry 0.
     void beginLap(RoadPlan plan);
@@ -41,6 +50,8 @@ public:
     int placedEntries() const { return static_cast<int>(next_); }
 
 private:
+    RunSetup setup_;
+    bool started_ = false;
     RoadPlan plan_;
     bool begun_ = false;
     size_t next_ = 0;    // the next entry to place

@@ -61,7 +61,8 @@ void UIManager::SaveMeSkip() {
     const int runScore = sc ? sc->Score : 0;
     const int best = sc ? sc->HighScore : 0;
     const bool newBest = sc && sc->HasNewHighScore;
-    const int type = sc ? sc->TypeOfLevel : 0;
+    const RunSetup run = playedRun();
+    const int type = run.type;
     const bool completed = pc && pc->IsCompleted;
 
     // 1-2: collected items and the coins they earn. The coins are stored at once (a game quit
@@ -96,7 +97,7 @@ void UIManager::SaveMeSkip() {
         show(Title_over);
     }
     // 7: the stars of a finished run were counted at the finish line already.
-    const int level = Prefs().GetInt("LevelNumber", 0);
+    const int level = run.level;
     if (level != kImportedLevel) CountStar(level, runScore);
     // 8: level-type badge (its row says which; some types have none)
     if (const LevelRules* rules = LevelRules::of(type)) {
@@ -146,8 +147,7 @@ void UIManager::CountStar(int number, int /*score*/) {
     if (StarCounted) return;
     StarCounted = true;
     const int stars = runStars();
-    const int type = ScoreManager::Instance() ? ScoreManager::Instance()->TypeOfLevel : 0;
-    const std::string key = starKey(number, type);
+    const std::string key = starKey(number, playedRun().type);
     if (stars >= Prefs().GetInt(key, 0)) Prefs().SetInt(key, stars);
     Log::info("updated  = " + key);
 }

@@ -33,6 +33,15 @@ PlayerController* runController() {
     return gm ? gm->playerController.get() : nullptr;
 }
 
+}  // namespace
+
+RunSetup UIManager::playedRun() {
+    const PlayerController* pc = runController();
+    return pc && pc->run().started() ? pc->setup() : GameManager::chosenRun();
+}
+
+namespace {
+
 int wallet() {
     CoinManager* c = CoinManager::Instance();
     return c ? c->Coins : 0;
@@ -254,7 +263,7 @@ void UIManager::placeRestart(float x) {
 
 void UIManager::HideLoading() {
     // LAST PLAYED: a built-in level by its song's name (the importer stores an imported title).
-    const int level = Prefs().GetInt("LevelNumber", 0);
+    const int level = playedRun().level;
     if (level != kImportedLevel && !songName(level).empty()) Prefs().SetString(kLastPlayedKey, songName(level));
     if (PlayerController* pc = runController()) {
         pc->StorePillars();
@@ -284,8 +293,8 @@ void UIManager::Update() {
         if (LblDistanceOver) LblDistanceOver->setText(distance);
         if (CollectIcon) CollectIcon->color = PlayerController::effectColor(pc->ColorNo);
         if (r == 0) {
-            const int level = Prefs().GetInt("LevelNumber", 0);
-            if (level != kImportedLevel && Lbl_LevelNo) Lbl_LevelNo->setText(songName(level));
+            const RunSetup& run = pc->setup();
+            if (!run.imported() && Lbl_LevelNo) Lbl_LevelNo->setText(songName(run.level));
         }
     }
     followPause();

@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIAnimator.h"
+#include "run/RunSetup.h"
 
 namespace zantiro {
 
@@ -102,6 +103,9 @@ public:
         bool completed = false, newBest = false;
     };
     RunResult lastResult;
+    // The run of this scene life: the run controller's set-up once its run has begun, else the
+    // choice as the screens stored it.
+    static RunSetup playedRun();
     bool hasResult = false;
     int revives() const { return (SaveCountFromCoin - 1) + SaveCount; }
 

@@ -128,6 +128,7 @@ public:
     void setSong(int levelType, const std::vector<Onset>& onsets, float bpm, float seconds) {
         ScoreManager::Instance()->TypeOfLevel = levelType;
         world.prefs().SetInt("LevelNumber", 1);
+        controller().beginRun(GameManager::chosenRun());
         auto clip = std::make_shared<AudioClip>();
         clip->sampleRate = 100;
         clip->samples.assign(static_cast<size_t>(seconds * 100), 0.0f);

@@ -158,7 +158,7 @@ TEST_F(SongLoaderTest, SuggestionNamesTheNextPlayableLevel) {
     world.prefs().SetInt(LevelRecords::lockKey(5, 2), 1);
     world.prefs().SetInt(LevelRecords::lockKey(5, 4), 1);
     world.prefs().SetInt(LevelRecords::lockKey(5, 5), 1);
-    world.prefs().SetInt("LevelNumber", 4);
+    pc()->beginRun(RunSetup::of(4, 2));
     pc()->ShowRandomSong();
     EXPECT_EQ(ui()->ButtonOver1->gameObject().name(), "6");
     EXPECT_TRUE(ui()->ButtonOver1->gameObject().activeSelf());

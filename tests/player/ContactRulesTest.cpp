@@ -179,9 +179,7 @@ class Finish : public ::testing::TestWithParam<FinishCase> {};
 
 TEST_P(Finish, EndsTheRunOrLaysTheSongOutAgain) {
     const FinishCase& c = GetParam();
-    RunWorld w;
-    w.prefs().SetInt("LevelNumber", c.level);
-    w.score->TypeOfLevel = c.type;
+    RunWorld w({.level = c.level, .type = c.type});
     w.roll();
     w.run(2);
     ASSERT_GT(w.music(), 1.5);
@@ -219,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Finish,
 TEST(RunWatchdog, ARunWhoseFinishIsNeverReachedEndsAfterItsSong) {
     for (int type : {2, 3}) {
         SCOPED_TRACE(type);
-        RunWorld w({.songSeconds = 3});
-        w.score->TypeOfLevel = type;
+        RunWorld w({.songSeconds = 3, .type = type});
         w.roll();
         w.lift();  // a long pause does not count as driving
         w.run(30);

@@ -91,6 +91,7 @@ TEST_P(NextRun, LaysTheStoredRoadAndDrivesTheStoredVehicle) {
     ASSERT_FALSE(tiles.empty());
     EXPECT_NE(tiles.front()->transform().Find(c.tilePiece), nullptr) << c.tilePiece;
     PlayerController* pc = GameManager::Instance()->playerController.get();
+    pc->beginRun(GameManager::chosenRun());  // as the run begins
     pc->LoadCars();
     world.step();
     for (int colour = 1; colour <= 3; ++colour) {

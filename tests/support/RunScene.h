@@ -30,6 +30,7 @@ struct RunSceneOptions {
     float bpm = 100;
     double songSeconds = 30;
     bool howToPlaySeen = true;   // "ForFirstTimeHint" already stored
+    int level = 1, type = 1;     // the run chosen
     nlohmann::json extraObjects = nlohmann::json::array();  // appended to the scene's objects
 };
 
@@ -151,7 +152,7 @@ public:
         physics();
         input();
         if (o.howToPlaySeen) prefs().SetInt("ForFirstTimeHint", 1);
-        prefs().SetInt("LevelNumber", 1);
+        prefs().SetInt("LevelNumber", o.level);
         loadSceneJson(runScene(o.extraObjects));
         step();
         gm = GameManager::Instance();
@@ -159,6 +160,7 @@ public:
         ui = UIManager::Instance();
         sound = SoundManager::Instance();
         score = ScoreManager::Instance();
+        score->TypeOfLevel = o.type;
         auto clip = std::make_shared<AudioClip>();
         clip->name = "silence";
         clip->sampleRate = 48000;
