@@ -1,6 +1,6 @@
 #include "ui/DisplayStars.h"
 
-#include "core/Platform.h"
+#include "core/LevelRecords.h"
 #include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "ui/UIManager.h"
@@ -30,22 +30,19 @@ void DisplayStars::Fill() {
         video = part("BtnVideo");
         coin = part("BtnCoin");
         hide(TypeDispStars1, TypeDispStars2, TypeDispStars3, play, video, coin);
-        const int type = static_cast<int>(i) + 2;
-        switch (Prefs().GetInt(UIManager::lockKey(level, type), 0)) {
-            case 0: show(play); break;
-            case 1: show(video); break;
-            case 2:
+        // The same reading as the level list's type badges.
+        const LevelRecords::Type r = LevelRecords::type(level, static_cast<int>(i) + 2);
+        switch (r.lock) {
+            case LevelRecords::Lock::Open: show(play); break;
+            case LevelRecords::Lock::Video: show(video); break;
+            case LevelRecords::Lock::Coins:
                 show(coin, price);
-                if (Label* l = price.get()) l->setText(NumberFormat::current().integer(Prefs().GetInt(UIManager::priceKey(level, type), 0)));
+                if (Label* l = price.get()) l->setText(NumberFormat::current().integer(r.price));
                 break;
-            default: break;
         }
-        switch (Prefs().GetInt(UIManager::starKey(level, type), 0)) {
-            case 3: show(TypeDispStars3); [[fallthrough]];
-            case 2: show(TypeDispStars2); [[fallthrough]];
-            case 1: show(TypeDispStars1); break;
-            default: break;
-        }
+        if (r.stars >= 1) show(TypeDispStars1);
+        if (r.stars >= 2) show(TypeDispStars2);
+        if (r.stars >= 3) show(TypeDispStars3);
     }
 }
 

@@ -66,9 +66,31 @@ void LevelManage::showFinishedMarks() {
     }
 }
 
+void LevelManage::showTypeLocks() {
+    for (int t : LevelRecords::kTypes) {
+        SceneObject* badge = child("Type" + std::to_string(t));
+        if (!badge) continue;
+        const LevelRecords::Type r = LevelRecords::type(no, t);
+        auto part = [&](const char* name) {
+            Transform* c = badge->transform().Find(name);
+            if (!c) Log::error("level item " + std::to_string(no) + ": type badge without \"" + name + "\"");
+            return c ? &c->gameObject() : nullptr;
+        };
+        SceneObject* open = part("Open");
+        SceneObject* video = part("Video");
+        SceneObject* coins = part("Coins");
+        if (open) open->SetActive(r.lock == LevelRecords::Lock::Open);
+        if (video) video->SetActive(r.lock == LevelRecords::Lock::Video);
+        if (coins) coins->SetActive(r.lock == LevelRecords::Lock::Coins);
+        if (Transform* price = coins ? coins->transform().Find("Price") : nullptr)
+            if (Label* l = price->gameObject().GetComponent<Label>()) l->setText(NumberFormat::current().integer(r.price));
+    }
+}
+
 void LevelManage::UpdateStars() {
     showBestScore();
     showFinishedMarks();
+    showTypeLocks();
 }
 
 void LevelManage::Start() {

@@ -1,7 +1,9 @@
 // A level item of the level list (and the game-over screen's suggestion control, tagged
 // "OverButton"): an object named after its level number whose children show the lock, the best
 // score, a finished mark per level type and, where the item has a "LevelName" label, the song
-// name; its "Play" control opens that level's level types.
+// name; its "Play" control opens that level's level types. Where the item has a badge per level
+// type ("Type" + type: Normal, Expert, Endless), each shows how that type opens now, as the
+// level-type panel will: its child "Open", "Video" or "Coins" (with the price on "Coins/Price").
 //
 // The best score shown is the best over the level's types: the score service keeps one per level
 // and type ("HIGHSCORE" + level + type), so the item takes the highest of those.
@@ -38,13 +40,12 @@ public:
     void HideLocks();
     void UpdateStars();
 
-    // The best score an item shows for level `n`: the highest of its per-type bests.
-
 private:
     static bool parseNumber(const std::string& name, int& out);
     SceneObject* child(const std::string& name) const;  // anywhere below the item
     void showBestScore();
     void showFinishedMarks();
+    void showTypeLocks();
     bool registered_ = false;
 };
 

@@ -198,18 +198,18 @@ void UIManager::WhichTypeGame(int no) {
         if (StoreLevel == kImportedLevel) a->logEvent("Level_type_play_my_song");
     }
     // An imported song's key is never written, so it reads open.
-    const int lock = Prefs().GetInt(lockKey(StoreLevel, no), 0);
-    switch (lock) {
-        case 0:
+    const LevelRecords::Type rec = LevelRecords::type(StoreLevel, no);
+    switch (rec.lock) {
+        case LevelRecords::Lock::Open:
             logEvent("Level_type_Normal");
             startChosenRun();
             break;
-        case 1:
+        case LevelRecords::Lock::Video:
             logEvent("Level_type_Expert");
             ShowRewardedVideo();
             break;
-        case 2: {
-            const int price = Prefs().GetInt(priceKey(StoreLevel, no), 0);
+        case LevelRecords::Lock::Coins: {
+            const int price = rec.price;
             CoinManager* coins = CoinManager::Instance();
             if (!coins || coins->Coins < price) {
                 showNotEnoughCoins(price);  // an answer, not silence
@@ -222,8 +222,6 @@ void UIManager::WhichTypeGame(int no) {
             StartGameAfterVideo();
             break;
         }
-        default:
-            break;
     }
 }
 

@@ -138,6 +138,13 @@ TEST_F(LevelListTest, TheLevelTypePanelShowsEachLockStateAndStarsAndLeavesAnInac
     EXPECT_EQ(text(kSlots + "4/Price"), "300");
     EXPECT_EQ(shownChildren(kSlots + "5", parts), (std::set<std::string>{"BtnPlay"}));
     EXPECT_EQ(inactivePrice->text, "untouched");
+    // The level's item told the same before the panel was opened: a badge per type.
+    const std::string badges = kItems + "3/Play/Types/Type";
+    const auto states = {"Open", "Video", "Coins"};
+    EXPECT_EQ(shownChildren(badges + "2", states), (std::set<std::string>{"Video"}));
+    EXPECT_EQ(shownChildren(badges + "4", states), (std::set<std::string>{"Coins"}));
+    EXPECT_EQ(text(badges + "4/Coins/Price"), "300");
+    EXPECT_EQ(shownChildren(badges + "5", states), (std::set<std::string>{"Open"}));
     EXPECT_TRUE(world.engine().FindIncludingInactive(kSlots + "3/BtnCoin")->activeSelf());
 
     // Opened for good: the next showing offers PLAY.
@@ -145,6 +152,10 @@ TEST_F(LevelListTest, TheLevelTypePanelShowsEachLockStateAndStarsAndLeavesAnInac
     world.prefs().SetInt("TypeOfLevel24", 0);
     tap("Third Rail");
     EXPECT_EQ(shownChildren(kSlots + "4", parts), (std::set<std::string>{"BtnPlay", "Star_1", "Star_2"}));
+    tap("Canvas/GameOptions/Window/Close");
+    tap("BACK");
+    tap("PLAY");
+    EXPECT_EQ(shownChildren(badges + "4", states), (std::set<std::string>{"Open"}));
 }
 
 TEST_F(LevelListTest, ACoinLockAnswersTooFewCoinsWithThePriceAndOpensWithEnough) {

@@ -56,6 +56,8 @@ TEST_P(MirroredLayoutTest, BackTabsAndSettingsCaptionsFollowTheReadingDirection)
     world.engine().screenHeight = 720;
     layout.buildDrawList(1280, 720);
     EXPECT_EQ(centreX(layout, "Canvas/LevelList/Back") > 640, rtl) << "BACK sits at the reading start";
+    const std::string badges = "Canvas/LevelList/Scroll/Content/1/Play/Types/Type";
+    EXPECT_EQ(centreX(layout, badges + "2") > centreX(layout, badges + "5"), rtl) << "a card's type badges read in order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MirroredLayoutTest, ::testing::Values(1, 14, TextTable::kEnglish),

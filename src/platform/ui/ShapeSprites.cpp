@@ -135,6 +135,12 @@ Outline rounded(const Outline& inner, float r) {
 // looks centred in a round control.
 Outline play() { return rounded({{0.32f, 0.2f}, {0.86f, 0.5f}, {0.32f, 0.8f}}, 0.05f); }
 
+// A film camera seen from the side: the body and its lens, for "watch a video".
+std::vector<Outline> video() {
+    return {rounded({{0.08f, 0.26f}, {0.6f, 0.26f}, {0.6f, 0.74f}, {0.08f, 0.74f}}, 0.06f),
+            rounded({{0.72f, 0.5f}, {0.95f, 0.3f}, {0.95f, 0.7f}}, 0.03f)};
+}
+
 bool inside(const Outline& o, float x, float y) {
     bool in = false;
     for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
@@ -155,6 +161,7 @@ BitmapPtr make(const std::string& name, int sizePx) {
     else if (name == "note") parts = note();
     else if (name == "hand") parts = hand();
     else if (name == "play") parts = {play()};
+    else if (name == "video") parts = video();
     else return nullptr;
     auto in = [&](float x, float y) {
         return std::any_of(parts.begin(), parts.end(), [&](const Outline& o) { return inside(o, x, y); });

@@ -1,7 +1,7 @@
 // Built-in interface sprites drawn in code: an Image whose sprite reads "shape:NAME" gets a white
 // anti-aliased shape to tint, so icons need no image files. Names: "star" (five points), "gem"
 // (a cut stone), "flame", "disc", "note" (an eighth note), "hand" (a hand pointing up), "play"
-// (a triangle pointing right, rounded at its corners).
+// (a triangle pointing right, rounded at its corners), "video" (a film camera).
 #pragma once
 
 #include <string>

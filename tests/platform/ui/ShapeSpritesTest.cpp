@@ -23,7 +23,8 @@ TEST(ShapeSprites, EachShapeIsFilledInsideAndClearOutside) {
                           {"flame", 0.5f, 0.7f, 0.1f, 0.1f},
                           {"disc", 0.5f, 0.5f, 0.02f, 0.02f},
                           {"note", 0.37f, 0.78f, 0.25f, 0.3f},  // the head; left of the stem
-                          {"play", 0.5f, 0.5f, 0.8f, 0.25f}};   // above the slope to the tip
+                          {"play", 0.5f, 0.5f, 0.8f, 0.25f},    // above the slope to the tip
+                          {"video", 0.35f, 0.5f, 0.685f, 0.5f}};  // the body; between it and the lens
     for (const Case& c : cases) {
         BitmapPtr b = shapes::make(c.name, 64);
         ASSERT_NE(b, nullptr) << c.name;
