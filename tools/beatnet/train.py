@@ -19,6 +19,7 @@ import os
 import random
 import sys
 import time
+import zlib
 
 import numpy as np
 import torch
@@ -77,7 +78,28 @@ def tempo_targets(beats, frames):
     return y
 
 
-def load(set_dir, features_dir, splits):
+def fold_key(set_dir, cid, keys={}):
+    """The unit a clip is held out by: its groove family or song (as the set's split), or the
+    generator's composition; None for click tracks."""
+    if not keys:
+        path = os.path.join(set_dir, "people", "recipe.json")
+        if os.path.exists(path):
+            with open(path) as f:
+                for k, v in json.load(f).get("clips", {}).items():
+                    keys[k] = v.get("recipe", {}).get("split_key")
+        keys[None] = None
+    base = cid[:-4] if cid.endswith("-aug") else cid
+    if base in keys:
+        return keys[base]
+    return base.split("-")[0] if base.startswith("v") else None
+
+
+def in_fold(set_dir, cid):
+    key = fold_key(set_dir, cid)
+    return key is not None and zlib.crc32(("fold/" + key).encode()) % 5 == 0
+
+
+def load(set_dir, features_dir, splits, fold=None):
     clips = []
     for path in sorted(glob.glob(os.path.join(set_dir, "*", "*.json"))):
         if os.path.basename(path) == "recipe.json":
@@ -88,43 +110,61 @@ def load(set_dir, features_dir, splits):
             continue
         cid = t.get("id") or os.path.splitext(os.path.basename(path))[0]
         feat = os.path.join(features_dir, cid + ".feat")
+        if fold is not None and in_fold(set_dir, cid) != fold:
+            continue
         if not os.path.exists(feat):
             continue
         x = read_features(feat)
         n = x.shape[0]
         has_bars = "downbeats" in t
-        clips.append({"id": cid, "x": x, "beat": targets(t["beats"], n),
-                      "down": targets(t.get("downbeats", []), n), "bars": has_bars,
-                      "tempo": tempo_targets(t["beats"], n)})
+        clips.append({"id": cid, "x": x, "beats": np.array(t["beats"], dtype=np.float64),
+                      "downbeats": np.array(t.get("downbeats", []), dtype=np.float64), "bars": has_bars,
+                      "beat": targets(t["beats"], n), "generator": cid.startswith("v")})
     return clips
 
 
-def batches(rng, clips, batch, crop):
-    order = list(range(len(clips)))
+def batches(rng, clips, batch, crop, generator_weight=1):
+    # The game's own music (the song generator's) is a small part of the set but what the game
+    # mostly plays: each of its clips comes generator_weight times an epoch.
+    order = [i for i, c in enumerate(clips) for _ in range(generator_weight if c["generator"] else 1)]
     rng.shuffle(order)
     for i in range(0, len(order) - batch + 1, batch):
         yield [clips[j] for j in order[i:i + batch]]
 
 
-def make_batch(rng, group, crop, mean, scale, inputs):
+def make_batch(rng, group, crop, mean, scale, inputs, stretch):
     xb = np.zeros((len(group), inputs, crop), dtype=np.float32)
     yb = np.zeros((len(group), 2, crop), dtype=np.float32)
     mb = np.zeros((len(group), 2, crop), dtype=np.float32)
     tb = np.full((len(group), crop), -1, dtype=np.int64)
     for k, c in enumerate(group):
         n = c["x"].shape[0]
-        a = rng.randrange(0, max(1, n - crop + 1))
-        b = min(n, a + crop)
-        x = c["x"][a:b]
+        # A tempo change: the excerpt is resampled in time by s (s > 1 plays it faster) and the
+        # truth scaled with it, so every tempo bin sees music and the head cannot learn the
+        # set's tempo histogram alone.
+        s = math.exp(rng.uniform(-math.log(stretch), math.log(stretch))) if stretch > 1 else 1.0
+        span = min(n, int(crop * s))
+        a = rng.randrange(0, max(1, n - span + 1))
+        src = a + np.arange(crop) * s
+        count = int(np.searchsorted(src, n - 1, side="right"))
+        src = src[:count]
+        lo = np.floor(src).astype(np.int64)
+        hi = np.minimum(lo + 1, n - 1)
+        w = (src - lo)[:, None].astype(np.float32)
+        x = c["x"][lo] * (1 - w) + c["x"][hi] * w
         # A level change: the inputs are log(1 + G·magnitude), so a gain g gives log(1 + (e^x - 1)·g).
         g = 10 ** (rng.uniform(-18, 4) / 20)
         x = np.log1p(np.expm1(x) * g)
-        xb[k, :, :b - a] = ((x - mean) * scale).T
-        yb[k, 0, :b - a] = c["beat"][a:b]
-        yb[k, 1, :b - a] = c["down"][a:b]
-        mb[k, 0, :b - a] = 1
-        mb[k, 1, :b - a] = 1 if c["bars"] else 0
-        tb[k, :b - a] = c["tempo"][a:b]
+        xb[k, :, :count] = ((x - mean) * scale).T
+        start = a / FPS
+        beats = (c["beats"] - start) / s
+        yb[k, 0, :count] = targets(beats[(beats > -0.05) & (beats < count / FPS + 0.05)], count)
+        downs = (c["downbeats"] - start) / s
+        yb[k, 1, :count] = targets(downs[(downs > -0.05) & (downs < count / FPS + 0.05)], count)
+        mb[k, 0, :count] = 1
+        mb[k, 1, :count] = 1 if c["bars"] else 0
+        inside = beats[(beats > -3) & (beats < count / FPS + 3)]
+        tb[k, :count] = tempo_targets(inside, count)
     return torch.from_numpy(xb), torch.from_numpy(yb), torch.from_numpy(mb), torch.from_numpy(tb)
 
 
@@ -205,6 +245,7 @@ def read_weights(path, net, inputs):
 
 
 def main():
+    global CHANNELS
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--set", required=True, help="the beat set folder (scripts/make-beat-set)")
     ap.add_argument("--features", default="", help="feature folder (default: SET/features)")
@@ -217,15 +258,27 @@ def main():
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--seed", type=int, default=26)
     ap.add_argument("--threads", type=int, default=6)
+    ap.add_argument("--channels", type=int, default=CHANNELS, help="channels of every layer")
+    ap.add_argument("--hold-fold", action="store_true",
+                    help="leave a fifth of the training side out (by groove family, song and composition) and list it "
+                         "in OUT/held-fold.txt, for tuning the decoder on clips the network has not heard")
+    ap.add_argument("--generator-weight", type=int, default=3, help="how often each generator clip comes an epoch")
+    ap.add_argument("--stretch", type=float, default=1.25, help="time-stretch augmentation, up to this factor either way (1: none)")
     ap.add_argument("--budget-minutes", type=float, default=28, help="stop after the epoch that passes this")
     args = ap.parse_args()
+    CHANNELS = args.channels
     torch.set_num_threads(args.threads)
     torch.manual_seed(args.seed)
     np.random.seed(args.seed)
     rng = random.Random(args.seed)
     features = args.features or os.path.join(args.set, "features")
 
-    train = load(args.set, features, {"training", "tuning"})
+    train = load(args.set, features, {"training", "tuning"}, False if args.hold_fold else None)
+    if args.hold_fold:
+        fold = load(args.set, features, {"training", "tuning"}, True)
+        with open(os.path.join(args.out, "held-fold.txt"), "w") as f:
+            f.write("".join(c["id"] + "\n" for c in fold))
+        print(f"train: {len(fold)} clips of the training side held out for tuning", flush=True)
     held = load(args.set, features, {"validation"})
     if not train:
         sys.exit("train: no training clips with features in " + args.set)
@@ -242,7 +295,8 @@ def main():
         mean, scale = read_weights(args.init, net, inputs)
     weights = sum(p.numel() for p in net.parameters())
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
-    total_steps = args.epochs * (len(train) // args.batch)
+    per_epoch = sum(args.generator_weight if c["generator"] else 1 for c in train)
+    total_steps = args.epochs * (per_epoch // args.batch)
     # The learning rate warms up, then falls along a cosine, over the planned steps or the time
     # budget, whichever runs out first (the machine is shared: a slow run still ends annealed).
     def progress(step):
@@ -254,14 +308,14 @@ def main():
     history, start, step, done = [], time.time(), 0, False
     for epoch in range(args.epochs):
         total, n = 0.0, 0
-        for group in batches(rng, train, args.batch, args.crop):
+        for group in batches(rng, train, args.batch, args.crop, args.generator_weight):
             p = progress(step)
             if p >= 1:
                 done = True
                 break
             for g in opt.param_groups:
                 g["lr"] = rate(p)
-            x, y, m, tempo = make_batch(rng, group, args.crop, mean, scale, inputs)
+            x, y, m, tempo = make_batch(rng, group, args.crop, mean, scale, inputs, args.stretch)
             z = net(x)
             loss = (nn.functional.binary_cross_entropy_with_logits(z[:, :2], y, reduction="none") * m).sum() / m.sum()
             # Tempo: cross-entropy against the bin and its neighbours (a tempo 2 % off is nearly right).
@@ -307,12 +361,12 @@ def main():
                     "weights": weights, "receptive_field_frames": 1 + (FRONT_TAPS - 1) + (TAPS - 1) * (2 ** BLOCKS - 1)},
         "data": {"command": "scripts/make-beat-set", "people_recipe": data_recipe,
                  "training_clips": len(train), "training_hours": round(frames / FPS / 3600, 2),
-                 "splits_trained_on": ["people: training", "generator: tuning"],
+                 "splits_trained_on": ["people: training", "generator: tuning"], "fold_held_out": args.hold_fold,
                  "targets": "1 at the beat's frame, 0.5 at its neighbours; downbeats likewise (people-made clips only)"},
         "training": {"init": os.path.basename(args.init) if args.init else None, "loss": f"BCE(beat) + BCE(downbeat) + {TEMPO_WEIGHT} x tempo cross-entropy", "seed": args.seed, "epochs_run": len(history), "batch": args.batch, "crop_frames": args.crop,
                      "optimiser": "Adam, warm-up then cosine over the steps or the time budget", "max_lr": args.lr, "dropout": 0.1, "threads": args.threads, "steps_run": step, "planned_steps": total_steps,
                      "budget_minutes": args.budget_minutes, "held_out_beat_loss": round(held_loss, 5),
-                     "gain_augmentation_db": [-18, 4], "torch": torch.__version__, "history": history},
+                     "gain_augmentation_db": [-18, 4], "time_stretch": args.stretch, "generator_weight": args.generator_weight, "torch": torch.__version__, "history": history},
         "weights_file": {"values": count, "sha256_16": digest},
     }
     with open(args.model_json or os.path.join(os.path.dirname(os.path.abspath(__file__)), "model.json"), "w") as f:

@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/rhythm/BeatActivation.h"
+#include "platform/rhythm/BeatDecoder.h"
 #include "platform/rhythm/RhythmAnalysis.h"
 #include "platform/rhythm/RhythmData.h"
 
@@ -45,7 +48,32 @@ int main(int argc, char** argv) {
     app.add_option("--features", featuresOut, "write the beat network's input");
     bool learned = false;
     app.add_flag("--learned-beats", learned, "beats (and downbeats) from the learned beat activation");
+    std::string decoderSettings;
+    app.add_option("--decoder", decoderSettings,
+                   "learned beats' decoder settings, NAME=VALUE,... (beatShare, tempoWeight, tempoChangeLambda, "
+                   "priorBpm, priorOctaves, priorWeight, minBpm, maxBpm), for tuning");
     CLI11_PARSE(app, argc, argv);
+    BeatDecoder::Settings decoder;
+    {
+        std::map<std::string, double*> fields = {
+            {"beatShare", &decoder.beatShare},     {"tempoWeight", &decoder.tempoWeight},
+            {"tempoChangeLambda", &decoder.tempoChangeLambda}, {"priorBpm", &decoder.priorBpm},
+            {"priorOctaves", &decoder.priorOctaves}, {"priorWeight", &decoder.priorWeight},
+            {"minBpm", &decoder.minBpm},           {"maxBpm", &decoder.maxBpm}};
+        std::stringstream items(decoderSettings);
+        std::string item;
+        while (std::getline(items, item, ',')) {
+            const size_t eq = item.find('=');
+            const auto field = eq == std::string::npos ? fields.end() : fields.find(item.substr(0, eq));
+            char* end = nullptr;
+            const double value = field == fields.end() ? 0 : std::strtod(item.c_str() + eq + 1, &end);
+            if (field == fields.end() || end == item.c_str() + eq + 1 || *end != '\0') {
+                std::cerr << "zantiro-rhythm: --decoder: cannot read \"" << item << "\"\n";
+                return 2;
+            }
+            *field->second = value;
+        }
+    }
 
     const double d0 = cpuSeconds();
     const DecodeResult decoded = AudioDecoder::decodeFile(file);
@@ -62,6 +90,7 @@ int main(int argc, char** argv) {
     RhythmAnalysis::Control control;
     control.downbeats = &downbeats;
     control.learnedBeats = learned;
+    control.decoder = decoder;
     if (!featuresOut.empty()) control.networkInput = &networkInput;
     const double a0 = cpuSeconds();
     RhythmData data = *RhythmAnalysis::run(*clip, control);

@@ -35,18 +35,24 @@ std::vector<long long> BeatDecoder::beats(const std::vector<float>& act, double 
     std::vector<std::vector<double>> score(periods);
     for (int p = 0; p < periods; ++p) score[p].assign(static_cast<size_t>(lo + p), 0.0);
     std::vector<uint16_t> back(static_cast<size_t>(n) * periods, 0);
-    // Each beat gains or pays by how much likelier than no evidence (all bins alike) the tempo
-    // evidence finds its tempo, read between bins in log tempo. Even evidence changes nothing.
+    // Each beat gains or pays, in proportion to its length, by how much likelier than no evidence
+    // (all bins alike) the tempo evidence finds its tempo, read between bins in log tempo; even
+    // evidence changes nothing. The broad prior adds its own term likewise.
     std::vector<double> prior(periods, 0.0);
-    if (tempoBpm.size() >= 2 && tempoEvidence.size() == tempoBpm.size()) {
-        for (int p = 0; p < periods; ++p) {
-            const double bpm = 60.0 * fps / (lo + p);
+    const bool withEvidence = tempoBpm.size() >= 2 && tempoEvidence.size() == tempoBpm.size();
+    for (int p = 0; p < periods; ++p) {
+        const double seconds = (lo + p) / fps, bpm = 60.0 / seconds;
+        if (withEvidence) {
             // The bin at or below the tempo (the first where none is), and the one above.
             size_t k = static_cast<size_t>(std::upper_bound(tempoBpm.begin(), tempoBpm.end(), bpm) - tempoBpm.begin());
             k = std::min(k == 0 ? 0 : k - 1, tempoBpm.size() - 2);
             const double f = std::clamp(std::log(bpm / tempoBpm[k]) / std::log(tempoBpm[k + 1] / tempoBpm[k]), 0.0, 1.0);
             const double likely = (1 - f) * tempoEvidence[k] + f * tempoEvidence[k + 1];
-            prior[p] = settings_.tempoWeight * std::log(likely * static_cast<double>(tempoBpm.size()) + 1e-3);
+            prior[p] += seconds * settings_.tempoWeight * std::log(likely * static_cast<double>(tempoBpm.size()) + 1e-3);
+        }
+        if (settings_.priorWeight > 0) {
+            const double z = std::log2(bpm / settings_.priorBpm) / settings_.priorOctaves;
+            prior[p] -= seconds * settings_.priorWeight * 0.5 * z * z;
         }
     }
     std::vector<double> start(periods), last(periods);

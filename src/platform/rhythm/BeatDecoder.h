@@ -22,7 +22,14 @@ public:
         double tempoChangeLambda = 100;  // log-probability -λ·|τ'/τ - 1| of a period change at a beat
         double beatShare = 16;           // activation above 1/beatShare is evidence for a beat
         double barSwitchLogP = -10;      // a change of metre
-        double tempoWeight = 1;          // weight per beat of the log tempo evidence
+        // Weight per second of music of the log tempo evidence (how much likelier than even the
+        // clip's tempo evidence finds the path's tempo). Per second, not per beat, so that twice
+        // the tempo does not collect the evidence twice as often.
+        double tempoWeight = 1;
+        // A broad prior over tempo, also per second: -priorWeight·½·(log2(bpm / priorBpm) / priorOctaves)².
+        double priorBpm = 120;
+        double priorOctaves = 1;
+        double priorWeight = 0;
     };
 
     BeatDecoder() = default;

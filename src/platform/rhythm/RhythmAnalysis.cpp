@@ -223,7 +223,7 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     if (peaks.size() >= 4 && control.learnedBeats) {
         const BeatActivation::Activation act = BeatActivation::run(std::move(networkInput), count);
         if (cancelled()) return std::nullopt;
-        const BeatDecoder decoder;
+        const BeatDecoder decoder(control.decoder);
         const std::vector<long long> frames = decoder.beats(act.beat, fps, BeatActivation::tempoBinsBpm(), act.tempo);
         const std::vector<bool> bars = decoder.downbeats(frames, act.downbeat);
         std::vector<size_t> kept;

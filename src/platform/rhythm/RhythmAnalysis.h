@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/rhythm/BeatDecoder.h"
 #include "platform/rhythm/RhythmData.h"
 
 namespace zantiro {
@@ -31,6 +32,8 @@ public:
         // BeatDecoder) instead of the onset envelope's tempo and beat stages. Not yet the game's
         // path: on the song generator's music it still takes twice the tempo too often.
         bool learnedBeats = false;
+        // The learned beats' decoding (the defaults are the shipped ones).
+        BeatDecoder::Settings decoder;
         // When set, receives the times of the beats that begin a bar (learned beats only).
         std::vector<double>* downbeats = nullptr;
     };
