@@ -105,6 +105,31 @@ TEST_F(CalibrationTest, ASpreadTooWideStoresNothingAndSaysWhy) {
     EXPECT_EQ(panel().offsets().size(), 0u);  // the player starts over
 }
 
+// Sound and music switched off in the settings: the clicks are what the player asked to hear,
+// so they play (on their own channel) and the taps are measured; the switches stay as they were.
+TEST_F(CalibrationTest, WithSoundAndMusicOffTheClicksStillPlayAndTheSwitchesStayOff) {
+    load();
+    ui().ShowSetting();
+    ASSERT_TRUE(tap("Canvas/SettingScreen/Card/RowSound/soundOnBtn"));
+    ASSERT_TRUE(tap("Canvas/SettingScreen/Card/RowMusic/musicOnBtn"));
+    SoundManager& sound = *SoundManager::Instance();
+    ASSERT_TRUE(sound.IsSoundOff() && sound.IsMusicOff());
+    ASSERT_TRUE(tap("Canvas/SettingScreen/Card/RowTiming/BtnCalibrate"));
+    world.step(2, kStep);
+    AudioSource& click = *panel().metronome;
+    EXPECT_TRUE(click.isPlaying());
+    EXPECT_FALSE(click.mute());
+    for (int i = 0; i < CalibrationPanel::kTapsNeeded; ++i) tapAtPhase(0.040 + 0.001 * (i % 5));
+    EXPECT_NEAR(world.prefs().GetInt("AudioOffsetMs", 0), 42, 5);
+
+    ASSERT_TRUE(tap("Canvas/CalibrationUI/Card/Close"));
+    EXPECT_FALSE(click.isPlaying());
+    EXPECT_TRUE(sound.IsSoundOff() && sound.IsMusicOff());
+    EXPECT_TRUE(sound.sfxSource->mute());
+    EXPECT_TRUE(sound.bgmSource->mute());
+    EXPECT_TRUE(visible("Canvas/SettingScreen/Card/RowSound/soundOffBtn"));
+}
+
 TEST_F(CalibrationTest, ClosingStopsTheClick) {
     open();
     ui().HideCalibration();
