@@ -172,8 +172,8 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
 }
 
 // The player's own song has no download to fail, yet it can still not start: its slot holds
-// nothing, or there is no analysis to give its rhythm. Each says so with RETRY and HOME instead of leaving the
-// loading cover up for good.
+// nothing, there is no analysis to give its rhythm, or the analysis finds none. Each says so with
+// RETRY and HOME instead of leaving the loading cover up for good.
 TEST_F(SongLoaderTest, AnImportedSongThatCannotStartSaysWhyWithRetryAndHome) {
     const struct {
         const char* what;
@@ -188,6 +188,14 @@ TEST_F(SongLoaderTest, AnImportedSongThatCannotStartSaysWhyWithRetryAndHome) {
              pc.analyzer = nullptr;
          },
          "analysis_failed", "could not be analysed"},
+        {"an analysis that finds nothing: three seconds of silence", [](PlayerController&) {
+             auto silence = std::make_shared<AudioClip>();
+             silence->channels = 1;
+             silence->sampleRate = 22050;
+             silence->samples.assign(3 * 22050, 0.0f);
+             SoundManager::Instance()->Easybackground->clip = silence;
+         },
+         "no_rhythm", "too little rhythm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +210,12 @@ TEST_F(SongLoaderTest, AnImportedSongThatCannotStartSaysWhyWithRetryAndHome) {
         EXPECT_NE(message->text.find(c.words), std::string::npos) << message->text;
         EXPECT_TRUE(pc()->songActions->activeSelf());  // RETRY and HOME
         EXPECT_FALSE(pc()->loadingTitle->activeSelf());
+        // RETRY tries again and ends the same way: the reason and the way out, not the cover.
+        ui()->RetrySong();
+        ASSERT_TRUE(runUntil([&] { return count("song_error") > 1 || songReady(); }));
+        EXPECT_EQ(lastErrorReason(), c.reason);
+        EXPECT_TRUE(message->gameObject().activeSelf());
+        EXPECT_TRUE(pc()->songActions->activeSelf());
     }
 }
 

@@ -81,6 +81,28 @@ TEST_F(TextFitTest, NoLabelOverflowsInAnyLanguage) {
     }
 }
 
+// A song that cannot start keeps its name on the loading screen while the reason is shown: the
+// two are on screen together, so neither may cover the other (the reason wraps to three lines).
+TEST_F(TextFitTest, AFailedSongsReasonAndItsNameDoNotOverlap) {
+    load();
+    UiSystem ui(world.engine(), nullptr, true);
+    SceneObject* cover = world.engine().FindIncludingInactive("Canvas/LoadingScreen");
+    cover->SetActive(true);
+    SceneObject* reason = world.engine().FindIncludingInactive("Canvas/LoadingScreen/SongMessage");
+    SceneObject* name = world.engine().FindIncludingInactive("Canvas/LoadingScreen/SongTitle");
+    reason->SetActive(true);
+    world.engine().FindIncludingInactive("Canvas/LoadingScreen/Title")->SetActive(false);
+    world.engine().FindIncludingInactive("Canvas/LoadingScreen/Progress")->SetActive(false);
+    reason->GetComponent<Label>()->setText(MultiLanguageText::Text("songanalysisfailed"));
+    name->GetComponent<Label>()->setText("My Own Song");
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        ui.buildDrawList(w, h);
+        const UiRect a = ui.screenRect(*reason), b = ui.screenRect(*name);
+        const UiRect both = a.intersect(b);
+        EXPECT_FALSE(both.width() > 0 && both.height() > 0) << w << "x" << h;
+    }
+}
+
 // The table keeps its given lower-case cells ("zvuk", "звук", "načítání"); the settings captions
 // show them with a capital first letter and the loading heading in capitals, as the English.
 TEST_F(TextFitTest, GivenLowerCaseCellsAreDrawnInTheEnglishCase) {
