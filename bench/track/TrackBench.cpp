@@ -114,6 +114,7 @@ struct World {
         engine->loadSceneFromJson(nlohmann::json::parse(kScene));
         engine->Frame(kStep);
         ScoreManager::Instance()->TypeOfLevel = 4;  // keeps every onset
+        controller().beginRun(GameManager::chosenRun());
         auto clip = std::make_shared<AudioClip>();
         clip->sampleRate = 100;
         clip->samples.assign(static_cast<size_t>(kSongSeconds * 100), 0.0f);
@@ -148,7 +149,9 @@ void resetRoad(World& w) {
         if (o->GetComponent<RoadItem>()) w.engine->DestroyImmediate(o);
     pc.BeatTimer.clear();
     pc.FinalPos = 0;
-    pc.TotalCollectibles = 0;
+    const RunSetup setup = pc.run().setup();
+    pc.run() = Run{};
+    pc.run().begin(setup);
     pc.CoinCreated = 0;
     pc.PositionZ = 66;
     pc.randomRoad = pc.tagForColor = 2;

@@ -195,7 +195,7 @@ void Autopilot::afterFrame() {
         finish(pc, nullptr);
         return;
     }
-    if (nextPause_ < pauseAt_.size() && musicPosition() >= pauseAt_[nextPause_] && !pc->IsCompleted && laps == 0) {
+    if (nextPause_ < pauseAt_.size() && musicPosition() >= pauseAt_[nextPause_] && !pc->run().finished() && laps == 0) {
         lift();
         liftedUntil_ = real + holdFor_[nextPause_];
         ++nextPause_;
@@ -402,11 +402,11 @@ void Autopilot::finish(PlayerController* pc, const char* why) {
                            {"best", shownResult ? shownResult->best : score ? score->HighScore : 0},
                            {"stars", shownResult ? shownResult->stars : storedStars},
                            {"stars_stored", storedStars},
-                           {"collected", pc ? pc->TotalCollected : 0},
-                           {"total", pc ? pc->TotalCollectibles : 0},
+                           {"collected", pc ? pc->run().taken() : 0},
+                           {"total", pc ? pc->run().toTake() : 0},
                            {"coins", coins ? coins->Coins : 0},
                            {"coins_earned", shownResult ? shownResult->coins : 0},
-                           {"completed", pc && (pc->IsCompleted || lapsOf(*pc) > 0)},
+                           {"completed", pc && (pc->run().finished() || lapsOf(*pc) > 0)},
                            {"laps", pc ? lapsOf(*pc) : 0},
                            {"revives", ui ? ui->revives() : revives_},
                            {"game_over_screen", shownResult != nullptr},

@@ -8,7 +8,7 @@ namespace zantiro {
 void DestroyObject::OnBecameInvisible() {
     PlayerController* pc = RoadLifecycle::activeController();
     if (!pc) return;
-    if (transform().position().z < RoadLifecycle::playerZ(*pc) && !pc->IsCompleted)
+    if (transform().position().z < RoadLifecycle::playerZ(*pc) && !pc->run().finished())
         RoadLifecycle::removeItem(gameObject(), "invisible");
 }
 

@@ -27,9 +27,13 @@ RunSetup GameManager::chosenRun() {
 
 void GameManager::OnEnable() {
     PlayerController::PlayerDied.subscribe([this] { GameOver(); }, this);
+    Run::Crashed.subscribe([this] { CallPreOver(); }, this);
 }
 
-void GameManager::OnDisable() { PlayerController::PlayerDied.unsubscribeOwner(this); }
+void GameManager::OnDisable() {
+    PlayerController::PlayerDied.unsubscribeOwner(this);
+    Run::Crashed.unsubscribeOwner(this);
+}
 
 void GameManager::Start() {
     // The scene's rate (30) is the phone preset; a desktop window runs at its display's rate,

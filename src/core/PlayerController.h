@@ -87,16 +87,12 @@ public:
     int tagForColor = 2;    // colour index of the collectibles being placed
     int CoinCreated = 0;    // short-gap entries since the last collectible
     bool ForEndless = false;  // the loading screen's hand-over is on its way
-    int TotalCollectibles = 0;  // collectibles of the colour in force on the first lap: to take
-    int TotalCollected = 0;
     // The gentle start (scene-set; 0 keeps the placement rules as they are): no item before
     // this onset on every lap, the first collectibles in the starting lane, and on the very first
     // run no harmful item before GentleSeconds.
     float LeadInSeconds = 0;
     int SteadyCollectibles = 0;
     float GentleSeconds = 0;
-    bool IsCompleted = false;
-    int LapsCompleted = 0;  // finish lines reached (an endless run goes on past each)
     std::string CurrentTag = "Color3";
 
     // Raised by HideLoading, 0.5 s after the first pass: the interface manager takes over
@@ -109,7 +105,7 @@ public:
     void RelayRoad();
     void StoreInfo();           // song ready: onsets -> gap list -> counting pass -> first pass
     void FinalBeats();          // plans the first lap: gap list, FinalPos, counting pass
-    void CointTotalCollect();   // TotalCollectibles, from the plan's counting pass
+    void CointTotalCollect();   // the collectibles to take, from the plan's counting pass
     void FixedUpdate() override;  // placeAhead, while the run lasts
     void placeAhead();          // places every entry due for the controller's z (the first pass at once)
     void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
@@ -128,6 +124,7 @@ public:
     // StartAgain). Items exist for the entries the run has placed (and the finish once placed).
     const RoadPlan& roadPlan() const { return run_.plan(); }
     const Run& run() const { return run_; }
+    Run& run() { return run_; }
     // The item placed for an entry of the current lap (gaps.size(): the finish); null when the
     // entry placed nothing or its item has gone.
     SceneObject* placedItem(int entry) const;
@@ -267,7 +264,6 @@ public:
     Ref<SceneObject> body, bodyBlue, bodyGreen;                    // child 1 of each copy
     Ref<Collider> PinkCollide, BlueCollide, GreenCollide;          // each body's collision volume
     Ref<PlayerBallController> PinkBall, BlueBall, GreenBall;
-    int ColorNo = 3;
     Vec3 CarPos{};                // where the last colour switch happened
     Ref<SceneObject> FireShield;  // the perfect-streak shield, kept on the active copy
     Template ShieldEffect;        // revive shield effect

@@ -169,7 +169,7 @@ void PlayerController::FinalBeats() {
 // The counting pass ran with the plan; its coin run is where the first placement starts. The
 // collectibles to take are the plan's own: those of the colour in force where they stand.
 void PlayerController::CointTotalCollect() {
-    TotalCollectibles += run_.plan().takeable;
+    run_.addToTake(run_.plan().takeable);
     CoinCreated = run_.plan().countedCoinRun;
 }
 

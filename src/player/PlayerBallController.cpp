@@ -221,7 +221,7 @@ void PlayerBallController::holdToPlay(const Edges& edges) {
     UIManager* ui = UIManager::Instance();
     SoundManager* sound = SoundManager::Instance();
     if (edges.released) {
-        if (playing(gm) && !(pc && pc->IsCompleted) && !howToPlayShown()) {
+        if (playing(gm) && !(pc && pc->run().finished()) && !howToPlayShown()) {
             if (sound) sound->PauseMusic();
             if (ui && ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
         }
@@ -279,7 +279,7 @@ void PlayerBallController::FixedUpdate() {
 }
 
 void PlayerBallController::watchRunLength(PlayerController& pc) {
-    if (pc.IsCompleted || pc.setup().endless()) return;
+    if (pc.run().finished() || pc.setup().endless()) return;
     SoundPtr slot = pc.levelSongSlot();
     const double song = slot && slot->clip ? slot->clip->lengthSeconds() : 0;
     if (!(song > 0) || drivenSeconds_ < song + kRunWatchdogMarginSeconds) return;
@@ -287,7 +287,7 @@ void PlayerBallController::watchRunLength(PlayerController& pc) {
                  " s after the song ended; the run ends here");
     Log::event({{"event", "run_watchdog"}, {"song_seconds", song}, {"driven_seconds", drivenSeconds_}});
     // As at the finish: the song was driven to its end.
-    pc.IsCompleted = true;
+    pc.run().endAtSongEnd();
     Invoke(&PlayerBallController::GameCompleted, 1.0f);
 }
 
@@ -467,10 +467,7 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
     PlayerController* pc = controller();
     UIManager* ui = UIManager::Instance();
     if (SongSync* s = sync()) s->contact(other, "collected");
-    if (pc) {
-        ++pc->TotalCollected;
-        if (ui && ui->GameCollect) ui->GameCollect->setText(NumberFormat::current().integer(pc->TotalCollected));
-    }
+    if (pc) pc->run().take();
     other.SetActive(false);
     // The main action of the game answers with a chime (the sound service caps the overlaps).
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->collect);
@@ -514,15 +511,11 @@ void PlayerBallController::takeCoin(SceneObject& other) {
     // the player sees the coin fly.
     CoinManager* wallet = CoinManager::Instance();
     if (wallet) wallet->AddCoins(1);
-    UIManager* ui = UIManager::Instance();
-    if (ui && ui->GameViewCoins && wallet) ui->GameViewCoins->setText(NumberFormat::current().integer(wallet->Coins));
     engine().Destroy(&other);
 }
 
 void PlayerBallController::reachFinish(SceneObject& other) {
     PlayerController* pc = controller();
-    UIManager* ui = UIManager::Instance();
-    ScoreManager* score = ScoreManager::Instance();
     SongSync* s = sync();
     const RunSetup run = pc ? pc->setup() : RunSetup{};
     const int n = run.level, t = run.type;
@@ -530,14 +523,10 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     if (s && endless && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
     else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
-    if (pc) ++pc->LapsCompleted;
     drivenSeconds_ = 0;
     if (endless) {
-        const Vec3 away{0, 10000, 0};
-        // The background first: the bar may sit inside it.
-        if (ui && ui->MusicsliderBg) ui->MusicsliderBg->transform().setPosition(away);
-        if (ui && ui->Musicslider) ui->Musicslider->transform().setPosition(away);
         if (pc) {
+            pc->run().passFinish(true);
             pc->StartAgain();
             if (s) s->restart();
         }
@@ -547,10 +536,9 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     if (pc && pc->finishEffect)
         engine().Instantiate(pc->finishEffect, other.transform().position() + Vec3{0, 8, 0}, Quat{});
     if (pc) {
-        pc->IsCompleted = true;
+        pc->run().passFinish(false);
         pc->gameComplete(other);
     }
-    if (!run.imported() && ui) ui->CountStar(n, score ? score->Score : 0);
     Invoke(&PlayerBallController::GameCompleted, 1.0f);
     if (CameraController* cam = cameraOf(pc)) cam->ShowParticle();
 }
@@ -612,7 +600,7 @@ void PlayerBallController::harmfulContact(SceneObject& other) {
     passThrough(other);
     first = true;
     if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
-    if (gm) gm->setGameState(GameState::PreGameOver);
+    if (pc) pc->run().crash();
     if (Rigidbody* rb = rigiBody.get()) rb->velocity = Vec3{};
 }
 

@@ -67,7 +67,7 @@ SceneObject* PlayerController::car(int no) const {
 }
 
 PlayerBallController* PlayerController::activeBall() const {
-    switch (ColorNo) {
+    switch (run().colour()) {
         case 1: return PinkBall.get();
         case 2: return BlueBall.get();
         case 3: return GreenBall.get();
@@ -80,7 +80,7 @@ CameraController* PlayerController::cameraController() const {
 }
 
 void PlayerController::updateVehicles() {
-    if (isPlay) ChangeColor(ColorNo);
+    if (isPlay) ChangeColor(run().colour());
 }
 
 void PlayerController::StorePillars() {
@@ -167,9 +167,9 @@ void PlayerController::changeCar(int no) {
 }
 
 void PlayerController::DisableGravity() {
-    if (ColorNo >= 1 && ColorNo <= 3) {
+    if (const int no = run().colour(); no >= 1 && no <= 3) {
         for (int other = 1; other <= 3; ++other) {
-            if (other == ColorNo) continue;
+            if (other == no) continue;
             setScale(car(other), Vec3{});
             setScale(other == 1 ? PinkCollide.get() : other == 2 ? BlueCollide.get() : GreenCollide.get(), Vec3{});
         }
@@ -189,7 +189,7 @@ void PlayerController::DisableGravity() {
 void PlayerController::ApplyColorFrom(int no, Vec3 pos) {
     CarPos = {pos.x, transform().position().y, pos.z};
     if (CameraController* cam = cameraController()) cam->ChangeColor(no);
-    ColorNo = no;
+    run_.setColour(no);
     if (no < 1 || no > 3) return;
     const size_t m = static_cast<size_t>(setup().vehicle);
     const float y0 = m < CarYpos.size() ? CarYpos[m] : CarPos.y;

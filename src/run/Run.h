@@ -1,11 +1,14 @@
-// One run as it is driven: what it started from, the current lap's plan and the placement cursor
-// that keeps the items a fixed number of entries ahead of the vehicle. The scene side does the placing (it
-// owns the templates); the run says which entries are due, from the vehicle's z alone, so a run
-// places the same items with or without anything drawing it.
+// One run as it is driven: what it started from, the current lap's plan, the placement cursor
+// that keeps the items a fixed number of entries ahead of the vehicle, and where the run stands
+// (collectibles to take and taken, the colour in force, laps, the finish). The scene side does
+// the placing (it owns the templates); the run says which entries are due, from the vehicle's z
+// alone, so a run places the same items with or without anything drawing it. What happens to the
+// run is raised as events, which the interface and the game's state machine listen to.
 #pragma once
 
 #include <cstddef>
 
+#include "platform/engine/Event.h"
 #include "run/RoadPlan.h"
 #include "run/RunSetup.h"
 
@@ -23,6 +26,36 @@ public:
     }
     bool started() const { return started_; }
     const RunSetup& setup() const { return setup_; }
+
+    // Raised as they happen, for whichever run is being driven (there is one at a time).
+    static inline Event<int> Taken;      // a collectible taken: the run's count so far
+    static inline Event<> LapFinished;   // an endless run passed its finish and lays the song out again
+    static inline Event<> Finished;      // the finish line reached: the run is complete
+    static inline Event<> Crashed;       // a harmful contact: the run stops (a revive may go on)
+
+    // Collectibles of the colour in force on the first lap: the ones to take.
+    int toTake() const { return toTake_; }
+    void addToTake(int n) { toTake_ += n; }
+    int taken() const { return taken_; }
+    void take() { Taken(++taken_); }
+    // The colour number (1-3) in force: the vehicle's and that of the items it may take.
+    int colour() const { return colour_; }
+    void setColour(int no) { colour_ = no; }
+    // Finish lines passed (an endless run goes on past each) and whether the run is over at one.
+    int laps() const { return laps_; }
+    bool finished() const { return finished_; }
+    void passFinish(bool endless) {
+        ++laps_;
+        if (endless) {
+            LapFinished();
+        } else {
+            finished_ = true;
+            Finished();
+        }
+    }
+    // The run ends without its finish line (the song was driven to its end and beyond).
+    void endAtSongEnd() { finished_ = true; }
+    void crash() { Crashed(); }
 
     // A lap starts: its plan replaces the last one and placement starts over at its entry 0.
     void beginLap(RoadPlan plan);
@@ -52,6 +85,10 @@ public:
 private:
     RunSetup setup_;
     bool started_ = false;
+    int toTake_ = 0, taken_ = 0;
+    int colour_ = 3;
+    int laps_ = 0;
+    bool finished_ = false;
     RoadPlan plan_;
     bool begun_ = false;
     size_t next_ = 0;    // the next entry to place

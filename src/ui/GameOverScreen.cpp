@@ -49,21 +49,22 @@ int UIManager::runStars() const {
     GameManager* gm = GameManager::Instance();
     const PlayerController* pc = gm ? gm->playerController.get() : nullptr;
     if (!pc) return 0;
-    return StarsFor(pc->IsCompleted || pc->LapsCompleted > 0, pc->TotalCollected, pc->TotalCollectibles);
+    const Run& run = pc->run();
+    return StarsFor(run.finished() || run.laps() > 0, run.taken(), run.toTake());
 }
 
 void UIManager::SaveMeSkip() {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = gm ? gm->playerController.get() : nullptr;
     ScoreManager* sc = ScoreManager::Instance();
-    const int collected = pc ? pc->TotalCollected : 0;
-    const int total = pc ? pc->TotalCollectibles : 0;
+    const int collected = pc ? pc->run().taken() : 0;
+    const int total = pc ? pc->run().toTake() : 0;
     const int runScore = sc ? sc->Score : 0;
     const int best = sc ? sc->HighScore : 0;
     const bool newBest = sc && sc->HasNewHighScore;
     const RunSetup run = playedRun();
     const int type = run.type;
-    const bool completed = pc && pc->IsCompleted;
+    const bool completed = pc && pc->run().finished();
 
     // 1-2: collected items and the coins they earn. The coins are stored at once (a game quit
     // during the count keeps them); the count on screen only shows them, one per frame, from the

@@ -90,6 +90,15 @@ void UIManager::OnEnable() {
     // Every wallet read-out follows the wallet the moment it changes (a daily-reward claim, a coin
     // taken in the run, a purchase), not only when its screen is next laid out.
     CoinManager::CoinsUpdated().subscribe([this](int) { showWallet(); }, this);
+    // The run tells what happens to it; the read-outs follow.
+    Run::Taken.subscribe([this](int taken) {
+        if (GameCollect) GameCollect->setText(NumberFormat::current().integer(taken));
+    }, this);
+    Run::LapFinished.subscribe([this] { hideSongBar(); }, this);
+    Run::Finished.subscribe([this] {
+        const RunSetup run = playedRun();
+        if (!run.imported()) CountStar(run.level, ScoreManager::Instance() ? ScoreManager::Instance()->Score : 0);
+    }, this);
 }
 
 void UIManager::showWallet() {
@@ -108,6 +117,17 @@ void UIManager::OnDisable() {
     PlayerController::LoadingHandOver.unsubscribeOwner(this);
     Button::anyClick.unsubscribeOwner(this);
     CoinManager::CoinsUpdated().unsubscribeOwner(this);
+    Run::Taken.unsubscribeOwner(this);
+    Run::LapFinished.unsubscribeOwner(this);
+    Run::Finished.unsubscribeOwner(this);
+}
+
+// An endless run has no end to show progress to: the song bar goes once the first lap is done.
+void UIManager::hideSongBar() {
+    const Vec3 away{0, 10000, 0};
+    // The background first: the bar may sit inside it.
+    if (MusicsliderBg) MusicsliderBg->transform().setPosition(away);
+    if (Musicslider) Musicslider->transform().setPosition(away);
 }
 
 void UIManager::Start() {
@@ -278,7 +298,7 @@ void UIManager::Update() {
 
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = runController();
-    if (gm && pc && gm->gameState() == GameState::Playing && !pc->IsCompleted) {
+    if (gm && pc && gm->gameState() == GameState::Playing && !pc->run().finished()) {
         const float z = pc->transform().position().z;
         // A song with no kept onsets has no road length: the bar stays empty.
         if (Musicslider) Musicslider->setFill(pc->FinalPos > 0 ? z / pc->FinalPos : 0);
@@ -289,7 +309,7 @@ void UIManager::Update() {
         const std::string distance = FillIn(MultiLanguageText::Text("distancem"), {NumberFormat::current().integer(d)});
         if (LblDistance) LblDistance->setText(distance);
         if (LblDistanceOver) LblDistanceOver->setText(distance);
-        if (CollectIcon) CollectIcon->color = PlayerController::effectColor(pc->ColorNo);
+        if (CollectIcon) CollectIcon->color = PlayerController::effectColor(pc->run().colour());
         if (r == 0) {
             const RunSetup& run = pc->setup();
             if (!run.imported() && Lbl_LevelNo) Lbl_LevelNo->setText(songName(run.level));

@@ -153,7 +153,7 @@ void UIManager::logHome(const char* how) {
 void UIManager::PauseRun() {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = gm ? gm->playerController.get() : nullptr;
-    if (!gm || gm->gameState() != GameState::Playing || (pc && pc->IsCompleted)) return;
+    if (!gm || gm->gameState() != GameState::Playing || (pc && pc->run().finished())) return;
     if (shown(loadingScreen) || shown(HowToPlay)) return;
     if (SoundManager* sm = SoundManager::Instance()) sm->PauseMusic();
     layout(Screen::Pause);

@@ -151,6 +151,7 @@ public:
     void StartGameAfterVideo();
     void HideGameOptions();
     void HideLoading();
+    void hideSongBar();
     void ShowGameUI();
     void ShowHomeUI();
     void ShowStartUI() { ShowAfterLoad(); }

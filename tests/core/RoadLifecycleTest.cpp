@@ -84,7 +84,7 @@ TEST_F(RoadObjects, DestroyObjectRemovesWhatGoesOutOfViewBehind) {
 }
 
 TEST_F(RoadObjects, CompletedRunStopsDestroyObjectButNotRemoveAfterUSe) {
-    pc().IsCompleted = true;
+    pc().run().endAtSongEnd();
     SceneObject* coin = put("Coin", 100);
     Ref<SceneObject> coinRef(coin), collectRef(put("Collect2", 100));
     playerAt(150);

@@ -83,7 +83,7 @@ TEST_P(RecordedPlacement, IsTheStreamThePlacementRulesGave) {
     const auto placed = placeAll(road, c);
     EXPECT_EQ(placed.size(), c.placed);
     EXPECT_EQ(digestOf(placed), c.digest);
-    EXPECT_EQ(road.controller().TotalCollectibles, c.totalCollectibles);
+    EXPECT_EQ(road.controller().run().toTake(), c.totalCollectibles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +132,7 @@ TEST(RoadPlan, IsWhatTheControllerPlaces) {
         collectibles += placed[i]["kind"] == "collectible";
     }
     EXPECT_EQ(collectibles, plan.collectibles);
-    EXPECT_EQ(road.controller().TotalCollectibles, plan.takeable);
+    EXPECT_EQ(road.controller().run().toTake(), plan.takeable);
     EXPECT_EQ(plan.takeable + plan.harmful, plan.collectibles);
     EXPECT_EQ(road.controller().PositionZ, plan.finish.after.z);
 }

@@ -162,7 +162,7 @@ TEST_P(PlacementPattern, GatesEverySixteenAndCollectiblesBetween) {
     }
     const RoadPlan& plan = pc.roadPlan();
     EXPECT_EQ(plan.collectibles, collectibles);
-    EXPECT_EQ(pc.TotalCollectibles, plan.takeable);
+    EXPECT_EQ(pc.run().toTake(), plan.takeable);
     for (int i = 0; i < 33; ++i) {
         SceneObject* item = road.itemAt(i);
         ASSERT_EQ(item != nullptr, expected[i].has_value()) << "entry " << i;
@@ -224,7 +224,7 @@ TEST(TrackBuilder, LevelTypeFourCountsAndPlacesWithItsThreshold) {
     pc.StoreInfo();
     ASSERT_EQ(pc.BeatTimer.size(), 20u);
     EXPECT_EQ(pc.roadPlan().collectibles, 19);  // every entry but the gate at 16
-    EXPECT_EQ(pc.TotalCollectibles, pc.roadPlan().takeable);
+    EXPECT_EQ(pc.run().toTake(), pc.roadPlan().takeable);
     int collectibles = 0;
     for (SceneObject* item : road.items()) collectibles += item->GetComponent<RoadItem>()->kind == Kind::Collectible;
     EXPECT_EQ(collectibles, 19);

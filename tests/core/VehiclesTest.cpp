@@ -29,7 +29,7 @@ TEST(Vehicles, ThreeCopiesTheGreenOneActiveTheOthersShrunkBelowIt) {
         EXPECT_EQ(car->name(), "Car");
     EXPECT_EQ(w.pc->bodyGreen.get(), &w.pc->playerBallGreen->transform().GetChild(1)->gameObject());
     EXPECT_EQ(scaleOf(w.pc->PinkCollide), (Vec3{3, 3, 3}));
-    EXPECT_EQ(w.pc->ColorNo, 3);
+    EXPECT_EQ(w.pc->run().colour(), 3);
     EXPECT_EQ(camera(w).playerTransform.get(), w.pc->playerBallGreen.get());
     EXPECT_EQ(w.pc->FireShield->transform().parent(), &w.pc->playerBallGreen->transform());
     EXPECT_EQ(w.sound->musicState, PlayingState::Paused) << "the song waits for the first touch";
@@ -81,7 +81,7 @@ TEST_P(ColourSwitch, MovesAllThreeCopiesAndRehangsTheShield) {
     w.loadCars();
     w.pc->FireShield->transform().SetParent(nullptr);
     w.pc->ApplyColorFrom(c.colour, {5, 1, 500});
-    EXPECT_EQ(w.pc->ColorNo, c.colour);
+    EXPECT_EQ(w.pc->run().colour(), c.colour);
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(w.pc->car(k)->transform().position(), (Vec3{5, k == c.colour ? 2.5f : -7.5f, 500})) << k;
     SceneObject* active = w.pc->car(c.colour);
@@ -188,7 +188,7 @@ TEST(Scenery, TakesTheRunColourWhereACameraSeesIt) {
               (Color{pillar.r * k, pillar.g * k, pillar.b * k, pillar.a}));
     EXPECT_EQ(material("PillarBehind").GetColor("_Color"), Color::white()) << "not seen: left alone";
     // Once seen it catches up.
-    w.pc->ColorNo = 1;
+    w.pc->run().setColour(1);
     w.engine().Find("PillarBehind")->transform().setPosition({20, 5, 210});
     w.step(2);
     const Color one = w.gm->Maincolor1;

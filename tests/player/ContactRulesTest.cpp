@@ -45,7 +45,7 @@ TEST(ContactRules, EveryTwentiethCollectibleInARowRaisesThePointsBeforeItScores)
     EXPECT_EQ(gains[38], 2);
     EXPECT_EQ(gains[39], 3) << "the 40th";
     EXPECT_EQ(gains[40], 3);
-    EXPECT_EQ(w.pc->TotalCollected, 41);
+    EXPECT_EQ(w.pc->run().taken(), 41);
     EXPECT_EQ(w.ui->GameCollect->text, "41");
     EXPECT_EQ(w.ui->LbLGetScore->text, "+3");
     EXPECT_EQ(w.ui->LbLGetScore->GetComponent<UIAnimator>()->current, "ScoreGotAnim");
@@ -150,7 +150,7 @@ TEST(ContactRules, AGateSwitchesTheColourAndIsDeafForAFifthOfASecond) {
     SceneObject& gate = w.place("Gate1", -2.1f, 2000);
     const Vec3 at = w.car().transform().position();
     touchItem(w, gate);
-    EXPECT_EQ(w.pc->ColorNo, 1);
+    EXPECT_EQ(w.pc->run().colour(), 1);
     EXPECT_EQ(w.pc->CurrentTag, "Color1");
     EXPECT_EQ(w.gm->WhichTag, 0);
     EXPECT_EQ(w.pc->GreenBall->bodyObject()->tag(), "Color1") << "the body records the gate's colour";
@@ -161,7 +161,7 @@ TEST(ContactRules, AGateSwitchesTheColourAndIsDeafForAFifthOfASecond) {
     // Within 0.2 s another gate is no gate and no harm either.
     SceneObject& next = w.place("Gate2", -2.1f, 2010);
     w.pc->GreenBall->OnTriggerEnter(*next.GetComponent<Collider>());
-    EXPECT_EQ(w.pc->ColorNo, 1);
+    EXPECT_EQ(w.pc->run().colour(), 1);
     EXPECT_TRUE(next.GetComponent<Collider>()->enabled());
     EXPECT_EQ(w.gm->gameState(), GameState::Playing);
     w.run(0.25f);
@@ -193,7 +193,7 @@ TEST_P(Finish, EndsTheRunOrLaysTheSongOutAgain) {
     EXPECT_EQ(w.gm->gameState(), GameState::Playing);
     w.run(0.2f);
     EXPECT_EQ(w.gm->gameState(), c.ends ? GameState::GameOver : GameState::Playing);
-    EXPECT_EQ(w.pc->IsCompleted, c.ends);
+    EXPECT_EQ(w.pc->run().finished(), c.ends);
     auto* cam = w.pc->camera->GetComponent<CameraController>();
     if (c.ends) {
         EXPECT_EQ(cam->playerTransform.get(), &finish) << "the camera stays with the finish";
@@ -227,7 +227,7 @@ TEST(RunWatchdog, ARunWhoseFinishIsNeverReachedEndsAfterItsSong) {
         EXPECT_EQ(w.gm->gameState(), GameState::Playing);
         w.run(3.5f);
         EXPECT_EQ(w.gm->gameState(), GameState::GameOver);
-        EXPECT_TRUE(w.pc->IsCompleted);
+        EXPECT_TRUE(w.pc->run().finished());
     }
 }
 

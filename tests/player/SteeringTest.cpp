@@ -226,7 +226,7 @@ TEST(Steering, ACopyThatTakesOverUnderAHeldFingerDoesNotJump) {
     // The blue copy takes over where the gate was met, while the finger is held.
     SceneObject& gate = w.place("Gate2", -2.1f, w.car().transform().position().z + 500);
     w.ball().OnTriggerEnter(*gate.GetComponent<Collider>());
-    ASSERT_EQ(w.pc->ColorNo, 2);
+    ASSERT_EQ(w.pc->run().colour(), 2);
     const float x0 = xOf(w);
     w.run(0.6f, kStep);
     EXPECT_TRUE(w.ball().steering());
@@ -264,7 +264,7 @@ class LiftWithoutPause : public ::testing::TestWithParam<NoPauseCase> {};
 TEST_P(LiftWithoutPause, KeepsTheRunGoing) {
     RunWorld w;
     w.roll();
-    w.pc->IsCompleted = GetParam().completed;
+    if (GetParam().completed) w.pc->run().endAtSongEnd();
     w.ui->HowToPlay->SetActive(GetParam().howToPlay);
     w.lift();
     EXPECT_FALSE(w.overlay());

@@ -1,5 +1,5 @@
 // The placement cursor: which entries are due for a vehicle's z, in order, each once, the finish
-// with the lap's last entry, and a new lap starting over.
+// with the lap's last entry, and a new lap starting over; and what the run tells of itself.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -68,3 +68,38 @@ TEST(PlacementCursor, ShortLapPlacesEverythingAtOnceAndANewLapStartsOver) {
 
 }  // namespace
 }  // namespace zantiro
+
+// What the interface and the state machine are told, and what the run then says of itself: an
+// endless run's finish line is a lap (the run goes on), any other ends the run once.
+TEST(RunEvents, AFinishLineEndsTheRunUnlessItIsEndless) {
+    struct Case {
+        const char* name;
+        bool endless;
+        int laps, finishedEvents;
+        bool finished;
+    };
+    const Case cases[] = {{"normal", false, 1, 1, true}, {"endless", true, 2, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zantiro::Run run;
+        int finished = 0, lapEvents = 0, lastTaken = -1;
+        const int owner = 0;
+        zantiro::Run::Finished.subscribe([&] { ++finished; }, &owner);
+        zantiro::Run::LapFinished.subscribe([&] { ++lapEvents; }, &owner);
+        zantiro::Run::Taken.subscribe([&](int n) { lastTaken = n; }, &owner);
+        run.addToTake(5);
+        run.take();
+        run.take();
+        for (int lap = 0; lap < c.laps; ++lap) run.passFinish(c.endless);
+        zantiro::Run::Finished.unsubscribeOwner(&owner);
+        zantiro::Run::LapFinished.unsubscribeOwner(&owner);
+        zantiro::Run::Taken.unsubscribeOwner(&owner);
+        EXPECT_EQ(lastTaken, 2);
+        EXPECT_EQ(run.taken(), 2);
+        EXPECT_EQ(run.toTake(), 5);
+        EXPECT_EQ(finished, c.finishedEvents);
+        EXPECT_EQ(lapEvents, c.endless ? c.laps : 0);
+        EXPECT_EQ(run.laps(), c.laps);
+        EXPECT_EQ(run.finished(), c.finished);
+    }
+}

@@ -27,9 +27,14 @@ TEST(StarRule, TheFinishAndTheShareTaken) {
 class GameOverScreenTest : public UiTest {
 protected:
     void runTo(bool finished, int collected = 0, int total = 0) {
-        run().IsCompleted = finished;
-        run().TotalCollected = collected;
-        run().TotalCollectibles = total;
+        // A run that has taken `collected` of `total`, and ended at its finish or not.
+        zantiro::Run& r = run().run();
+        const RunSetup setup = r.setup();
+        r = zantiro::Run{};
+        r.begin(setup);
+        r.addToTake(total);
+        for (int i = 0; i < collected; ++i) r.take();
+        if (finished) r.endAtSongEnd();
     }
     int storedStars(int level, int type) { return world.prefs().GetInt(UIManager::starKey(level, type), -1); }
 };
@@ -88,7 +93,7 @@ TEST_F(GameOverScreenTest, ACrashBeforeTheFinishEarnsNoStar) {
     ui().StartGame(2);
     ui().WhichTypeGame(5);
     runTo(false, 11, 12);
-    run().LapsCompleted = 1;  // past a lap's finish line
+    run().run().passFinish(true);  // past a lap's finish line
     crash();
     ui().SaveMeSkip();
     EXPECT_EQ(storedStars(2, 5), 3);
@@ -141,7 +146,7 @@ TEST_F(GameOverScreenTest, AFinishedRunWithANewBestIsSubmittedToItsBoard) {
         startRun(c.level, c.type);
         score().HighScore = 0;  // levels past 10 keep no stored best
         score().AddScore(40);
-        run().IsCompleted = true;
+        run().run().endAtSongEnd();
         gm().setGameState(GameState::GameOver);
         seconds(0.15f);
         ASSERT_TRUE(visible("Canvas/GameOverUI"));

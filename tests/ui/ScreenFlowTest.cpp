@@ -315,7 +315,7 @@ TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
     frames(1);
     EXPECT_EQ(ui().Musicslider->fillAmount, 0);
 
-    run().IsCompleted = true;  // read-outs freeze at the finish
+    run().run().endAtSongEnd();  // read-outs freeze at the finish
     run().transform().setPosition({0, 0, 500});
     frames(1);
     EXPECT_EQ(text("Canvas/Hud/LblDistance"), "234 m");
