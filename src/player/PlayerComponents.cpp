@@ -9,6 +9,7 @@
 #include "player/LeftSideBg.h"
 #include "player/LevelColoured.h"
 #include "player/LevelLook.h"
+#include "player/LoudnessBend.h"
 #include "player/Mover.h"
 #include "player/PlayerBallController.h"
 #include "player/PointAnimation.h"
@@ -52,6 +53,11 @@ void registerPlayerComponents(ComponentRegistry& r) {
         .field("camera", &LevelLook::camera)
         .field("distance", &LevelLook::distance)
         .setter("levels", &LevelLook::setLevels);
+    r.add<LoudnessBend>("LoudnessBend")
+        .field("height", &LoudnessBend::height)
+        .field("rampDistance", &LoudnessBend::rampDistance)
+        .field("ahead", &LoudnessBend::ahead)
+        .field("behind", &LoudnessBend::behind);
     r.add<LevelColoured>("LevelColoured").field("role", &LevelColoured::role);
     r.add<RightSideBg>("RightSideBg");
 }

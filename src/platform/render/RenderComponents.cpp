@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/WorldBend.h"
 
 namespace zantiro {
 
@@ -129,6 +130,7 @@ void registerRenderComponents(ComponentRegistry& r) {
         .setter("fogMode", [](RenderSettings& s, const nlohmann::json& j, FieldContext& ctx) {
             readNamedEnum(j, s.fogMode, kFogModes, ctx);
         });
+    r.add<WorldBend>("WorldBend");
 }
 
 }  // namespace zantiro

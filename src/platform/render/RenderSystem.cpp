@@ -12,6 +12,7 @@
 #include "platform/render/RenderOverlay.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/WorldBend.h"
 
 namespace zantiro {
 
@@ -175,6 +176,8 @@ void RenderSystem::render() {
         }
         v.lighting = baseLighting;
         if (!cam->fog) v.lighting.fogMode = FogMode::Off;
+        if (const WorldBend* bend = cam->gameObject().GetComponent<WorldBend>(); bend && bend->isActiveAndEnabled())
+            v.bend = bend->profile;
         v.meshes = meshBatches_;
         v.particles = particleBatches_;
         renderer_->drawView(v);

@@ -10,6 +10,7 @@
 // The data passed in stays valid only for the call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -59,6 +60,19 @@ struct SceneLighting {
     float fogStart = 50, fogEnd = 300, fogDensity = 0.01f;
 };
 
+// Heights the vertex stage adds to world y by world z: sampled every stepZ from startZ, linear
+// between samples, the end heights held beyond. Only the drawing is bent: bounds, visibility and
+// everything else that reads positions stay straight.
+struct BendProfile {
+    static constexpr int kSamples = 64;
+    float startZ = 0;
+    float stepZ = 0;  // 0: no bend
+    std::array<float, kSamples> heights{};
+
+    // The height the vertex stage adds at world z.
+    float at(float z) const;
+};
+
 struct ViewData {
     Mat4 view;        // world to eye (eye looks down -z, OpenGL style)
     Mat4 projection;  // eye to clip
@@ -73,6 +87,7 @@ struct ViewData {
     Color skyHorizon = Color::clear();
     float horizonY = 0.5f;
     SceneLighting lighting;
+    BendProfile bend;
     std::span<const MeshBatch> meshes;
     std::span<const ParticleBatch> particles;
 };

@@ -13,6 +13,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/WorldBend.h"
 #include "platform/render/sdl/SdlWindow.h"
 
 namespace zantiro {
@@ -146,6 +147,30 @@ TEST_P(ScreenshotTest, EmissionGlowsBeyondTheObject) {
     EXPECT_GT(flat->pixel(180, y)[2], 150) << "the box itself";
     EXPECT_LT(flat->pixel(x, y)[2], 10);
     EXPECT_GT(glow->pixel(x, y)[2], flat->pixel(x, y)[2] + 15) << "a halo of the emission colour";
+}
+
+// The camera's world bend lifts what it draws by the height at each vertex's z.
+TEST_P(ScreenshotTest, WorldBendLiftsWhatItDraws) {
+    SceneObject* cam = camera({0, 0, -5}, {0, 0, 0, 1});
+    MeshRenderer* red = box({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+    auto straight = shoot("straight.png");
+    auto* bend = cam->AddComponent<WorldBend>();
+    bend->profile.startZ = -10;
+    bend->profile.stepZ = 1;
+    bend->profile.heights.fill(0.5f);  // the box spans z -0.5..0.5: half a unit up all over
+    auto bent = shoot("bent.png");
+    bend->flatten();
+    red->gameObject().transform().setPosition({0, 0.5f, 0});
+    auto moved = shoot("moved.png");
+    ASSERT_TRUE(straight && bent && moved);
+    int differ = 0, rows = 0;
+    for (int y = 0; y < bent->height; ++y)
+        for (int x = 0; x < bent->width; ++x) {
+            differ += std::abs(bent->pixel(x, y)[0] - moved->pixel(x, y)[0]) > 8;
+            if (x == 160) rows += (bent->pixel(x, y)[0] > 100) != (straight->pixel(x, y)[0] > 100);
+        }
+    EXPECT_LE(differ, 10) << "drawn where a box half a unit higher is drawn";
+    EXPECT_GT(rows, 10) << "and not where the straight one is";
 }
 
 TEST_P(ScreenshotTest, WindowEventsPauseResizeAndQuit) {

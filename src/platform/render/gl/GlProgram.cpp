@@ -32,9 +32,9 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(bool gles, const char* vertex, const char* fragment, std::string& error,
-                      const char* fragmentPrelude) {
+                      const char* fragmentPrelude, const char* vertexPrelude) {
     std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, error);
+    GLuint vs = compile(GL_VERTEX_SHADER, header + vertexPrelude + vertex, error);
     if (!vs) return false;
     GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragmentPrelude + fragment, error);
     if (!fs) {

@@ -15,9 +15,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // `fragmentPrelude` goes between the header and the fragment source (shared functions).
+    // The preludes go between the header and each stage's source (shared functions).
     bool build(bool gles, const char* vertex, const char* fragment, std::string& error,
-               const char* fragmentPrelude = "");
+               const char* fragmentPrelude = "", const char* vertexPrelude = "");
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name);
     GLuint id() const { return id_; }

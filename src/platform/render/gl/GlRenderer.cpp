@@ -36,6 +36,13 @@ GLuint makeTexture(int w, int h, GLenum filter) {
 
 void setColor3(GLint loc, Color c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
 
+static_assert(BendProfile::kSamples == 64, "the vertex stage's uBend holds 64 heights");
+
+void setBend(GLint heights, GLint z, const BendProfile& b) {
+    glUniform1fv(heights, BendProfile::kSamples, b.heights.data());
+    glUniform2f(z, b.startZ, b.stepZ);
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string* error) {
@@ -50,8 +57,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool gles, std::string* error) {
 
 bool GlRenderer::init(std::string& error) {
     using namespace glsl;
-    if (!meshProgram_.build(gles_, kMeshVertex, kMeshFragment, error, kFogFunction)) return false;
-    if (!particleProgram_.build(gles_, kParticleVertex, kParticleFragment, error, kFogFunction)) return false;
+    if (!meshProgram_.build(gles_, kMeshVertex, kMeshFragment, error, kFogFunction, kBendFunction)) return false;
+    if (!particleProgram_.build(gles_, kParticleVertex, kParticleFragment, error, kFogFunction, kBendFunction))
+        return false;
     if (!downsampleProgram_.build(gles_, kFullscreenVertex, kDownsampleFragment, error)) return false;
     if (!blurProgram_.build(gles_, kFullscreenVertex, kBlurFragment, error)) return false;
     if (!compositeProgram_.build(gles_, kFullscreenVertex, kCompositeFragment, error)) return false;
@@ -65,10 +73,12 @@ bool GlRenderer::init(std::string& error) {
     meshU_ = {meshProgram_.uniform("uViewProj"), meshProgram_.uniform("uLightDir"),
               meshProgram_.uniform("uLightColor"), meshProgram_.uniform("uSky"),
               meshProgram_.uniform("uGround"), meshProgram_.uniform("uEye"),
-              meshProgram_.uniform("uFog"), meshProgram_.uniform("uFogColor")};
+              meshProgram_.uniform("uFog"), meshProgram_.uniform("uFogColor"),
+              meshProgram_.uniform("uBend"), meshProgram_.uniform("uBendZ")};
     particleU_ = {particleProgram_.uniform("uView"), particleProgram_.uniform("uViewProj"),
                   particleProgram_.uniform("uEye"), particleProgram_.uniform("uGlow"),
-                  particleProgram_.uniform("uFog"), particleProgram_.uniform("uFogColor")};
+                  particleProgram_.uniform("uFog"), particleProgram_.uniform("uFogColor"),
+                  particleProgram_.uniform("uBend"), particleProgram_.uniform("uBendZ")};
     downTexel_ = downsampleProgram_.uniform("uTexel");
     blurStep_ = blurProgram_.uniform("uStep");
     compIntensity_ = compositeProgram_.uniform("uIntensity");
@@ -271,6 +281,7 @@ void GlRenderer::drawView(const ViewData& v) {
     glUniform3f(meshU_.eye, v.eye.x, v.eye.y, v.eye.z);
     glUniform4fv(meshU_.fog, 1, fog);
     setColor3(meshU_.fogColor, L.fogColor);
+    setBend(meshU_.bend, meshU_.bendZ, v.bend);
 
     for (int pass = 0; pass < 2; ++pass) {
         bool transparent = pass == 1;
@@ -308,6 +319,7 @@ void GlRenderer::drawView(const ViewData& v) {
         glUniform3f(particleU_.eye, v.eye.x, v.eye.y, v.eye.z);
         glUniform4fv(particleU_.fog, 1, fog);
         setColor3(particleU_.fogColor, L.fogColor);
+        setBend(particleU_.bend, particleU_.bendZ, v.bend);
         glBindVertexArray(particleVao_);
         for (const ParticleBatch& p : v.particles) {
             if (p.quads.empty()) continue;

@@ -64,10 +64,10 @@ private:
     GlProgram skyProgram_;
     GLint skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyHorizonY_ = -1;
     struct {
-        GLint viewProj, lightDir, lightColor, sky, ground, eye, fog, fogColor;
+        GLint viewProj, lightDir, lightColor, sky, ground, eye, fog, fogColor, bend, bendZ;
     } meshU_{};
     struct {
-        GLint view, viewProj, eye, glow, fog, fogColor;
+        GLint view, viewProj, eye, glow, fog, fogColor, bend, bendZ;
     } particleU_{};
     GLint downTexel_ = -1, blurStep_ = -1, compIntensity_ = -1, uiScreen_ = -1;
 

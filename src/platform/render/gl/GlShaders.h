@@ -4,6 +4,20 @@
 
 namespace zantiro::glsl {
 
+// The world's bend (BendProfile): a height per z sample, uBendZ = (first z, step); step 0 is
+// no bend. Shared by the mesh and particle vertex stages; BendProfile::at reads it the same way.
+inline constexpr const char* kBendFunction = R"(
+uniform float uBend[64];
+uniform vec2 uBendZ;
+float bendAt(float z) {
+    if (uBendZ.y <= 0.0) return 0.0;
+    float x = clamp((z - uBendZ.x) / uBendZ.y, 0.0, 63.0);
+    int i = int(x);
+    int j = min(i + 1, 63);
+    return mix(uBend[i], uBend[j], x - float(i));
+}
+)";
+
 // ---- lit meshes, instanced: the model matrix and both colours come per instance.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -22,6 +36,7 @@ out vec4 vEmission;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 w = m * vec4(aPos, 1.0);
+    w.y += bendAt(w.z);
     mat3 m3 = mat3(m);
     // Normal matrix of a TRS matrix without an inverse: R S^-1 n = M S^-2 n.
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
@@ -87,6 +102,7 @@ void main() {
     vec3 right = vec3(uView[0][0], uView[1][0], uView[2][0]);
     vec3 up = vec3(uView[0][1], uView[1][1], uView[2][1]);
     vec3 w = aCenterSize.xyz + (right * aCorner.x + up * aCorner.y) * aCenterSize.w;
+    w.y += bendAt(aCenterSize.z);
     vCorner = aCorner * 2.0;
     vColor = aColor;
     vWorld = w;
