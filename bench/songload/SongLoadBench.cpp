@@ -1,13 +1,17 @@
 // Song loading on one core, from the start of a run (Playing) to the hand-over of the song to
 // the rhythm player:
 //   songload_cached_builtin     a built-in level whose 4-minute MP3 is cached: decode, hand-over
+//   songload_cached_builtin_run_ready
+//                               the same, on to the interface's hand-over (road laid, vehicles
+//                               made): the level is ready for its first touch
 //   songload_imported_analysed  an imported 4-minute MP3: decode (as the import does), analysis,
 //                               hand-over
 //   songload_imported_cached    the same song imported again: the import (hash, decode, tags,
 //                               fingerprint), its analysis from the rhythm cache, hand-over
-// Frames step with a 1 ms pause between them, as an idle game leaves the core to its workers.
-// A built-in level needs only its song's first seconds decoded (the rest streams on).
-// The fixed delays (the road is built 0.3 s after the hand-over) are not counted. Median of 7.
+// Frames step with a 1 ms pause between them, as an idle game leaves the core to its workers,
+// and the game clock follows the wall clock, so a delay in the hand-over counts as the player
+// waits it. A built-in level needs only its song's first seconds decoded (the rest streams on).
+// Median of 7.
 #include <sched.h>
 
 #include <algorithm>
@@ -46,19 +50,33 @@ bool handedOver() {
     return false;
 }
 
-// Starts the run and steps frames until the hand-over; returns the wall time in milliseconds.
-double timeToHandOver(test::GameWorld& world, int level, int type) {
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+struct Ready {
+    double song = -1;  // the song handed to the rhythm player
+    double run = -1;   // the interface's hand-over: the level waits for its first touch
+};
+
+// Starts the run and steps frames until both hand-overs; wall times in milliseconds.
+Ready timeToHandOver(test::GameWorld& world, int level, int type) {
     Log::clearCaptured();
     world.prefs().SetInt("LevelNumber", level);
     ScoreManager::Instance()->TypeOfLevel = type;
+    Ready ready;
     const auto start = Clock::now();
+    const auto id = PlayerController::LoadingHandOver.subscribe([&] { ready.run = msSince(start); });
     GameManager::Instance()->StartGame();
-    while (!handedOver()) {
-        world.step();
-        if (Clock::now() - start > std::chrono::seconds(60)) return -1;
+    auto last = Clock::now();
+    while (ready.song < 0 || ready.run < 0) {
+        const auto now = Clock::now();
+        world.step(1, std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (ready.song < 0 && handedOver()) ready.song = msSince(start);
+        if (Clock::now() - start > std::chrono::seconds(60)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    PlayerController::LoadingHandOver.unsubscribe(id);
+    return ready;
 }
 
 double median(std::vector<double> v) {
@@ -97,12 +115,14 @@ int main() {
     world.http();
     auto scene = test::songScene({"song01.mp3"});
 
-    std::vector<double> cached, imported, decode;
+    std::vector<double> cached, cachedRun, imported, decode;
     for (int run = 0; run < kRuns; ++run) {
         world.loadSceneJson(scene);
         world.step();
         world.engine().FindObjectOfType<PlayerController>()->SongsRhythmData = {rhythm};
-        cached.push_back(timeToHandOver(world, 1, 2));
+        const Ready ready = timeToHandOver(world, 1, 2);
+        cached.push_back(ready.song);
+        cachedRun.push_back(ready.run);
     }
     for (int run = 0; run < kRuns; ++run) {
         world.loadSceneJson(scene);
@@ -115,7 +135,7 @@ int main() {
             return 1;
         }
         SoundManager::Instance()->Easybackground->clip = song.clip;
-        imported.push_back(decode.back() + timeToHandOver(world, PlayerController::kImportedSongLevel, 1));
+        imported.push_back(decode.back() + timeToHandOver(world, PlayerController::kImportedSongLevel, 1).song);
     }
     // The import as the game runs it; the first one analyses and fills the rhythm cache.
     TaglibTagReader tags;
@@ -135,12 +155,13 @@ int main() {
         }
         const double importMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         SoundManager::Instance()->Easybackground->clip = importer.clip();
-        const double handOverMs = timeToHandOver(world, PlayerController::kImportedSongLevel, 1);
+        const double handOverMs = timeToHandOver(world, PlayerController::kImportedSongLevel, 1).song;
         if (run > 0) importedCached.push_back(importMs + handOverMs);
     }
     std::printf("song: %.0f s stereo MP3, %zu bytes; one core; median of %d runs\n", kSongSeconds, mp3.size(), kRuns);
     std::printf("decoding the MP3 alone: %.0f ms (part of both figures)\n", median(decode));
     std::printf("songload_cached_builtin: %.0f ms\n", median(cached));
+    std::printf("songload_cached_builtin_run_ready: %.0f ms\n", median(cachedRun));
     std::printf("songload_imported_analysed: %.0f ms\n", median(imported));
     std::printf("songload_imported_cached: %.0f ms\n", median(importedCached));
     return 0;

@@ -20,7 +20,7 @@
 #include "app/LevelChooser.h"
 #include "app/Tapper.h"
 #include "app/LanguageFonts.h"
-#include "core/BackgroundWork.h"
+#include "run/BackgroundWork.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"

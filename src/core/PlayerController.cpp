@@ -7,13 +7,16 @@ void PlayerController::Die() {
     PlayerDied();
 }
 
-void PlayerController::Awake() { awakeRoad(); }
+void PlayerController::Awake() {
+    awakeRoad();
+    awakeSong();
+}
 
 void PlayerController::Start() { startRoad(); }
 
 void PlayerController::Update() {
     updateVehicles();
-    watchSongStream();
+    source_.watch();
 }
 
 void PlayerController::OnEnable() { enableSong(); }

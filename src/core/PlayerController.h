@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BackgroundWork.h"
+#include "run/BackgroundWork.h"
 #include "core/GameState.h"
 #include "core/Sound.h"
 #include "platform/engine/Component.h"
@@ -18,6 +18,7 @@
 #include "platform/rhythm/Onset.h"
 #include "run/RoadPlan.h"
 #include "run/Run.h"
+#include "run/SongSource.h"
 
 namespace zantiro {
 
@@ -27,13 +28,10 @@ class CameraController;
 class Collider;
 class PlayerBallController;
 class Label;
-class AudioRequest;
 class HttpClient;
-class HttpDownload;
 class RhythmAnalyzer;
 class RhythmData;
 class RhythmPlayer;
-struct DownloadResult;
 
 // The run's tempo and the z at which its current song began: what a vehicle's step is driven
 // by, handed to it each step (the vehicle keeps no copy and writes nothing back).
@@ -95,7 +93,7 @@ public:
     float GentleSeconds = 0;
     std::string CurrentTag = "Color3";
 
-    // Raised by HideLoading, 0.5 s after the first pass: the interface manager takes over
+    // Raised by HideLoading, right after the first pass: the interface manager takes over
     // (scenery lists, vehicles).
     static inline Event<> LoadingHandOver;
 
@@ -103,7 +101,8 @@ public:
     // The tiles laid before a run take the road chosen since (the garage, before PLAY): each is
     // replaced in place by the chosen road's tile. Nothing happens once the run is under way.
     void RelayRoad();
-    void StoreInfo();           // song ready: onsets -> gap list -> counting pass -> first pass
+    // Song ready: onsets -> gap list -> counting pass -> first pass, then (once per scene) HideLoading.
+    void StoreInfo();
     void FinalBeats();          // plans the first lap: gap list, FinalPos, counting pass
     void CointTotalCollect();   // the collectibles to take, from the plan's counting pass
     void FixedUpdate() override;  // placeAhead, while the run lasts
@@ -154,10 +153,11 @@ private:
 public:
 
     // ---- song (SongLoader.cpp)
-    // On the first Playing of a scene life: the level's song from the cache, or downloaded from
-    // the song server after a connectivity probe (progress 0-50 %), decoded into the level type's
-    // sound slot; then the shipped rhythm data (built-in levels, 100 %) or the analyser's
-    // (level 999, 50-100 %) is handed to the rhythm player and the road is built 0.3 s later.
+    // On the first Playing of a scene life the song source is asked for the level's song: from
+    // the cache, or downloaded from the song server after a connectivity probe (progress 0-50 %),
+    // decoded into the level type's sound slot with the shipped rhythm data (built-in levels,
+    // 100 %); or the player's own song with the analyser's rhythm data (level 999, 50-100 %).
+    // When it is ready it is handed to the rhythm player and the road is built at once.
     static constexpr int kImportedSongLevel = 999;
     // Seconds of a cached built-in song decoded before its run may start (the rest streams).
     static constexpr double kStreamLeadSeconds = 5;
@@ -171,7 +171,6 @@ public:
     Ref<Label> songMessage;   // optional line under the progress text: why the song cannot play
     Ref<SceneObject> songActions;  // optional RETRY / HOME controls shown with a failure
     Ref<SceneObject> loadingTitle;  // optional "LOADING..." heading: hidden while a failure is shown
-    std::string DownloadURL;  // cache path of the song being downloaded
     bool CreatedOnce = false;
     bool isPlay = false;
 
@@ -179,19 +178,10 @@ public:
     void ShowRandomSong();
     void DownloadSong();
     void DownloadFile(const std::string& url, const std::string& songname);
-    // The probe: the first 80 characters of the reply (NUL-padded), or "" when the request fails
-    // or the status is outside 200-298. Blocks; fetchProbePage is the same for any thread.
-    std::string GetHtmlFromUri(const std::string& resource);
-    static std::string fetchProbePage(HttpClient& http, const std::string& resource,
-                                      const std::atomic<bool>* abandon = nullptr);
     void Progress(float fraction);              // download progress (0..1)
     static std::string downloadProgressText(float fraction);  // 0-50 %: 0.37 gives "18%"
     static std::string analysisProgressText(float fraction);  // 50-100 %: 0.999 gives "99%"
-    void Completed(const DownloadResult& result);  // download end
-    Routine GetAudioClipToPlay(std::string path);
-    void LoadSongForAndroid(ClipPtr clip);
-    void StartAnalyzing();
-    Routine StartAnalyze(ClipPtr clip);
+    void StartAnalyzing();  // the player's own song, from the imported-song slot
     void PlaySong();
     void PlayLevelSong(int no);  // streams Songname[no] (not no - 1) from the song server
     // The song server's address + kSongPath, from the "songServer" setting.
@@ -199,38 +189,15 @@ public:
     // A song file name is used as a path: no separators, no "..", not empty.
     static bool isSafeSongName(const std::string& name);
 
-    // Why the song of this run cannot be played. Each one leaves the loading screen up with the
-    // reason in words and the way out (retry, home); the run never starts.
-    enum class SongFailure {
-        NoInternet,           // the probe got no reply: the no-internet panel
-        UnexpectedProbePage,  // the probe page lacks the marker (a sign-in page, a filter)
-        NotFound,             // the server has no such song (HTTP 404 / 410)
-        ServerError,          // any other HTTP status
-        Redirects,            // a redirect loop
-        Interrupted,          // cut short, reset
-        Unreachable,          // the song server refused the connection or cannot be found
-        Stalled,              // no data for the low-speed time
-        TooSlow,              // a trickle, or past the whole download's deadline
-        TooLarge,             // the reply is larger than a song may be
-        RedirectElsewhere,    // the server sent the download to another host
-        Secure,               // the secure connection failed
-        DiskFull,             // no space left for the song
-        CannotSave,           // the data folder cannot be written
-        Damaged,              // the file was read and does not decode: it is removed
-        TooLong,              // it decodes but is longer than a song may be: it is removed
-        Unreadable,           // the cache entry cannot be read (not a regular file): it is kept
-        NoRhythm,             // too few beats or onsets to lay a road
-        LevelDamaged,         // the level's own data (song name, rhythm data) is unusable
-        NoSong,               // the player's song is not there to play (its sound slot is empty)
-        AnalysisFailed,       // the analysis of the player's song gave nothing (or cannot run)
-    };
-    static const char* failureName(SongFailure failure);  // the song_error event's "reason"
+    // Each failure leaves the loading screen up with the reason in words and the way out (retry,
+    // home); the run never starts. No internet shows its own panel instead of the words.
     static std::string failureText(SongFailure failure, int httpStatus = 0);  // what the player reads
     bool songFailed() const { return songFailed_; }
     // After a failure: hides the reason and loads the song again (probe, download, decode).
     void RetrySong();
 
 private:
+    void awakeSong();
     void enableSong();
     void disableSong();
     void pauseSong(bool paused);
@@ -238,17 +205,12 @@ private:
     void hideLoadingState();
     void showSongMessage(const std::string& text);
     void failSong(SongFailure failure, const std::string& detail, int httpStatus = 0);
+    void noInternet(const std::string& probeUrl);
     void loadSong();
+    void songReady(const SongSource::Song& song);
     void handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data);
-    static bool enoughRhythmForARoad(const RhythmData& data, double songSeconds, int levelType, std::string& why);
-    Routine probeAndDownload(std::string url, std::string path);
     Routine streamLevelSong(int no);
-    void watchSongStream();
-    std::shared_ptr<HttpDownload> download_;
-    // The cached song's decode: it goes on streaming into the clip after the hand-over.
-    std::shared_ptr<AudioRequest> songRequest_;
-    std::string songRequestPath_;
-    std::unique_ptr<BackgroundWork::Scope> downloadWork_;
+    SongSource source_;
     int stateSubscription_ = 0;
     bool songFailed_ = false;
 

@@ -127,7 +127,7 @@ void PlayerController::StoreInfo() {
     placeAhead();
     if (!ForEndless) {
         ForEndless = true;
-        Invoke(&PlayerController::HideLoading, 0.5f);
+        HideLoading();
     }
 }
 

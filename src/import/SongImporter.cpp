@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/BackgroundWork.h"
+#include "run/BackgroundWork.h"
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/ScoreManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/BackgroundWork.h"
+#include "run/BackgroundWork.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"

@@ -326,7 +326,7 @@ TEST_F(SongLoaderTest, RhythmTooThinForARoadSaysSoAndStartsNoRun) {
         pc()->SongsRhythmData[0] = c.data;
         startRun(1, 2);
         ASSERT_TRUE(runUntil([&] { return count("song_error") > 0; }));
-        runFor(0.35);  // past the road-building delay (0.3 s)
+        runFor(0.35);
         EXPECT_EQ(lastErrorReason(), "no_rhythm");
         EXPECT_NE(pc()->songMessage->text.find("too little rhythm"), std::string::npos);
         EXPECT_TRUE(pc()->songActions->activeSelf());

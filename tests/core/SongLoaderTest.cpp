@@ -12,8 +12,11 @@ namespace {
 
 TEST_F(SongLoaderTest, FreshDownloadIsCachedDecodedAndHandedOver) {
     loadScene();
+    int handOvers = 0;
+    const auto id = PlayerController::LoadingHandOver.subscribe([&] { ++handOvers; });
     startRun(2, 3);
     ASSERT_TRUE(runUntil([&] { return songReady(); }));
+    PlayerController::LoadingHandOver.unsubscribe(id);
 
     EXPECT_EQ(server.requestCount("/probe"), 1);
     EXPECT_EQ(server.requestCount(songPath("song02.wav")), 1);
@@ -27,7 +30,9 @@ TEST_F(SongLoaderTest, FreshDownloadIsCachedDecodedAndHandedOver) {
     EXPECT_EQ(player->rhythmData, rhythm[1]);
     EXPECT_EQ(pc()->track.get(), rhythm[1]->onsetTrack());
     EXPECT_EQ(pc()->trackForBmp.get(), rhythm[1]->beatTrack());
-    EXPECT_TRUE(pc()->IsInvoking(&PlayerController::StoreInfo));
+    // The road and the interface's hand-over follow in the same frame, not after a delay.
+    EXPECT_TRUE(pc()->run().lapBegun());
+    EXPECT_EQ(handOvers, 1);
     EXPECT_FALSE(ui()->GameOptions->activeSelf());
     EXPECT_TRUE(pc()->isPlay);
     // Download texts stay within 0-50 %, then the shipped rhythm data reads 100 %.

@@ -238,9 +238,6 @@ TEST(TrackBuilder, NoKeptOnsetGivesAnEmptyRoadAndStillHandsOver) {
         auto id = PlayerController::LoadingHandOver.subscribe([&] { ++handOvers; });
         road.setSong(type, test::onsetsAt({1, 2, 3}, 0.1f), 120, 30);
         pc.StoreInfo();
-        road.world.run(0.45f);
-        EXPECT_EQ(handOvers, 0);
-        road.world.run(0.1f);
         EXPECT_EQ(handOvers, 1) << "type " << type;
         pc.StartAgain();
         road.world.run(1);

@@ -66,7 +66,7 @@ public:
     void StopAllRoutines();
 
     // Delayed calls by method (game time: they freeze while the time scale is 0), cancelled when
-    // the object is destroyed. `Invoke(&PlayerController::StoreInfo, 0.3f)`.
+    // the object is destroyed. `Invoke(&UIManager::ResumeGame, 0.2f)`.
     template <class C>
     void Invoke(void (C::*method)(), float seconds) {
         C* self = dynamic_cast<C*>(this);
