@@ -33,7 +33,7 @@ bool CoinManager::Transact(int delta, const std::function<void(PreferenceStore&)
         if (alongside) alongside(p);
         p.SetInt(kCoinsKey, want);
     }
-    // A failed commit forgets what it cached: the key reads back as the file holds it.
+    // Read back: a store that cannot write its file keeps the change in memory (and says so).
     Coins = p.GetInt(kCoinsKey, initialCoins);
     CoinsUpdated()(Coins);
     return Coins == want;

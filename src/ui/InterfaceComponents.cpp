@@ -13,6 +13,7 @@
 #include "ui/LevelSong.h"
 #include "ui/DragHint.h"
 #include "ui/RadialProgress.h"
+#include "ui/StoreNotice.h"
 #include "ui/Toast.h"
 #include "ui/UIButtonAction.h"
 #include "ui/UIManager.h"
@@ -48,6 +49,10 @@ void registerInterfaceComponents(ComponentRegistry& r) {
         .field("checkSeconds", &Achievements::checkSeconds);
     r.add<DragHint>("DragHint").field("amplitude", &DragHint::amplitude).field("period", &DragHint::period);
     r.add<Toast>("Toast").field("text", &Toast::text).field("seconds", &Toast::seconds);
+    r.add<StoreNotice>("StoreNotice")
+        .field("toast", &StoreNotice::toast)
+        .field("retrySeconds", &StoreNotice::retrySeconds)
+        .field("showSeconds", &StoreNotice::showSeconds);
     r.add<AppInfo>("AppInfo")
         .field("PLAYSTORE_LINK", &AppInfo::PLAYSTORE_LINK)
         .field("APPSTORE_LINK", &AppInfo::APPSTORE_LINK)

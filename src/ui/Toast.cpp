@@ -6,9 +6,11 @@
 
 namespace zantiro {
 
-void Toast::Show(const std::string& message) {
+void Toast::Show(const std::string& message) { Show(message, seconds); }
+
+void Toast::Show(const std::string& message, float forSeconds) {
     if (Label* l = text.get()) l->setText(message);
-    left_ = seconds;
+    left_ = forSeconds;
     gameObject().SetActive(true);
 }
 

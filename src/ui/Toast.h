@@ -17,6 +17,7 @@ public:
     float seconds = 2.0f;
 
     void Show(const std::string& message);
+    void Show(const std::string& message, float forSeconds);
     void Update() override;
 
 private:

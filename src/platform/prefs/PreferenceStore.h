@@ -1,10 +1,16 @@
 // The persistent key-value store: int, float and string values with a default for absent keys.
-// A set has reached durable storage when it returns (backends may batch inside beginBatch/endBatch).
+// A set has reached durable storage when it returns (backends may batch inside beginBatch/endBatch),
+// unless fault() says the store cannot write its file just now.
 #pragma once
 
 #include <string>
 
 namespace zantiro {
+
+// Why a store cannot write its file. While DiskFull, ReadOnly or Failed, what is set is kept in
+// memory (read back as set) and written by the first write or Save() the file takes again.
+// Unopened: the file could not be opened at start; this session keeps nothing.
+enum class StoreFault { None, DiskFull, ReadOnly, Failed, Unopened };
 
 class PreferenceStore {
 public:
@@ -23,6 +29,7 @@ public:
     // Batches nest; the outermost endBatch commits.
     virtual void beginBatch() = 0;
     virtual void endBatch() = 0;
+    virtual StoreFault fault() const { return StoreFault::None; }
 };
 
 // RAII form of a batch.

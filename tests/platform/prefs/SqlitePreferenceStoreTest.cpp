@@ -132,37 +132,80 @@ TEST(SqlitePreferenceStore, ABatchBecomesVisibleAtOnceWhenTheOutermostBatchEnds)
 
 // The store answers reads from memory: what a failed write or batch did not store must not be
 // read back, in this session or the next.
-TEST(SqlitePreferenceStore, AFailedWriteOrBatchIsNotReadBack) {
+// A disk that fills up or turns read-only mid-session: what is set waits in memory, reads back
+// as set, and lands (a batch's keys together) once the file takes writes again.
+TEST(SqlitePreferenceStore, WhatCannotBeWrittenWaitsInMemoryUntilTheFileTakesItAgain) {
+    struct Case {
+        int writeError;
+        StoreFault fault;
+    };
+    const Case cases[] = {
+        {SQLITE_FULL, StoreFault::DiskFull},
+        {SQLITE_READONLY, StoreFault::ReadOnly},
+        {SQLITE_IOERR_WRITE, StoreFault::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writeError);
+        test::TempDir dir;
+        const fs::path db = dir / "prefs.db";
+        {
+            test::FaultVfs disk(0, 0);
+            SqlitePreferenceStore s(db);
+            ASSERT_TRUE(s.persistent());
+            s.SetInt("coins", 5);
+            s.SetString("name", "old");
+            s.SetInt("gone", 1);
+            EXPECT_EQ(s.fault(), StoreFault::None);
+            testing::internal::CaptureStderr();
+            disk.setErrors(0, c.writeError);
+            s.SetInt("coins", 9);  // on its own
+            s.beginBatch();        // in a batch: the writes land at the commit
+            s.SetInt("bought", 1);
+            s.SetString("name", "new");
+            s.endBatch();
+            s.DeleteKey("gone");
+            s.Save();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(s.fault(), c.fault);
+            // Said once, not at every write.
+            EXPECT_NE(err.find("kept in memory"), std::string::npos) << err;
+            EXPECT_EQ(err.find("kept in memory"), err.rfind("kept in memory")) << err;
+            EXPECT_EQ(s.GetInt("coins"), 9);
+            EXPECT_EQ(s.GetInt("bought"), 1);
+            EXPECT_EQ(s.GetString("name"), "new");
+            EXPECT_FALSE(s.HasKey("gone"));
+            disk.setErrors(0, 0);
+            s.Save();  // the disk is back: everything waiting lands
+            EXPECT_EQ(s.fault(), StoreFault::None);
+        }
+        SqlitePreferenceStore next(db);
+        EXPECT_EQ(next.GetInt("coins"), 9);
+        EXPECT_EQ(next.GetInt("bought"), 1);
+        EXPECT_EQ(next.GetString("name"), "new");
+        EXPECT_FALSE(next.HasKey("gone"));
+    }
+}
+
+// A store closed before its file took the waiting values again names what it could not keep.
+TEST(SqlitePreferenceStore, ValuesStillWaitingAtCloseAreNamedAsLost) {
     test::TempDir dir;
     const fs::path db = dir / "prefs.db";
+    std::string err;
     {
         test::FaultVfs disk(0, 0);
-        SqlitePreferenceStore s(db);
-        ASSERT_TRUE(s.persistent());
-        s.SetInt("coins", 5);
-        s.SetString("name", "kept");
-        EXPECT_EQ(s.GetInt("coins"), 5);
-        EXPECT_FALSE(s.HasKey("batch"));
-        testing::internal::CaptureStderr();
-        disk.setErrors(0, SQLITE_FULL);
-        s.SetInt("coins", 9);  // on its own
-        s.beginBatch();        // in a batch: the writes land at the commit
-        s.SetInt("batch", 1);
-        s.SetString("name", "lost");
-        s.endBatch();
+        {
+            SqlitePreferenceStore s(db);
+            s.SetInt("coins", 5);
+            disk.setErrors(0, SQLITE_FULL);
+            testing::internal::CaptureStderr();
+            s.SetInt("coins", 7);
+            EXPECT_EQ(s.GetInt("coins"), 7);
+        }
+        err = testing::internal::GetCapturedStderr();
         disk.setErrors(0, 0);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("cannot"), std::string::npos) << err;
-        EXPECT_EQ(s.GetInt("coins"), 5);
-        EXPECT_FALSE(s.HasKey("batch"));
-        EXPECT_EQ(s.GetString("name"), "kept");
-        s.SetInt("coins", 6);  // the disk is back
-        EXPECT_EQ(s.GetInt("coins"), 6);
     }
-    SqlitePreferenceStore next(db);
-    EXPECT_EQ(next.GetInt("coins"), 6);
-    EXPECT_FALSE(next.HasKey("batch"));
-    EXPECT_EQ(next.GetString("name"), "kept");
+    EXPECT_NE(err.find("lost: coins"), std::string::npos) << err;
+    EXPECT_EQ(SqlitePreferenceStore(db).GetInt("coins"), 5);
 }
 
 TEST(SqlitePreferenceStore, AKilledWriterLosesNothingThatHadReturned) {
@@ -373,6 +416,7 @@ TEST(SqlitePreferenceStore, AReadOnlyFileSaysSoInWordsAndIsKept) {
         SqlitePreferenceStore s(db);
         err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(s.persistent());
+        EXPECT_EQ(s.fault(), StoreFault::Unopened);
         EXPECT_TRUE(s.movedAsideTo().empty());
     }
     EXPECT_EQ(err.find("not an error"), std::string::npos) << err;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/engine/Log.h"
 #include "platform/prefs/sqlite/SqliteFile.h"
@@ -23,6 +24,15 @@ const char* const kSql[] = {
 };
 
 
+
+// What a failed write says about the file: the disk is full, it cannot be written, or else.
+StoreFault faultOf(sqlite3* db) {
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
+    const int sys = db ? sqlite3_system_errno(db) : 0;
+    if ((code & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return StoreFault::DiskFull;
+    if ((code & 0xff) == SQLITE_READONLY || sys == EROFS || sys == EACCES || sys == EPERM) return StoreFault::ReadOnly;
+    return StoreFault::Failed;
+}
 
 // Runs `sql` and returns its first column of the first row as text.
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -76,6 +86,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_
     Log::error("cannot use the preference store " + file_.string() + " (" + error +
                "); settings and progress of this session will not be kept" +
                (present && !damaged ? "; the file is kept as it is and tried again at the next start" : ""));
+    fault_ = StoreFault::Unopened;
     std::string memoryError;
     if (!open(":memory:", memoryError, code)) {
         Log::error("cannot open an in-memory preference store either: " + memoryError);
@@ -87,6 +98,12 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
         Log::warning("preference store closed inside a batch; committing it");
         batchDepth_ = 1;
         endBatch();
+    }
+    if (!pending_.empty() && flush() != StoreFault::None) {
+        std::string keys;
+        for (const std::string& k : pending_) keys += (keys.empty() ? "" : ", ") + k;
+        Log::error("preference store " + file_.string() + ": " + std::to_string(pending_.size()) +
+                   " values set while it could not be written are lost: " + keys);
     }
     close();
 }
@@ -184,25 +201,12 @@ void SqlitePreferenceStore::finish(Statement s) {
     }
 }
 
+void SqlitePreferenceStore::failed(const std::string& what, StoreFault why) {
+    if (fault_ == StoreFault::None) report(what + " (kept in memory until the file takes it)");
+    if (fault_ != StoreFault::Unopened) fault_ = why;
+}
+
 void SqlitePreferenceStore::set(const std::string& key, ValueType type, int i, double f, const std::string* s) {
-    sqlite3_stmt* st = statements_[kSet];
-    if (!st) return;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, static_cast<int>(type));
-    switch (type) {
-        case ValueType::Int: sqlite3_bind_int(st, 3, i); break;
-        case ValueType::Float: sqlite3_bind_double(st, 3, f); break;
-        case ValueType::String:
-            sqlite3_bind_text(st, 3, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
-            break;
-    }
-    int rc = sqlite3_step(st);
-    finish(kSet);
-    if (rc != SQLITE_DONE) {
-        cache_.clear();  // a failure may have rolled back more than this key (a batch)
-        report("cannot store \"" + key + "\"");
-        return;
-    }
     Cached c;
     c.present = true;
     c.type = type;
@@ -210,6 +214,70 @@ void SqlitePreferenceStore::set(const std::string& key, ValueType type, int i, d
     c.f = f;
     if (s) c.s = *s;
     cache_.insert_or_assign(key, std::move(c));
+    write(key);
+}
+
+void SqlitePreferenceStore::write(const std::string& key) {
+    if (!db_) return;
+    if (batchDepth_ > 0) {
+        batchKeys_.insert(key);
+        if (!batchFailed_ && !writeRow(key)) {
+            batchFailed_ = true;
+            failed("cannot store \"" + key + "\"", faultOf(db_));
+        }
+        return;
+    }
+    pending_.insert(key);
+    if (const StoreFault why = flush(); why != StoreFault::None) failed("cannot store \"" + key + "\"", why);
+}
+
+bool SqlitePreferenceStore::writeRow(const std::string& key) {
+    const auto it = cache_.find(key);
+    const Cached absent;
+    const Cached& c = it != cache_.end() ? it->second : absent;
+    if (!c.present) {
+        sqlite3_stmt* st = statements_[kDelete];
+        if (!st) return false;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        return run(kDelete);
+    }
+    sqlite3_stmt* st = statements_[kSet];
+    if (!st) return false;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, static_cast<int>(c.type));
+    switch (c.type) {
+        case ValueType::Int: sqlite3_bind_int(st, 3, c.i); break;
+        case ValueType::Float: sqlite3_bind_double(st, 3, c.f); break;
+        case ValueType::String: sqlite3_bind_text(st, 3, c.s.data(), static_cast<int>(c.s.size()), SQLITE_STATIC); break;
+    }
+    const int rc = sqlite3_step(st);
+    finish(kSet);
+    return rc == SQLITE_DONE;
+}
+
+StoreFault SqlitePreferenceStore::flush() {
+    if (pending_.empty()) return StoreFault::None;
+    if (!db_ || batchDepth_ > 0) return StoreFault::Failed;
+    if (pending_.size() == 1) {
+        if (!writeRow(*pending_.begin())) return faultOf(db_);
+    } else {
+        bool ok = run(kBegin);
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeRow(*it);
+        ok = ok && run(kCommit);
+        if (!ok) {
+            const StoreFault why = faultOf(db_);  // before the rollback's own result hides it
+            if (!sqlite3_get_autocommit(db_)) run(kRollback);
+            return why;
+        }
+    }
+    const size_t written = pending_.size();
+    pending_.clear();
+    if (fault_ != StoreFault::None && fault_ != StoreFault::Unopened) {
+        fault_ = StoreFault::None;
+        Log::info("preference store " + file_.string() + " takes writes again; wrote the " + std::to_string(written) +
+                  " values kept in memory");
+    }
+    return StoreFault::None;
 }
 
 const SqlitePreferenceStore::Cached* SqlitePreferenceStore::row(const std::string& key) {
@@ -272,24 +340,26 @@ bool SqlitePreferenceStore::HasKey(const std::string& key) {
 }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {
-    sqlite3_stmt* st = statements_[kDelete];
-    if (!st) return;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (!run(kDelete)) {
-        cache_.clear();
-        report("cannot delete \"" + key + "\"");
-        return;
-    }
     cache_.insert_or_assign(key, Cached{});
+    write(key);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+    if (!run(kDeleteAll)) {
+        // Nothing is lost: the file keeps its values, and they read back.
+        report("cannot delete all keys");
+        cache_.clear();
+        pending_.clear();
+        return;
+    }
     cache_.clear();
-    if (!run(kDeleteAll)) report("cannot delete all keys");
+    pending_.clear();
 }
 
 void SqlitePreferenceStore::Save() {
-    if (!db_ || batchDepth_ > 0 || !persistent_) return;
+    if (!db_ || batchDepth_ > 0) return;
+    if (flush() != StoreFault::None) return;  // the fault stays; the values wait in memory
+    if (!persistent_) return;
     // Syncs the journal and copies it into the database file.
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) report("cannot flush");
@@ -297,9 +367,11 @@ void SqlitePreferenceStore::Save() {
 
 void SqlitePreferenceStore::beginBatch() {
     if (batchDepth_++ > 0) return;
+    batchKeys_.clear();
     batchOpen_ = run(kBegin);
-    // Without a transaction every set still commits on its own: slower, nothing lost.
-    if (!batchOpen_) report("cannot begin a batch");
+    // Without a transaction the batch waits in memory and is written as one later.
+    batchFailed_ = !batchOpen_;
+    if (!batchOpen_) failed("cannot begin a batch", faultOf(db_));
 }
 
 void SqlitePreferenceStore::endBatch() {
@@ -307,13 +379,25 @@ void SqlitePreferenceStore::endBatch() {
         Log::warning("preference store: endBatch without beginBatch");
         return;
     }
-    if (--batchDepth_ > 0 || !batchOpen_) return;
-    batchOpen_ = false;
-    if (!run(kCommit)) {
-        report("cannot commit a batch");
+    if (--batchDepth_ > 0) return;
+    // What waited in memory goes in the same transaction, ahead of nothing the batch changes.
+    for (auto it = pending_.begin(); batchOpen_ && !batchFailed_ && it != pending_.end(); ++it)
+        if (!batchKeys_.count(*it) && !writeRow(*it)) batchFailed_ = true;
+    bool ok = batchOpen_ && !batchFailed_ && run(kCommit);
+    if (!ok) {
+        if (batchOpen_) failed("cannot commit a batch", faultOf(db_));
         if (db_ && !sqlite3_get_autocommit(db_)) run(kRollback);
-        cache_.clear();  // the batch's writes may be gone
+        pending_.insert(batchKeys_.begin(), batchKeys_.end());
+    } else {
+        pending_.clear();
+        if (fault_ != StoreFault::None && fault_ != StoreFault::Unopened) {
+            fault_ = StoreFault::None;
+            Log::info("preference store " + file_.string() + " takes writes again");
+        }
     }
+    batchOpen_ = false;
+    batchFailed_ = false;
+    batchKeys_.clear();
 }
 
 }  // namespace zantiro

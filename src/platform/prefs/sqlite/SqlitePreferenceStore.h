@@ -11,13 +11,21 @@
 // about the contents: the file stays where it is, untouched, the store runs in memory and says
 // so on stderr, and the next start tries the file again. Nothing is ever deleted.
 //
+// A write that fails once the store is open (a disk that fills up, a file or folder made
+// read-only) loses nothing the game holds: the value stays in memory, is read back as set, and
+// every later write, batch or Save() first tries to write all such values in one transaction
+// (so the keys of one change still land together). fault() tells what stops the writes until
+// they land; the first failure and the recovery are said once each on stderr, and values still
+// unwritten when the store closes are named there.
+//
 // Reads are answered from memory once a key has been read or written (the game reads some keys
 // every frame, and each SQLite read takes the file's locks). So the store is its file's only
 // user while it is open (one game per data folder): another connection's later commits to a key
-// this one has already read are not seen. A failed write, delete or batch forgets what it cached.
+// this one has already read are not seen.
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -47,6 +55,7 @@ public:
     void Save() override;  // inside a batch it does nothing: the batch stays one transaction
     void beginBatch() override;
     void endBatch() override;
+    StoreFault fault() const override { return fault_; }
 
     const std::filesystem::path& file() const { return file_; }
     // Where a damaged file found at opening was moved; empty when none was.
@@ -64,6 +73,12 @@ private:
     void finish(Statement s);
     void set(const std::string& key, ValueType type, int i, double f, const std::string* s);
     void report(const std::string& what);
+    // The key's cached value (or its absence) to the file, inside or outside a batch.
+    void write(const std::string& key);
+    bool writeRow(const std::string& key);  // one statement; false when it failed
+    // Writes every value the file does not hold yet, in one transaction; what stopped it.
+    StoreFault flush();
+    void failed(const std::string& what, StoreFault why);  // said once until the fault is over
     // What the file holds for a key (absent: no row), as this connection last read or wrote it.
     struct Cached {
         bool present = false;
@@ -83,6 +98,10 @@ private:
     sqlite3_stmt* statements_[kStatementCount] = {};
     int batchDepth_ = 0;
     bool batchOpen_ = false;  // the outermost beginBatch started a transaction
+    bool batchFailed_ = false;  // a write of the open batch failed: it all waits in memory
+    std::set<std::string> batchKeys_;
+    std::set<std::string> pending_;  // keys whose cached value the file does not hold yet
+    StoreFault fault_ = StoreFault::None;
 };
 
 }  // namespace zantiro

@@ -1,0 +1,159 @@
+// A store that cannot write its file is told on screen once, in the player's language, and so is
+// its recovery; a run's coins earned on a full disk are kept and reach the file once it has room.
+#include "UiScene.h"
+#include "app/LanguageFonts.h"
+#include "localisation/MultiLanguageText.h"
+#include "localisation/TextTable.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/memory/MemoryPreferenceStore.h"
+#include "platform/prefs/sqlite/SqlitePreferenceStore.h"
+#include "platform/render/text/TextRenderer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiSystem.h"
+#include "support/FaultVfs.h"
+#include "support/TempDir.h"
+#include "ui/StoreNotice.h"
+#include "ui/Toast.h"
+
+namespace zantiro {
+namespace {
+
+using test::UiTest;
+
+// The memory store with a fault the test chooses, counting the saves asked of it.
+class FaultyStore final : public PreferenceStore {
+public:
+    StoreFault now = StoreFault::None;
+    int saves = 0;
+
+    int GetInt(const std::string& k, int d) override { return m_.GetInt(k, d); }
+    float GetFloat(const std::string& k, float d) override { return m_.GetFloat(k, d); }
+    std::string GetString(const std::string& k, const std::string& d) override { return m_.GetString(k, d); }
+    void SetInt(const std::string& k, int v) override { m_.SetInt(k, v); }
+    void SetFloat(const std::string& k, float v) override { m_.SetFloat(k, v); }
+    void SetString(const std::string& k, const std::string& v) override { m_.SetString(k, v); }
+    bool HasKey(const std::string& k) override { return m_.HasKey(k); }
+    void DeleteKey(const std::string& k) override { m_.DeleteKey(k); }
+    void DeleteAll() override { m_.DeleteAll(); }
+    void Save() override { ++saves; }
+    void beginBatch() override { m_.beginBatch(); }
+    void endBatch() override { m_.endBatch(); }
+    StoreFault fault() const override { return now; }
+
+private:
+    MemoryPreferenceStore m_;
+};
+
+class StoreNoticeTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Log::captureEvents(true);
+        Log::clearCaptured();
+    }
+    void TearDown() override {
+        Log::captureEvents(false);
+        UiTest::TearDown();
+    }
+    int logged(const std::string& event) {
+        int n = 0;
+        for (const auto& e : Log::captured()) n += e.value("event", "") == event;
+        return n;
+    }
+    std::string shown() { return visible("Canvas/StoreToast") ? text("Canvas/StoreToast/Text") : ""; }
+};
+
+TEST_F(StoreNoticeTest, AFaultIsToldOnceInThePlayersLanguageAndSoIsItsEnd) {
+    FaultyStore store;
+    world.engine().services().prefs = &store;
+    load();
+    frames(2);
+    EXPECT_EQ(shown(), "");
+    store.now = StoreFault::DiskFull;
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("storefull"));
+    EXPECT_NE(shown(), "");
+    // It goes after a while and does not come back while the fault lasts; meanwhile the store
+    // is asked now and then to write what waits.
+    seconds(16);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(logged("store_fault"), 1);
+    EXPECT_GE(store.saves, 2);
+    EXPECT_LE(store.saves, 4);
+
+    MultiLanguageText::Instance()->SetLanguage(6);  // French
+    store.now = StoreFault::ReadOnly;
+    frames(1);
+    EXPECT_EQ(shown(), TextTable::builtIn().text(6, "storereadonly"));
+    store.now = StoreFault::None;
+    frames(1);
+    EXPECT_EQ(shown(), TextTable::builtIn().text(6, "storesaved"));
+    const int saves = store.saves;
+    seconds(12);
+    EXPECT_EQ(store.saves, saves) << "nothing waits: nothing to retry";
+    EXPECT_EQ(logged("store_fault"), 2);
+    EXPECT_EQ(logged("store_saved"), 1);
+
+    // A store that could not be opened at start is told too, and never retried.
+    store.now = StoreFault::Unopened;
+    frames(1);
+    EXPECT_EQ(shown(), TextTable::builtIn().text(6, "storeunopened"));
+    seconds(12);
+    EXPECT_EQ(store.saves, saves);
+}
+
+// The coins of a run that ends on a full disk: the wallet keeps them, the player is told, and
+// they are in the file once the disk has room again, without another write by the game.
+TEST_F(StoreNoticeTest, CoinsEarnedOnAFullDiskAreKeptAndReachTheFileLater) {
+    test::TempDir dir;
+    const std::filesystem::path db = dir / "prefs.db";
+    {
+        SqlitePreferenceStore before(db);
+        before.SetInt(CoinManager::kCoinsKey, 100);
+    }
+    {
+        test::FaultVfs disk(0, 0);
+        SqlitePreferenceStore store(db);
+        world.engine().services().prefs = &store;
+        load(100);
+        frames(2);
+        ASSERT_EQ(wallet(), 100);
+        disk.setErrors(0, SQLITE_FULL);
+        CoinManager::Instance()->AddCoins(27);  // a run's coins at its end
+        frames(1);
+        EXPECT_EQ(wallet(), 127);
+        EXPECT_EQ(store.GetInt(CoinManager::kCoinsKey), 127);
+        EXPECT_EQ(shown(), MultiLanguageText::Text("storefull"));
+        seconds(6);
+        EXPECT_EQ(store.fault(), StoreFault::DiskFull);
+        disk.setErrors(0, 0);  // room again
+        seconds(6);
+        EXPECT_EQ(store.fault(), StoreFault::None);
+        EXPECT_EQ(shown(), MultiLanguageText::Text("storesaved"));
+        world.engine().services().prefs = &world.prefs();
+    }
+    EXPECT_EQ(SqlitePreferenceStore(db).GetInt(CoinManager::kCoinsKey), 127);
+}
+
+TEST_F(StoreNoticeTest, EveryMessageFitsItsBoxInEveryLanguage) {
+    load();
+    UiSystem layout(world.engine(), nullptr, true);
+    if (!layout.text() || !layout.text()->available()) GTEST_SKIP() << "no interface fonts installed";
+    Toast* toast = ui().gameObject().GetComponent<StoreNotice>()->toast.get();
+    ASSERT_NE(toast, nullptr);
+    for (int no = 1; no <= TextTable::kLanguageCount; ++no) {
+        layout.text()->setDefaultHanVariant(hanVariantForLanguage(no));
+        for (StoreFault f : {StoreFault::DiskFull, StoreFault::ReadOnly, StoreFault::Failed, StoreFault::Unopened}) {
+            toast->Show(TextTable::builtIn().text(no, StoreNotice::textKey(f)), 6);
+            for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+                layout.buildDrawList(w, h);
+                for (const SceneObject* o : layout.overflowingLabels())
+                    ADD_FAILURE() << TextTable::builtIn().language(no)->code << " " << w << "x" << h << ": " << o->name()
+                                  << " \"" << o->GetComponent<Label>()->text << "\" does not fit";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zantiro
