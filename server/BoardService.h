@@ -27,7 +27,9 @@ struct ServiceOptions {
     std::string databaseUrl;
     std::string gameVersion;        // runs of another version are refused
     int threads = 16;               // request threads (each holds a database connection)
-    size_t maxBodyBytes = 1 << 20;  // a submission's body
+    // A submission's body: a run played in a window holds every frame's time step and the
+    // sound card's clock (about 0.1 MB a minute at 60 frames a second).
+    size_t maxBodyBytes = 8 << 20;
 };
 
 class BoardService {

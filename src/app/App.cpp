@@ -162,6 +162,9 @@ App::~App() {
         engine_->services().boards = nullptr;
     }
     board_.reset();  // its thread uses the HTTP client and the store
+    // A recorder or replay may hold the mixer to a recorded clock.
+    recorder_.reset();
+    replay_.reset();
     // Out of the engine's services first, so the components going with the engine leave them be.
     if (engine_) {
         engine_->services().ads[0] = engine_->services().ads[1] = nullptr;
@@ -275,7 +278,11 @@ bool App::createServices() {
         if (auto card = SdlAudioOutput::open(&error)) b_->mixer = std::make_unique<Mixer>(std::move(card));
         else Log::warning("no sound card (" + error + "); playing silently on the headless mixer");
     }
-    if (!b_->mixer) b_->mixer = std::make_unique<HeadlessMixer>();
+    // A replay of a sound card's run mixes at the card's rate, as the run heard it.
+    const int replayRate = replayRun.is_object() && replayRun["inputs"].contains("clock")
+                               ? replayRun["inputs"]["clock"]["rate"].get<int>()
+                               : 48000;
+    if (!b_->mixer) b_->mixer = std::make_unique<HeadlessMixer>(replayRate);
     // The player's own songs: MPEG-4 audio, tags, fingerprints. They live as long as the program.
     static FfmpegDecoder containerDecoder;
     static TaglibTagReader tagReader;
@@ -286,6 +293,11 @@ bool App::createServices() {
     engine_ = std::make_unique<Engine>(gameRegistry(), paths_.assets);
     // A headless run lays the interface out for the screen it stands for (a window keeps its own).
     if (opt_.portrait) std::swap(engine_->screenWidth, engine_->screenHeight);
+    // A replay lays it out for the screen the run was played on.
+    if (replayRun.is_object() && replayRun["inputs"]["start"].contains("screen")) {
+        engine_->screenWidth = replayRun["inputs"]["start"]["screen"][0].get<int>();
+        engine_->screenHeight = replayRun["inputs"]["start"]["screen"][1].get<int>();
+    }
     if (!opt_.headless) {
         SdlWindow::Options wo;
         if (opt_.portrait) std::swap(wo.width, wo.height);

@@ -6,6 +6,9 @@
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/headless/HeadlessOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -36,8 +39,21 @@ bool RunRecorder::playStarts(GameManager& gm, UIManager& ui) {
            ui.SwipeToBegin->activeInHierarchy();
 }
 
+int RunRecorder::musicChannel() {
+    SoundManager* sound = SoundManager::Instance();
+    return sound && sound->bgmSource ? sound->bgmSource->channelId() : -1;
+}
+
+RunRecorder::~RunRecorder() { stopTape(); }
+
+void RunRecorder::stopTape() {
+    if (tapeMixer_ && tapeMixer_->recordedClock() == &*tape_) tapeMixer_->setRecordedClock(nullptr);
+    tapeMixer_ = nullptr;
+}
+
 nlohmann::json RunRecorder::startOf(Engine& engine, const HeadlessOutput* clock) {
     PreferenceStore* prefs = engine.services().prefs;
+    const Mixer* mixer = engine.services().mixer;
     CoinManager* wallet = CoinManager::Instance();
     UIManager* ui = UIManager::Instance();
     // The first run's how-to-play panel shows over the run's start; a replay shows it when this one did.
@@ -46,7 +62,10 @@ nlohmann::json RunRecorder::startOf(Engine& engine, const HeadlessOutput* clock)
             {"sensitivity", prefs ? prefs->GetInt("Sensitivity", 0) : 0},
             {"hint", hint},
             {"clockPhase", clock ? clock->phase() : -1.0},
-            {"stepCarry", engine.fixedStepCarry()}};
+            {"stepCarry", engine.fixedStepCarry()},
+            {"heardOffset", mixer ? mixer->heardOffsetSeconds() : 0.0},
+            {"music", mixer ? mixer->positionClipFrames(musicChannel()) : 0.0},
+            {"screen", {engine.screenWidth, engine.screenHeight}}};
 }
 
 double RunRecorder::distanceOf() {
@@ -67,6 +86,7 @@ std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) 
     if (gm != gameManager_) {  // a new scene: a new run may start
         gameManager_ = gm;
         anchored_ = done_ = false;
+        stopTape();
     }
     if (done_) return std::nullopt;
     if (!anchored_) {
@@ -78,6 +98,12 @@ std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) 
         events_ = nlohmann::json::array();
         last_ = nullptr;
         furthest_ = 0;
+        stopTape();
+        if (!clock_ && (tapeMixer_ = engine.services().mixer)) {
+            tape_ = RecordedClock::recording(
+                {tapeMixer_->deviceSampleRate(), tapeMixer_->outputLatencySeconds(), tapeMixer_->carryOverSeconds()});
+            tapeMixer_->setRecordedClock(&*tape_);
+        }
         return std::nullopt;
     }
     // Frame frames_ (counted from the one after the first frame of play) ran with dt and saw this input.
@@ -94,6 +120,9 @@ std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) 
     ++frames_;
     if (!ui->hasResult) return std::nullopt;
     done_ = true;
+    nlohmann::json inputs{{"start", start_}, {"frames", frames_}, {"dt", dt_}, {"events", events_}};
+    if (tapeMixer_) inputs["clock"] = tape_->toJson();
+    stopTape();
     PreferenceStore* prefs = engine.services().prefs;
     const UIManager::RunResult& r = ui->lastResult;
     return nlohmann::json{{"level", prefs ? prefs->GetInt("LevelNumber", 0) : r.level},
@@ -103,7 +132,7 @@ std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) 
                           {"stars", r.stars},
                           {"distance", furthest_},
                           {"completed", r.completed},
-                          {"inputs", {{"start", start_}, {"frames", frames_}, {"dt", dt_}, {"events", events_}}}};
+                          {"inputs", std::move(inputs)}};
 }
 
 }  // namespace zantiro

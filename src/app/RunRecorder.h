@@ -9,18 +9,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/RecordedClock.h"
+
 namespace zantiro {
 
 class Engine;
 class HeadlessOutput;
+class Mixer;
 class GameManager;
 class UIManager;
 
 class RunRecorder {
 public:
-    // `clock`: the headless sample clock, whose phase the run starts from (null with a sound card,
-    // whose clock no replay can follow).
+    // `clock`: the headless sample clock, whose phase the run starts from. Null with a sound
+    // card: then what the run heard of the card's clock is recorded (RecordedClock), so a replay
+    // follows it.
     RunRecorder(unsigned long long seed, HeadlessOutput* clock) : seed_(seed), clock_(clock) {}
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
 
     // After each frame, with the time step that frame ran. Returns the finished run once, on
     // the frame its game-over screen has its result: {"level","type","seed","score","stars",
@@ -30,12 +37,16 @@ public:
     // What the run plays back from and what it came to, as the game measures them (the same
     // code reads them in a replay).
     static nlohmann::json startOf(Engine& engine, const HeadlessOutput* clock);
+    // The mixer channel of the run's music, or -1.
+    static int musicChannel();
     // The frame a recording starts after: the first with the song ready and the run waiting for its first touch.
     static bool playStarts(GameManager& gm, UIManager& ui);
     // The vehicle's z (road units, to 0.01) while the run is played, else 0; a run's distance is the furthest.
     static double distanceOf();
 
 private:
+    void stopTape();
+
     unsigned long long seed_;
     HeadlessOutput* clock_;
     const void* gameManager_ = nullptr;  // the run being watched (a restart makes a new one)
@@ -45,6 +56,8 @@ private:
     nlohmann::json dt_ = nlohmann::json::array(), events_ = nlohmann::json::array();
     nlohmann::json last_;
     double furthest_ = 0;
+    std::optional<RecordedClock> tape_;  // a sound card's run: what it heard of the card's clock
+    Mixer* tapeMixer_ = nullptr;
 };
 
 }  // namespace zantiro

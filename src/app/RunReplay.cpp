@@ -1,11 +1,14 @@
 #include "app/RunReplay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "app/RunRecorder.h"
 #include "app/Tapper.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/headless/HeadlessOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -16,7 +19,7 @@
 namespace zantiro {
 
 namespace {
-constexpr long long kMaxFrames = 60LL * 60 * 30;  // half an hour at 60 frames a second
+constexpr long long kMaxFrames = 240LL * 60 * 20;  // 20 minutes at 240 frames a second
 constexpr long long kGraceFrames = 600;
 }
 
@@ -34,7 +37,23 @@ std::string RunReplay::check(const nlohmann::json& run) {
         in.at("start").at("sensitivity").get<int>();
         in.at("start").at("hint").get<bool>();
         const double phase = in.at("start").at("clockPhase").get<double>();
-        if (!(phase >= 0 && phase < 1)) return "the run was not played on a clock a replay can follow";
+        if (in.contains("clock")) {
+            std::string why;
+            if (!RecordedClock::following(in["clock"], &why)) return why;
+            // Two looks at the music a physics step, and one for each play, pause or resume.
+            if (in["clock"]["moves"].size() > static_cast<size_t>(frames) * 64 + 64) return "the clock holds too many moves";
+        } else if (!(phase >= 0 && phase < 1)) {
+            return "the run was not played on a clock a replay can follow";
+        }
+        const auto& start = in.at("start");
+        if (start.contains("heardOffset") && !(std::fabs(start["heardOffset"].get<double>()) <= 1))
+            return "the heard offset is out of range";
+        if (start.contains("music") && !(start["music"].get<double>() >= 0 && start["music"].get<double>() < 1e9))
+            return "the music's position is out of range";
+        if (start.contains("screen")) {
+            const int w = start["screen"].at(0).get<int>(), h = start["screen"].at(1).get<int>();
+            if (w < 160 || h < 160 || w > 8192 || h > 8192) return "the screen size is out of range";
+        }
         const double carry = in.at("start").at("stepCarry").get<double>();
         if (!(carry >= 0 && carry < 0.02)) return "the fixed-step carry is out of range";
         long long prev = -1;
@@ -72,6 +91,10 @@ RunReplay::RunReplay(Engine& engine, ScriptedInput& input, Tapper& tapper, Headl
       chooser_(engine, tapper, run_["level"].get<int>(), run_["type"].get<int>(), true) {
     frames_ = run_["inputs"]["frames"].get<long long>();
     held_ = nlohmann::json::array({0, 0.0, 0.0, 0, 0.0});
+}
+
+RunReplay::~RunReplay() {
+    if (Mixer* m = engine_.services().mixer; m && tape_ && m->recordedClock() == &*tape_) m->setRecordedClock(nullptr);
 }
 
 void RunReplay::beforeStart() {
@@ -114,6 +137,30 @@ void RunReplay::applyFrame(long long frame) {
     held_ = nlohmann::json::array({e[1], e[2], e[3], e[4], e[5]});
 }
 
+// The recorded device's time against the recorded frames' time. Ahead it may be (the frame loop
+// caps a stalled frame's time step); behind, only by a buffer's worth and a sound card's drift
+// over any stretch, or the song was slowed down.
+std::string RunReplay::clockPace() {
+    if (!tape_) return "";
+    const double device = static_cast<double>(tape_->framesMoved()) / tape_->output().sampleRate;
+    const double lead = device - frameSeconds_;
+    const double mark = lead + kClockBehindPerSecond * frameSeconds_;
+    paceMark_ = std::max(paceMark_, mark);
+    mostBehind_ = std::max(mostBehind_, paceMark_ - mark);
+    mostAhead_ = std::max(mostAhead_, lead);
+    char text[160];
+    if (mark < paceMark_ - kClockBehindSeconds) {
+        std::snprintf(text, sizeof text, "the song's clock fell behind the frames by %.2f s at %.1f s",
+                      paceMark_ - mark, frameSeconds_);
+        return text;
+    }
+    if (lead > kClockAheadSeconds) {
+        std::snprintf(text, sizeof text, "the song's clock ran %.1f s ahead of the frames", lead);
+        return text;
+    }
+    return "";
+}
+
 float RunReplay::afterFrame(float defaultDt) {
     if (finished_) return defaultDt;
     GameManager* gm = GameManager::Instance();
@@ -135,8 +182,18 @@ float RunReplay::afterFrame(float defaultDt) {
             return defaultDt;
         }
         anchored_ = true;
-        clock_.setPhase(run_["inputs"]["start"]["clockPhase"].get<double>());
-        engine_.setFixedStepCarry(run_["inputs"]["start"]["stepCarry"].get<double>());
+        const auto& start = run_["inputs"]["start"];
+        clock_.setPhase(start["clockPhase"].get<double>());
+        engine_.setFixedStepCarry(start["stepCarry"].get<double>());
+        if (Mixer* mixer = engine_.services().mixer) {
+            mixer->setHeardOffsetSeconds(start.value("heardOffset", mixer->heardOffsetSeconds()));
+            if (start.contains("music"))
+                mixer->setPositionClipFrames(RunRecorder::musicChannel(), start["music"].get<double>());
+            if (run_["inputs"].contains("clock")) {
+                tape_ = RecordedClock::following(run_["inputs"]["clock"], nullptr);
+                mixer->setRecordedClock(&*tape_);
+            }
+        }
         if (CoinManager* wallet = CoinManager::Instance()) {
             wallet->Coins = run_["inputs"]["start"]["coins"].get<int>();
             if (PreferenceStore* prefs = engine_.services().prefs) prefs->SetInt("KESTO_COINS", wallet->Coins);
@@ -147,6 +204,11 @@ float RunReplay::afterFrame(float defaultDt) {
     // Frame frame_ has run.
     furthest_ = std::max(furthest_, RunRecorder::distanceOf());
     ++frame_;
+    frameSeconds_ += dt_;
+    if (std::string why = clockPace(); !why.empty()) {
+        fail(why);
+        return defaultDt;
+    }
     // The result is what the replay reaches; the last recorded input holds for a while past the
     // recording's end (the result screen may come a frame or two apart), then it gives up.
     const bool ended = ui && ui->hasResult;
@@ -157,10 +219,12 @@ float RunReplay::afterFrame(float defaultDt) {
     if (ended) {
         finished_ = true;
         const UIManager::RunResult& r = ui->lastResult;
-        Log::event({{"event", "run_summary"}, {"replay", true}, {"level", run_["level"]}, {"type", r.type},
+        nlohmann::json summary{{"event", "run_summary"}, {"replay", true}, {"level", run_["level"]}, {"type", r.type},
                     {"score", r.score}, {"best", r.best}, {"stars", r.stars}, {"distance", furthest_},
                     {"collected", r.collected}, {"total", r.total}, {"completed", r.completed}, {"frames", frame_},
-                    {"recorded_frames", frames_}});
+                    {"recorded_frames", frames_}};
+        if (tape_) summary["clock"] = {{"behind_s", mostBehind_}, {"ahead_s", mostAhead_}, {"calls", tape_->calls()}};
+        Log::event(std::move(summary));
         engine_.Quit();
         return defaultDt;
     }

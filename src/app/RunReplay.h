@@ -8,11 +8,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/LevelChooser.h"
+#include "platform/audio/RecordedClock.h"
 
 namespace zantiro {
 
@@ -24,6 +26,15 @@ class Tapper;
 class RunReplay {
 public:
     RunReplay(Engine& engine, ScriptedInput& input, Tapper& tapper, HeadlessOutput& clock, nlohmann::json run);
+    ~RunReplay();
+    RunReplay(const RunReplay&) = delete;
+    RunReplay& operator=(const RunReplay&) = delete;
+
+    // How far a recorded sound card's clock may fall behind the recorded frame times over any
+    // stretch of the run, and run ahead of them in all: a slower song is an easier run.
+    static constexpr double kClockBehindSeconds = 0.25;
+    static constexpr double kClockBehindPerSecond = 0.005;
+    static constexpr double kClockAheadSeconds = 10;
 
     // Checks a recording's shape; "" when it can be played, else the reason.
     static std::string check(const nlohmann::json& run);
@@ -37,6 +48,8 @@ public:
 private:
     void fail(const std::string& why);
     void applyFrame(long long frame);
+    // After each frame on a recorded clock: "" while it keeps pace with the frames, else why not.
+    std::string clockPace();
 
     Engine& engine_;
     ScriptedInput& input_;
@@ -51,6 +64,9 @@ private:
     int exitCode_ = 0;
     nlohmann::json held_;  // the input state last applied
     double furthest_ = 0;
+    std::optional<RecordedClock> tape_;  // a sound card's run: the clock it heard
+    double frameSeconds_ = 0, paceMark_ = -1e300;
+    double mostBehind_ = 0, mostAhead_ = 0;  // the clock's worst pace, for the summary
 };
 
 }  // namespace zantiro

@@ -25,7 +25,7 @@ AudioSource* SongSync::music() const {
 
 bool SongSync::musicPlaying() const {
     AudioSource* src = music();
-    return src && src->isPlaying();
+    return src && src->heardPlaying();
 }
 
 double SongSync::musicAt(double physicsTime) {

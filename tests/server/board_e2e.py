@@ -5,7 +5,9 @@ scripts/run-board in a temporary folder, the game as its client.
   board_e2e.py GAME RUN_BOARD [--kills N]
 
 Two fresh players play level 1 by autopilot and land on the board in score order with the right
-rank and neighbours; their names (SQL and markup in them) come back as the text they are.
+rank and neighbours; their names (SQL and markup in them) come back as the text they are. A run
+played in a window, on a sound card's clock (SDL's offscreen video, its dummy audio device), is
+replayed on the clock it heard and accepted; the same run with that clock slowed is refused.
 Forged runs (raised score, altered inputs, another seed, someone else's run, a wrong signature)
 and malformed or oversized bodies are refused; a resend is answered as the first time. With
 PostgreSQL stopped the service answers 503 and the game keeps its run in the outbox; after the
@@ -94,13 +96,18 @@ def http(method, path, body=None, headers=None):
             return e.code, text
 
 
-def play(name, data, seed, player_name, *extra, kill_after=None):
+def play(name, data, seed, player_name, *extra, kill_after=None, window=False):
     settings = os.path.join(work, name + ".json")
     with open(settings, "w") as f:
         json.dump({"boardServer": url, "boardName": player_name}, f)
-    cmd = [game, "--headless", "--log-json", "--data-dir", data, "--settings", settings, "--seed", str(seed)] + list(extra)
+    cmd = [game, "--log-json", "--data-dir", data, "--settings", settings, "--seed", str(seed)] + list(extra)
+    env = dict(os.environ)
+    if window:
+        env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    else:
+        cmd.insert(1, "--headless")
     log = open(os.path.join(work, name + ".log"), "w")
-    p = subprocess.Popen(cmd, stdout=log, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(cmd, stdout=log, stderr=subprocess.DEVNULL, env=env)
     if kill_after is not None:
         time.sleep(kill_after)
         p.send_signal(signal.SIGKILL)
@@ -169,6 +176,35 @@ try:
     check(shown and shown[-1]["source"] == "global" and shown[-1]["rank"] == expected_rank and shown[-1]["size"] == 2,
           f"the leaderboard screen shows the global board with the player's rank ({shown})")
 
+    print("== a run played in a window, on the sound card's clock")
+    wdata = os.path.join(work, "window")
+    wrec = os.path.join(work, "window.json")
+    # The autopilot steers into the first obstacle: a short run, still one the board takes.
+    lines = play("window", wdata, 9, "Wendy", "--autoplay", "--autoplay-miss", "--autoplay-no-revive", "--level", "1",
+                 "--type", "2", "--record-run", wrec, window=True)
+    subs = events(lines, "board_submit")
+    wrun = json.load(open(wrec)) if os.path.exists(wrec) else {"inputs": {}}
+    check("clock" in wrun["inputs"] and wrun["inputs"]["start"]["clockPhase"] < 0,
+          "the windowed run recorded the sound card's clock it heard")
+    check(len(subs) == 1 and subs[0]["accepted"] is True, f"the windowed run is accepted ({subs})")
+    wid, wsecret = prefs(wdata, "BoardPlayer"), prefs(wdata, "BoardSecret")
+
+    def windowed(inputs):
+        body = dict(wrun, player=wid, version="0.1.0", submission=os.urandom(16).hex(), inputs=inputs)
+        text, headers = signed(body, wsecret)
+        return http("POST", "/v1/runs", text, headers)
+
+    slowed = json.loads(json.dumps(wrun["inputs"]))
+    slowed["clock"]["moves"] = [m if m < 0 else max(1, int(m * 0.97)) for m in slowed["clock"]["moves"]]
+    status, answer = windowed(slowed)
+    check(status == 422 and "fell behind" in answer.get("reason", ""),
+          f"the same run on a clock slowed by 3% is refused ({status} {answer.get('reason')})")
+    unclocked = json.loads(json.dumps(wrun["inputs"]))
+    del unclocked["clock"]
+    status, answer = windowed(unclocked)
+    check(status == 422 and "clock" in answer.get("reason", ""),
+          f"the same run without its clock is refused ({status} {answer.get('reason')})")
+
     print("== forgeries and bad bodies")
     base = dict(runs[0], player=ids[0], version="0.1.0")
 
@@ -202,7 +238,7 @@ try:
           f"someone else's run under another id is refused ({status} {answer.get('reason')})")
     for what, body in [("malformed JSON", b"{\"submission\": "), ("a JSON array", b"[1,2]"),
                        ("a missing field", json.dumps({"player": ids[0]}).encode()),
-                       ("an oversized body", b"{\"x\":\"" + b"a" * (2 << 20) + b"\"}")]:
+                       ("an oversized body", b"{\"x\":\"" + b"a" * (9 << 20) + b"\"}")]:
         status, _ = http("POST", "/v1/runs", body, {"Content-Type": "application/json"})
         check(status in (400, 413), f"{what} is refused ({status})")
     status, _ = http("POST", "/v1/players", {"name": "x" * 200})
@@ -214,7 +250,7 @@ try:
     text, headers = signed(dict(base, submission=first), secrets[0])
     status, answer = http("POST", "/v1/runs", text, headers)
     check(status == 200 and answer.get("resent") is True, "a resent submission gets its first answer")
-    check(sql("SELECT count(*) FROM submissions WHERE accepted") == "2", "still two accepted submissions")
+    check(sql("SELECT count(*) FROM submissions WHERE accepted") == "3", "still three accepted submissions (two players and the windowed run)")
     status, _ = http("GET", "/health")
     check(status == 200, "the service is still healthy after the bad input")
 

@@ -42,6 +42,10 @@ double AudioSource::heardAt(double gameTime) const {
     Mixer* m = mixer();
     return m ? m->heardSeconds(id_, gameTime) : 0;
 }
+bool AudioSource::heardPlaying() const {
+    Mixer* m = mixer();
+    return m && m->heardPlaying(id_);
+}
 void AudioSource::setMute(bool mu) {
     if (Mixer* m = mixer()) m->setMuted(id_, mu);
 }

@@ -27,6 +27,7 @@ public:
     double time() const;  // playback position of the main clip, seconds (mixer sample clock)
     // The position of the main clip the player hears at game time t (Mixer::heardSeconds).
     double heardAt(double gameTime) const;
+    bool heardPlaying() const;  // isPlaying as the run hears it (Mixer::heardPlaying)
     void setMute(bool m);
     bool mute() const;
     ChannelId channelId() const { return id_; }

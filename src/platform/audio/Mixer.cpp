@@ -30,9 +30,23 @@ ChannelId Mixer::openChannel(const std::string& name) {
     return core_.openChannel(name);
 }
 
+void Mixer::onClock() {
+    if (!clock_) return;
+    const long long now = core_.clockFrames();
+    const long long due = clock_->at(now);
+    if (clock_->isFollowing() && due > now) core_.advanceAsRendered(due - now);
+}
+
+void Mixer::setRecordedClock(RecordedClock* clock) {
+    Lock lock(*this);
+    clock_ = clock;
+    if (clock_) clock_->begin(core_.clockFrames());
+}
+
 void Mixer::play(ChannelId ch, ClipPtr clip, bool loop) {
     {
         Lock lock(*this);
+        onClock();
         core_.play(ch, std::move(clip), loop);
     }
     Heard& h = heard(ch);
@@ -43,17 +57,20 @@ void Mixer::play(ChannelId ch, ClipPtr clip, bool loop) {
 
 void Mixer::pause(ChannelId ch) {
     Lock lock(*this);
+    onClock();
     core_.pause(ch);
 }
 
 void Mixer::resume(ChannelId ch) {
     Lock lock(*this);
+    onClock();
     core_.resume(ch);
 }
 
 void Mixer::stop(ChannelId ch) {
     {
         Lock lock(*this);
+        onClock();
         core_.stop(ch);
     }
     reap();
@@ -61,6 +78,12 @@ void Mixer::stop(ChannelId ch) {
 
 bool Mixer::isPlaying(ChannelId ch) const {
     Lock lock(*this);
+    return core_.isPlaying(ch);
+}
+
+bool Mixer::heardPlaying(ChannelId ch) {
+    Lock lock(*this);
+    onClock();
     return core_.isPlaying(ch);
 }
 
@@ -81,7 +104,18 @@ double Mixer::positionSeconds(ChannelId ch) const {
 
 void Mixer::seekSeconds(ChannelId ch, double seconds) {
     Lock lock(*this);
+    onClock();
     core_.seekSeconds(ch, seconds);
+}
+
+double Mixer::positionClipFrames(ChannelId ch) const {
+    Lock lock(*this);
+    return core_.positionClipFrames(ch);
+}
+
+void Mixer::setPositionClipFrames(ChannelId ch, double frames) {
+    Lock lock(*this);
+    core_.setPositionClipFrames(ch, frames);
 }
 
 void Mixer::playOneShot(ChannelId ch, ClipPtr clip, float volumeScale) {
@@ -111,14 +145,27 @@ void Mixer::setVolume(ChannelId ch, float volume) {
 }
 
 void Mixer::advance(double realSeconds) {
-    if (const long long frames = output_->clockFrames(realSeconds); frames > 0) {
+    // Following a recorded clock, only it moves the music.
+    const long long frames = output_->clockFrames(realSeconds);
+    if (frames > 0 && !(clock_ && clock_->isFollowing())) {
         Lock lock(*this);
         core_.advance(frames);
+    }
+    if (clock_) {
+        // Once a frame at least, so the recorded clock keeps the device's pace while the music rests.
+        Lock lock(*this);
+        onClock();
     }
     reap();
 }
 
-double Mixer::outputLatencySeconds() const { return output_->latencySeconds(); }
+double Mixer::outputLatencySeconds() const {
+    return clock_ && clock_->isFollowing() ? clock_->output().latencySeconds : output_->latencySeconds();
+}
+
+double Mixer::carryOverSeconds() const {
+    return clock_ && clock_->isFollowing() ? clock_->output().carryOverSeconds : output_->carryOverSeconds();
+}
 
 int Mixer::deviceSampleRate() const { return output_->sampleRate(); }
 
@@ -142,8 +189,15 @@ void Mixer::observe(ChannelId ch, Heard& h) {
     if (frame == h.frame && !h.restarted) return;
     h.frame = frame;
     h.restarted = false;
-    const double pos = positionSeconds(ch);
-    const bool playing = isPlaying(ch);
+    double pos = 0;
+    bool playing = false;
+    {
+        // One look at the device's clock: its thread moves nothing between the two reads.
+        Lock lock(*this);
+        onClock();
+        pos = core_.positionSeconds(ch);
+        playing = core_.isPlaying(ch);
+    }
     const double now = Time::time();
     if (pos != h.raw || playing != h.playing) h.rawChangedAt = now;
     if (!playing) {
@@ -167,9 +221,9 @@ double Mixer::heardSeconds(ChannelId ch, double gameTime) {
     if (!h.playing) return std::max(h.startedFrom, h.raw - std::max(0.0, h.pausedAt - gameTime));
     const double now = Time::time();
     double pos = h.raw;
-    if (const double carry = output_->carryOverSeconds(); carry > 0)
+    if (const double carry = carryOverSeconds(); carry > 0)
         pos += std::min(carry, std::max(0.0, now - h.rawChangedAt));
-    pos -= output_->latencySeconds() + heardOffset_;  // rendered is not yet heard
+    pos -= outputLatencySeconds() + heardOffset_;  // rendered is not yet heard
     return std::max(h.startedFrom, pos - std::max(0.0, now - gameTime));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerCore.h"
+#include "platform/audio/RecordedClock.h"
 
 namespace zantiro {
 
@@ -33,12 +34,17 @@ public:
     void resume(ChannelId ch);
     void stop(ChannelId ch);
     bool isPlaying(ChannelId ch) const;  // started, not paused, not finished
+    // isPlaying as the run hears it: on a recorded clock (see setRecordedClock) like heardSeconds.
+    bool heardPlaying(ChannelId ch);
     bool isPaused(ChannelId ch) const;
     // Playback position of the main clip in frames of the clip's rate, from the mixer's sample
     // clock: what has been rendered to the output (see heardSeconds for what is heard).
     long long positionFrames(ChannelId ch) const;
     double positionSeconds(ChannelId ch) const;
     void seekSeconds(ChannelId ch, double seconds);
+    // The main clip's exact position in its frames, and putting it there (a run's start, kept and restored).
+    double positionClipFrames(ChannelId ch) const;
+    void setPositionClipFrames(ChannelId ch, double frames);
 
     // One-shot on a channel, overlapping other one-shots and the main clip.
     void playOneShot(ChannelId ch, ClipPtr clip, float volumeScale);
@@ -52,7 +58,16 @@ public:
     // by the frame's real time; clips of voices that ended are freed here, off the audio thread.
     void advance(double realSeconds);
     double outputLatencySeconds() const;
+    double carryOverSeconds() const;
     int deviceSampleRate() const;
+
+    // While set (not owned), each frame's advance, every heard read and every play, pause,
+    // resume and stop runs at a count of device frames the clock notes, or, following a
+    // recording, at the count it gives:
+    // then only the clock moves this mixer, as the run's device moved it, and the output's
+    // latency and carry-over are the recorded ones. Null: the output's own clock again.
+    void setRecordedClock(RecordedClock* clock);
+    RecordedClock* recordedClock() const { return clock_; }
 
     // The position (s) in the channel's main clip that the player hears at game time t (seconds,
     // as Engine::time() and fixedTime(); t within the current frame). The rendered position is
@@ -84,11 +99,13 @@ private:
     Heard& heard(ChannelId ch);
     void observe(ChannelId ch, Heard& h);
     void reap();
+    void onClock();  // under the lock: note the clock, or move it to the recorded count
 
     MixerCore core_;
     std::unique_ptr<AudioOutput> output_;
     std::vector<Heard> heard_;
     double heardOffset_ = 0;
+    RecordedClock* clock_ = nullptr;
 };
 
 }  // namespace zantiro

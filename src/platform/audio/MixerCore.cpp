@@ -187,6 +187,7 @@ bool MixerCore::mixVoice(Voice& v, float* out, int frames, float gain) {
 
 void MixerCore::advance(long long frames) {
     if (frames <= 0) return;
+    clockFrames_ += frames;
     for (Channel& c : channels_) {
         if (c.paused) continue;
         if (c.main.active && !advanceVoice(c.main, frames)) c.main.active = false;
@@ -200,16 +201,57 @@ void MixerCore::advance(long long frames) {
     }
 }
 
+bool MixerCore::stepVoice(Voice& v, long long frames) {
+    const double n = static_cast<double>(v.clip->frames());
+    for (long long i = 0; i < frames; ++i) {
+        v.pos += v.step;
+        if (v.pos >= n) {
+            if (!v.loop) {
+                v.pos = n;
+                return false;
+            }
+            v.pos = std::fmod(v.pos, n);
+        }
+    }
+    return true;
+}
+
+void MixerCore::advanceAsRendered(long long frames) {
+    if (frames <= 0) return;
+    clockFrames_ += frames;
+    for (Channel& c : channels_) {
+        if (c.paused) continue;
+        if (c.main.active && !stepVoice(c.main, frames)) c.main.active = false;
+        for (int i = 0; i < c.activeShots; ++i) {
+            Voice& v = c.shots[static_cast<size_t>(i)];
+            if (stepVoice(v, frames)) continue;
+            v.active = false;
+            std::swap(v, c.shots[static_cast<size_t>(--c.activeShots)]);
+            --i;
+        }
+    }
+}
+
+void MixerCore::setPositionClipFrames(ChannelId ch, double frames) {
+    Channel* c = find(ch);
+    if (!c || !c->started || !c->main.clip || !std::isfinite(frames)) return;
+    const double n = static_cast<double>(c->main.clip->frames());
+    c->main.pos = std::clamp(frames, 0.0, n);
+    c->main.active = c->main.pos < n;
+}
+
 void MixerCore::render(float* out, int frames) {
     std::fill(out, out + 2 * static_cast<long long>(std::max(frames, 0)), 0.0f);
     if (frames <= 0) return;
+    clockFrames_ += frames;
     for (Channel& c : channels_) {
         if (c.paused) continue;
         const float gain = c.muted ? 0.0f : c.volume;
-        // Silent voices only move on; a muted channel keeps time like an audible one.
+        // Silent voices only move on, frame by frame as audible ones: a muted channel keeps the
+        // same time, to the last bit.
         auto run = [&](Voice& v, float voiceGain) {
             const float g = gain * voiceGain;
-            return g > 0.0f ? mixVoice(v, out, frames, g) : advanceVoice(v, frames);
+            return g > 0.0f ? mixVoice(v, out, frames, g) : stepVoice(v, frames);
         };
         if (c.main.active && !run(c.main, c.main.gain)) c.main.active = false;
         for (int i = 0; i < c.activeShots; ++i) {

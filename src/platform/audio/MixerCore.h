@@ -46,6 +46,13 @@ public:
 
     // Moves time on by `frames` device frames without producing sound (headless).
     void advance(long long frames);
+    // The same, one device frame at a time as render() moves voices: the positions come out
+    // bit for bit as a device's would, however its buffers fell (a replayed run's clock).
+    void advanceAsRendered(long long frames);
+    // Device frames moved so far by advance, advanceAsRendered and render.
+    long long clockFrames() const { return clockFrames_; }
+    // Puts the main clip at an exact position in its frames (what a recorded run started from).
+    void setPositionClipFrames(ChannelId ch, double frames);
     // Mixes `frames` interleaved stereo frames into `out` (overwriting it) and moves time on.
     void render(float* out, int frames);
     // Hands over the clips of voices that have ended, so they are freed outside the audio lock.
@@ -81,8 +88,10 @@ private:
     void start(Voice& v, ClipPtr clip, bool loop, float gain) const;
     static bool advanceVoice(Voice& v, long long frames);  // false when it has ended
     static bool mixVoice(Voice& v, float* out, int frames, float gain);
+    static bool stepVoice(Voice& v, long long frames);  // as mixVoice moves it, silently
 
     int deviceRate_;
+    long long clockFrames_ = 0;
     std::vector<Channel> channels_;
 };
 
