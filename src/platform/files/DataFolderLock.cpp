@@ -14,6 +14,10 @@ std::unique_ptr<DataFolderLock> DataFolderLock::acquire(const std::filesystem::p
     refusal = {};
     const std::filesystem::path file = dataFolder / kFileName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // A folder the game cannot write: its stores run in memory and write nothing here, so there
+    // is no writer to keep out (and a lock file's note of its holder could not be kept current).
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        return std::unique_ptr<DataFolderLock>(new DataFolderLock(-1));
     if (fd < 0) {
         refusal.error = "cannot open " + file.string() + ": " + std::strerror(errno);
         return nullptr;
@@ -40,6 +44,8 @@ std::unique_ptr<DataFolderLock> DataFolderLock::acquire(const std::filesystem::p
     return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
 }
 
-DataFolderLock::~DataFolderLock() { ::close(fd_); }
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 }  // namespace zantiro

@@ -1,7 +1,8 @@
 // One writer per data folder: an advisory lock (flock) on "instance.lock" in it, held for as long
 // as the object lives. A second game started on the same folder finds it taken and must not open
 // the stores: two writers each keep their own view of the coins and the last to write wins. The
-// lock goes with the process, so a killed game never leaves the folder locked.
+// lock goes with the process, so a killed game never leaves the folder locked. A folder the game
+// cannot write is not locked: nothing writes to it.
 #pragma once
 
 #include <filesystem>
@@ -28,7 +29,7 @@ public:
 
 private:
     explicit DataFolderLock(int fd) : fd_(fd) {}
-    int fd_;
+    int fd_;  // -1: a folder the game cannot write
 };
 
 }  // namespace zantiro
