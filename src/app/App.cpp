@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -468,15 +469,22 @@ void App::frameHooks() {
             default: launched_ = true;
         }
     }
-    if (!opt_.screenshot.empty() && !screenshotRequested_ && engine_->time() >= opt_.screenshotAt) {
-        screenshotRequested_ = true;
-        if (b_->window) b_->render->requestScreenshot(opt_.screenshot);
-        else Log::warning("--screenshot needs a window; none in a headless run");
-    }
-    if (screenshotRequested_ && !screenshotDone_ && b_->render && !b_->render->screenshotPending()) {
-        screenshotDone_ = true;
+    // One screenshot at a time; the next is due once the one before is written.
+    const size_t shots = std::max<size_t>(opt_.screenshotAt.size(), 1);
+    if (screenshotPending_ && b_->render && !b_->render->screenshotPending()) {
+        screenshotPending_ = false;
         if (b_->window && !b_->render->lastScreenshotError().empty())
             Log::error("screenshot: " + b_->render->lastScreenshotError());
+    }
+    if (!opt_.screenshot.empty() && !screenshotPending_ && screenshotsTaken_ < shots &&
+        engine_->time() >= (opt_.screenshotAt.empty() ? 0 : opt_.screenshotAt[screenshotsTaken_])) {
+        if (b_->window) {
+            b_->render->requestScreenshot(opt_.screenshotFile(screenshotsTaken_));
+            screenshotPending_ = true;
+        } else if (screenshotsTaken_ == 0) {
+            Log::warning("--screenshot needs a window; none in a headless run");
+        }
+        ++screenshotsTaken_;
     }
     if (b_->desktopNotifications && std::chrono::steady_clock::now() >= b_->nextNotificationCheck) {
         b_->nextNotificationCheck = std::chrono::steady_clock::now() + std::chrono::seconds(1);

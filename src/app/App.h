@@ -63,8 +63,8 @@ private:
     bool launched_ = false;
     int importFailures_ = -1;  // refused imports before --import started (-1: not watching)
     long long mainSceneFrame_ = -1;
-    bool screenshotRequested_ = false;
-    bool screenshotDone_ = false;
+    size_t screenshotsTaken_ = 0;  // requested so far, of --at's times
+    bool screenshotPending_ = false;
     bool languageApplied_ = false;
     int languageSub_ = 0;  // LanguageChanged -> the text renderer's Han face
 };

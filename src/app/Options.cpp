@@ -3,9 +3,20 @@
 #include "app/BoardClient.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <sstream>
 
 namespace zantiro {
+
+std::string Options::screenshotFile(size_t k) const {
+    if (screenshotAt.size() <= 1 || k >= screenshotAt.size()) return screenshot;
+    std::ostringstream t;
+    t << screenshotAt[k];  // shortest form: 30, 2.5
+    const std::filesystem::path p(screenshot);
+    return (p.parent_path() / (p.stem().string() + "-" + t.str() + p.extension().string())).string();
+}
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     Options o;
@@ -41,7 +52,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--speed", o.speed, "headless clock at X times real time (default: as fast as possible)");
     app.add_flag("--log-json", o.logJson, "one JSON object per line on stdout");
     app.add_option("--screenshot", o.screenshot, "write a PNG of the window");
-    app.add_option("--at", o.screenshotAt, "game time of the screenshot, seconds");
+    app.add_option("--at", o.screenshotAt,
+                   "game time of the screenshot, seconds; several (5,30,62) write FILE-5.png, FILE-30.png, ...")
+        ->delimiter(',');
     app.add_option("--quit-after", o.quitAfter, "quit after this much game time, seconds");
     app.add_option("--replay", o.replayFile, "play a recorded run again, headless, and print its run summary");
     app.add_option("--record-run", o.recordRun, "write the finished run's recording (inputs, seed, result) to FILE");
@@ -86,6 +99,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     }
+    std::sort(o.screenshotAt.begin(), o.screenshotAt.end());
     exitCode = 0;
     return o;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zantiro {
 
@@ -25,7 +26,10 @@ struct Options {
     double speed = 0;  // 0: as fast as possible (headless)
     bool logJson = false;
     std::string screenshot;
-    double screenshotAt = 0;
+    std::vector<double> screenshotAt;  // none: at 0
+    // The file of the k-th screenshot: FILE itself for a single time, else FILE with the time
+    // before its extension ("home-30.png", "home-2.5.png").
+    std::string screenshotFile(size_t k) const;
     double quitAfter = 0;  // game seconds; 0: never
     bool verbose = false;
     std::optional<int> audioOffsetMs;  // this run's heard offset instead of the stored one
