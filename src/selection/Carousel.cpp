@@ -83,6 +83,10 @@ void Carousel::Start() {
         b->interactable = true;  // it answers with the price instead of nothing
         b->onClick.subscribe([this] { ShowLockedPrice(); }, this);
     }
+    if (Button* b = buttonOf(previousButton))
+        b->onClick.subscribe([this] { if (snapsRunning_ == 0) step(-1); }, this);
+    if (Button* b = buttonOf(nextButton))
+        b->onClick.subscribe([this] { if (snapsRunning_ == 0) step(1); }, this);
     layout();
 }
 
@@ -136,6 +140,14 @@ void Carousel::Update() {
     stepKeys();
     refreshLabels();
     refreshButtons();
+    refreshArrows();
+}
+
+void Carousel::refreshArrows() {
+    const int k = indexOf(current_.get()), n = static_cast<int>(list_.size());
+    const bool ring = scrollerStyle == ScrollerStyle::Circle;
+    if (Button* b = buttonOf(previousButton)) b->interactable = n > 1 && (ring || k > 0);
+    if (Button* b = buttonOf(nextButton)) b->interactable = n > 1 && (ring || k < n - 1);
 }
 
 void Carousel::drag() {

@@ -2,8 +2,9 @@
 // orthographic camera) or on a horizontal ring (`Circle`, seen in perspective), dragged sideways
 // by the pointer, snapped to the nearest model on release with a tick, the centred model spinning
 // slowly; under it the model's name, price, the player's coins and the select / selected /
-// unlock / locked controls. Left/right keys (and a gamepad's pad or stick) step one model. A
-// drag moves the models by the distance the pointer travelled, however slowly.
+// unlock / locked controls. Left/right keys (and a gamepad's pad or stick), and the previous and
+// next controls beside the name, step one model. A drag moves the models by the distance the
+// pointer travelled, however slowly.
 //
 // RoadScroller and CharacterScroller bind its fields under their own names and supply what
 // differs: the models, where each one's centre is, its scale and rest rotation, the stored choice.
@@ -48,6 +49,8 @@ public:
     // the selection is there (or on nothing), so they never also move the focus ring.
     Ref<SceneObject> keyArea;
     Ref<Label> lockedNote;     // says the price when LOCKED is pressed
+    // Step one model back or on; in the line layout they cannot be pressed at its ends.
+    Ref<SceneObject> previousButton, nextButton;
     float lockedNoteSeconds = 2;
 
     // ---- operations (bound to the unlock and select controls)
@@ -108,6 +111,7 @@ private:
     void refreshLabels();
     static std::string shownName(ShopItem& item);
     void refreshButtons();
+    void refreshArrows();
     void MoveAndScale(int i, Vec3 moveVector);
     void MoveAndScaleCircleVer(int i);
     Routine SnapAndRotate(float snapDistance);

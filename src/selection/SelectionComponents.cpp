@@ -41,7 +41,9 @@ ComponentRegistry::Binder<T>& commonFields(ComponentRegistry::Binder<T>& b) {
         .field("lockButton", &Carousel::lockButton)
         .field("keyArea", &Carousel::keyArea)
         .field("lockedNote", &Carousel::lockedNote)
-        .field("lockedNoteSeconds", &Carousel::lockedNoteSeconds);
+        .field("lockedNoteSeconds", &Carousel::lockedNoteSeconds)
+        .field("previousButton", &Carousel::previousButton)
+        .field("nextButton", &Carousel::nextButton);
     return b;
 }
 

@@ -38,7 +38,8 @@ json controls() {
             {"children",
              {named("Title", "Label"), named("Coins", "Label"), named("Price", "Label"), named("PriceIcon", "Image"),
               {{"name", "SelectGroup"}, {"children", {named("Select", "Button"), named("Selected", "Button")}}},
-              named("Unlock", "Button", false), named("Locked", "Button", false), named("Note", "Label", false)}}};
+              named("Unlock", "Button", false), named("Locked", "Button", false), named("Note", "Label", false),
+              named("Previous", "Button"), named("Next", "Button")}}};
 }
 
 json controlRefs() {
@@ -47,7 +48,8 @@ json controlRefs() {
             {"selectButon", "Shop/SelectGroup"}, {"ShowSelectButton", "Shop/SelectGroup/Select"},
             {"SelectedButton", "Shop/SelectGroup/Selected"}, {"unlockButton", "Shop/Unlock"},
             {"lockButton", "Shop/Locked"},     {"lockedNote", "Shop/Note"},
-            {"keyArea", "Shop"}};
+            {"keyArea", "Shop"},              {"previousButton", "Shop/Previous"},
+            {"nextButton", "Shop/Next"}};
 }
 
 // Roads priced as given (0 = free), a road carousel in `style` around the origin.
@@ -216,6 +218,33 @@ TEST_F(RoadCarousel, KeysAndTheStickStepOneRoadAndTheCircleWrapsAround) {
     world.input().axis("Horizontal", -0.9f);
     world.run(1.0f);
     EXPECT_EQ(carousel().currentRoad(), &road(0));
+}
+
+// The arrows beside the name step one road, as the keys do; the line has ends (the arrow there
+// cannot be pressed), the circle goes round.
+TEST_F(RoadCarousel, TheArrowsStepOneRoadAndCannotBePressedPastALinesEnd) {
+    auto pressable = [&](const char* path) {
+        return world.engine().FindIncludingInactive(path)->GetComponent<Button>()->interactable;
+    };
+    load("Line", {0, 0, 0}, 0);
+    EXPECT_FALSE(pressable("Shop/Previous"));
+    EXPECT_TRUE(pressable("Shop/Next"));
+    click("Shop/Next");
+    world.run(1.0f);
+    EXPECT_EQ(carousel().currentRoad(), &road(1));
+    click("Shop/Next");
+    world.run(1.0f);
+    EXPECT_EQ(carousel().currentRoad(), &road(2));
+    EXPECT_FALSE(pressable("Shop/Next"));
+    click("Shop/Previous");
+    world.run(1.0f);
+    EXPECT_EQ(carousel().currentRoad(), &road(1));
+
+    load("Circle", {0, 0, 0}, 0);
+    EXPECT_TRUE(pressable("Shop/Previous"));
+    click("Shop/Previous");
+    world.run(1.0f);
+    EXPECT_EQ(carousel().currentRoad(), &road(2)) << "before the first is the last";
 }
 
 // The keys turn the carousel only while the focus is on its own controls or on nothing: on a
