@@ -403,6 +403,11 @@ bool App::createServices() {
         replay_ = std::make_unique<RunReplay>(*engine_, *b_->scriptedInput, *replayTapper_, headless->headlessOutput(),
                                               std::move(replayRun));
         replay_->beforeStart();
+        if (const std::string bad = replay_->prepareOwnSong(b_->storage->dataFolder()); !bad.empty()) {
+            std::cerr << "zantiro: --replay: " << bad << "\n";
+            Log::event({{"event", "replay_error"}, {"error", bad}});
+            return false;
+        }
     } else {
         auto* headless = dynamic_cast<HeadlessMixer*>(b_->mixer.get());
         recorder_ = std::make_unique<RunRecorder>(opt_.seed, headless ? &headless->headlessOutput() : nullptr);
@@ -499,9 +504,11 @@ void App::frameHooks() {
                 f << run->dump() << "\n";
                 if (!f) Log::error("--record-run: cannot write " + opt_.recordRun);
             }
-            // Runs of the player's own songs stay on this machine: the service cannot replay them yet.
+            // A run of the player's own song goes with the song (fingerprint, rhythm, length); one
+            // without a fingerprint has no board to go to and stays in the local records.
             const int level = run->value("level", 0);
-            if (board_ && level >= 1 && level < 999) board_->submit(*run);
+            const bool ownSong = level == PlayerController::kImportedSongLevel;
+            if (board_ && level >= 1 && (!ownSong || run->contains("song"))) board_->submit(*run);
         }
     }
     if (script_ && !script_->afterFrame(*engine_, *scriptTapper_) && scriptExit_ == 0) {

@@ -1,6 +1,7 @@
 #include "app/RunRecorder.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/rhythm/RhythmPlayer.h"
 #include "player/PlayerBallController.h"
 #include "ui/UIManager.h"
 
@@ -45,6 +47,29 @@ int RunRecorder::musicChannel() {
 }
 
 RunRecorder::~RunRecorder() { stopTape(); }
+
+nlohmann::json RunRecorder::ownSong() {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* pc = gm ? gm->playerController.get() : nullptr;
+    RhythmPlayer* player = pc ? pc->player.get() : nullptr;
+    if (!player || !player->clip || !player->rhythmData || player->clip->fingerprint.empty()) return nullptr;
+    const AudioClip& clip = *player->clip;
+    std::string hex;
+    const size_t n = std::min(clip.fingerprint.size(), kMaxPrintItems);
+    hex.reserve(n * 8);
+    char item[9];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(item, sizeof item, "%08x", static_cast<unsigned>(clip.fingerprint[i]));
+        hex += item;
+    }
+    nlohmann::json rhythm = nlohmann::json::parse(player->rhythmData->toJson(), nullptr, false);
+    if (rhythm.is_discarded()) return nullptr;
+    return {{"fingerprint", hex},
+            {"rhythm", std::move(rhythm)},
+            {"frames", clip.frames()},
+            {"rate", clip.sampleRate},
+            {"seconds", clip.lengthSeconds()}};
+}
 
 void RunRecorder::stopTape() {
     if (tapeMixer_ && tapeMixer_->recordedClock() == &*tape_) tapeMixer_->setRecordedClock(nullptr);
@@ -125,7 +150,9 @@ std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) 
     stopTape();
     PreferenceStore* prefs = engine.services().prefs;
     const UIManager::RunResult& r = ui->lastResult;
-    return nlohmann::json{{"level", prefs ? prefs->GetInt("LevelNumber", 0) : r.level},
+    const int level = prefs ? prefs->GetInt("LevelNumber", 0) : r.level;
+    nlohmann::json song = level == PlayerController::kImportedSongLevel ? ownSong() : nullptr;
+    nlohmann::json run{{"level", level},
                           {"type", r.type},
                           {"seed", seed_},
                           {"score", r.score},
@@ -133,6 +160,8 @@ std::optional<nlohmann::json> RunRecorder::afterFrame(Engine& engine, float dt) 
                           {"distance", furthest_},
                           {"completed", r.completed},
                           {"inputs", std::move(inputs)}};
+    if (!song.is_null()) run["song"] = std::move(song);
+    return run;
 }
 
 }  // namespace zantiro

@@ -39,6 +39,11 @@ public:
     static nlohmann::json startOf(Engine& engine, const HeadlessOutput* clock);
     // The mixer channel of the run's music, or -1.
     static int musicChannel();
+    // The player's own song of the run, as a replay rebuilds it: {"fingerprint" (hex, at most
+    // kMaxPrintItems sub-fingerprints), "rhythm" (its rhythm data), "frames", "rate", "seconds"};
+    // null when the run's song is not there.
+    static nlohmann::json ownSong();
+    static constexpr size_t kMaxPrintItems = 1024;
     // The frame a recording starts after: the first with the song ready and the run waiting for its first touch.
     static bool playStarts(GameManager& gm, UIManager& ui);
     // The vehicle's z (road units, to 0.01) while the run is played, else 0; a run's distance is the furthest.

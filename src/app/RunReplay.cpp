@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "app/RunRecorder.h"
 #include "app/Tapper.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "import/SongImporter.h"
+#include "platform/audio/AudioImporter.h"
+#include "platform/files/DataFolder.h"
+#include "platform/files/Sha256.h"
+#include "platform/rhythm/RhythmCache.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/headless/HeadlessOutput.h"
 #include "platform/engine/Engine.h"
@@ -23,12 +30,88 @@ constexpr long long kMaxFrames = 240LL * 60 * 20;  // 20 minutes at 240 frames a
 constexpr long long kGraceFrames = 600;
 }
 
+namespace {
+
+// The player's own song as a run carries it (RunRecorder::ownSong).
+std::string checkOwnSong(const nlohmann::json& song) {
+    if (!song.is_object()) return "a run of the player's own song needs the song";
+    const auto& print = song.value("fingerprint", nlohmann::json());
+    const auto& rhythm = song.value("rhythm", nlohmann::json());
+    const auto& frames = song.value("frames", nlohmann::json());
+    const auto& rate = song.value("rate", nlohmann::json());
+    if (!print.is_string() || print.get<std::string>().empty() || print.get<std::string>().size() % 8 ||
+        print.get<std::string>().size() / 8 > RunRecorder::kMaxPrintItems)
+        return "the song's fingerprint is malformed";
+    if (!rate.is_number_integer() || rate.get<int>() < 8000 || rate.get<int>() > 192000)
+        return "the song's sample rate is out of range";
+    if (!frames.is_number_integer() || frames.get<long long>() < 1 ||
+        frames.get<long long>() > static_cast<long long>(AudioImporter::kMaxSongSeconds * rate.get<int>()))
+        return "the song's length is out of range";
+    if (!rhythm.is_object()) return "the song's rhythm data is missing";
+    std::string error;
+    auto data = RhythmData::fromJson(rhythm.dump(), "the song's rhythm data", error);
+    if (!data) return error;
+    const double seconds = static_cast<double>(frames.get<long long>()) / rate.get<int>();
+    if (std::string why = RhythmCache::implausible(*data, seconds); !why.empty()) return "the song's rhythm data: " + why;
+    return "";
+}
+
+}  // namespace
+
+std::string RunReplay::prepareOwnSong(const std::filesystem::path& dataFolder) {
+    if (run_["level"].get<int>() != PlayerController::kImportedSongLevel) return "";
+    const auto& song = run_["song"];
+    const long long frames = song["frames"].get<long long>();
+    const int rate = song["rate"].get<int>();
+    // Silence as 8-bit mono samples (128): the smallest file of exactly that many frames.
+    ownSong_ = dataFolder / "replayed song.wav";
+    {
+        std::ofstream f(ownSong_, std::ios::binary | std::ios::trunc);
+        auto u32 = [&](uint32_t v) {
+            const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+            f.write(b, 4);
+        };
+        auto u16 = [&](uint16_t v) {
+            const char b[2] = {char(v), char(v >> 8)};
+            f.write(b, 2);
+        };
+        f.write("RIFF", 4);
+        u32(static_cast<uint32_t>(36 + frames));
+        f.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);  // PCM
+        u16(1);  // mono
+        u32(static_cast<uint32_t>(rate));
+        u32(static_cast<uint32_t>(rate));  // bytes a second
+        u16(1);                            // bytes a frame
+        u16(8);
+        f.write("data", 4);
+        u32(static_cast<uint32_t>(frames));
+        const std::string block(1 << 16, static_cast<char>(128));
+        for (long long left = frames; left > 0; left -= static_cast<long long>(block.size()))
+            f.write(block.data(), static_cast<std::streamsize>(std::min<long long>(left, static_cast<long long>(block.size()))));
+        if (frames % 2) f.put(0);  // chunks are padded to even sizes
+        if (!f) return "cannot write the song's silent file";
+    }
+    std::string error;
+    auto rhythm = RhythmData::fromJson(song["rhythm"].dump(), "the song's rhythm data", error);
+    if (!rhythm) return error;
+    const std::string digest = Sha256::ofFile(ownSong_);
+    if (digest.empty()) return "cannot read the song's silent file";
+    RhythmCache cache(DataFolder::rhythmCache(dataFolder));
+    if (!cache.store(digest, *rhythm, error)) return "cannot keep the song's rhythm data: " + error;
+    return "";
+}
+
 std::string RunReplay::check(const nlohmann::json& run) {
     try {
         if (!run.is_object()) return "not an object";
         const int level = run.at("level").get<int>(), type = run.at("type").get<int>();
         if (level < 1 || type < 1 || type > 5) return "level or type out of range";
-        if (level == 999) return "runs of imported songs cannot be replayed yet";
+        if (level == PlayerController::kImportedSongLevel) {
+            if (std::string why = checkOwnSong(run.contains("song") ? run["song"] : nlohmann::json()); !why.empty())
+                return why;
+        }
         run.at("seed").get<unsigned long long>();
         const auto& in = run.at("inputs");
         const long long frames = in.at("frames").get<long long>();
@@ -166,6 +249,18 @@ float RunReplay::afterFrame(float defaultDt) {
     GameManager* gm = GameManager::Instance();
     UIManager* ui = UIManager::Instance();
     if (!anchored_) {
+        if (!ownSong_.empty() && !imported_) {
+            // As the player chose it: from outside the game, into the browser's import.
+            if (!ui || !ui->started || !gm || gm->gameState() != GameState::Prepare) {
+                if (engine_.time() > 180) fail("the run never started");
+                return defaultDt;
+            }
+            imported_ = chosen_ = true;
+            if (!SongImporter::ImportFromOutside(ownSong_.string())) {
+                fail("the scene has no song importer");
+                return defaultDt;
+            }
+        }
         if (!chosen_) {
             switch (chooser_.step()) {
                 case LevelChooser::Result::Started: chosen_ = true; break;

@@ -7,6 +7,7 @@
 // a {"event":"replay_error"} line.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ public:
 
     // Checks a recording's shape; "" when it can be played, else the reason.
     static std::string check(const nlohmann::json& run);
+    // A run of the player's own song is replayed on a silent file of the song's length, with
+    // the song's recorded rhythm data in the data folder's analysis cache: the import takes it
+    // from there as it would the song's own. Writes both; "" when done, else why not.
+    std::string prepareOwnSong(const std::filesystem::path& dataFolder);
 
     // Before the first frame: the stored values the run started from.
     void beforeStart();
@@ -58,6 +63,8 @@ private:
     nlohmann::json run_;
     LevelChooser chooser_;
     bool chosen_ = false, anchored_ = false, finished_ = false;
+    std::filesystem::path ownSong_;  // the silent file the player's own song is replayed on
+    bool imported_ = false;
     long long frame_ = 0, frames_ = 0;
     size_t nextEvent_ = 0, nextDt_ = 0;
     float dt_ = 0;

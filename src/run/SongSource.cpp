@@ -281,7 +281,13 @@ Routine SongSource::rhythmOf(const Request& request) {
             fail(SongFailure::AnalysisFailed, "song: the analysis gave no rhythm data");
             co_return;
         }
+        // The run plays the data as it is kept (rounded as the cache and the boards keep it):
+        // the same song lays the same road now, from the cache later and in a replay.
         std::string error;
+        if (auto kept = RhythmData::fromJson(data->toJson(), "the analysis", error))
+            data = std::make_shared<const RhythmData>(std::move(*kept));
+        else
+            Log::warning("rhythm data: " + error);
         if (cache && !cache->store(clip->sourceDigest, *data, error)) Log::warning("rhythm cache: " + error);
     }
     rhythm_ = std::move(data);

@@ -7,7 +7,9 @@ scripts/run-board in a temporary folder, the game as its client.
 Two fresh players play level 1 by autopilot and land on the board in score order with the right
 rank and neighbours; their names (SQL and markup in them) come back as the text they are. A run
 played in a window, on a sound card's clock (SDL's offscreen video, its dummy audio device), is
-replayed on the clock it heard and accepted; the same run with that clock slowed is refused.
+replayed on the clock it heard and accepted; the same run with that clock slowed is refused. Two
+players' runs of their own song, one file an MP3 re-encoded at another bitrate, are replayed with
+the rhythm data they sent and land on one board, found by the songs' fingerprints.
 Forged runs (raised score, altered inputs, another seed, someone else's run, a wrong signature)
 and malformed or oversized bodies are refused; a resend is answered as the first time. With
 PostgreSQL stopped the service answers 503 and the game keeps its run in the outbox; after the
@@ -253,6 +255,32 @@ try:
     check(sql("SELECT count(*) FROM submissions WHERE accepted") == "3", "still three accepted submissions (two players and the windowed run)")
     status, _ = http("GET", "/health")
     check(status == 200, "the service is still healthy after the bad input")
+
+    print("== the player's own song, and a re-encoded copy of it")
+    songs = os.path.join(build, "songs")
+    own = os.path.join(work, "Own Song.mp3")
+    shutil.copy(os.path.join(songs, "song07.mp3"), own)
+    copy = os.path.join(work, "Same Song 64k.mp3")
+    subprocess.run(["lame", "--quiet", "--decode", own, os.path.join(work, "decoded.wav")], check=True)
+    subprocess.run(["lame", "--quiet", "-b", "64", os.path.join(work, "decoded.wav"), copy], check=True)
+    song_ids = []
+    for i, (f, seed) in enumerate([(own, 21), (copy, 22)]):
+        rec = os.path.join(work, f"own{i}.json")
+        lines = play(f"own{i}", datas[i], seed, names[i], "--autoplay", "--import", f, "--record-run", rec)
+        subs = events(lines, "board_submit")
+        check(len(subs) == 1 and subs[0]["accepted"] is True and subs[0].get("song"),
+              f"player {i + 1}'s run of {os.path.basename(f)} is replayed and accepted ({subs})")
+        song_ids.append(subs[0].get("song") if subs else None)
+    check(song_ids[0] and song_ids[0] == song_ids[1], f"the re-encoded copy shares the song's board ({song_ids})")
+    status, board = http("GET", f"/v1/boards?song={song_ids[0]}&type=1&player={ids[1]}")
+    check(status == 200 and board["size"] == 2 and board.get("you", {}).get("rank") in (1, 2),
+          f"the song's board holds both players, the second with a rank ({board})")
+    forged = json.load(open(os.path.join(work, "own0.json")))
+    forged["song"]["rhythm"]["onsets"] = forged["song"]["rhythm"]["onsets"][::2]  # half the road's items
+    text, headers = signed(dict(forged, player=ids[0], version="0.1.0", submission=os.urandom(16).hex()), secrets[0])
+    status, answer = http("POST", "/v1/runs", text, headers)
+    check(status == 422 and answer.get("accepted") is False,
+          f"the same run with other rhythm data is refused ({status} {answer.get('reason')})")
 
     print("== PostgreSQL stopped")
     pg_ctl("stop")
