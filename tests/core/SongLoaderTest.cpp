@@ -180,7 +180,9 @@ TEST_F(SongLoaderTest, ImportedSongIsAnalysedFromEasybackground) {
     RhythmPlayer* player = pc()->player.get();
     EXPECT_EQ(player->clip, imported);
     ASSERT_TRUE(player->rhythmData);
-    EXPECT_EQ(player->rhythmData, pc()->analyzer->result());
+    // The analysis as the cache keeps it (rounded): a later run from the cache lays the same road.
+    ASSERT_TRUE(pc()->analyzer->result());
+    EXPECT_EQ(player->rhythmData->toJson(), pc()->analyzer->result()->toJson());
     ASSERT_TRUE(pc()->track);
     EXPECT_GT(pc()->track->size(), 30u);  // a click every half second
     for (const std::string& t : progressTexts()) {
