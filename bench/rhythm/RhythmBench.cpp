@@ -1,6 +1,7 @@
 // Rhythm analyser figures: speed on one core with the audio already decoded (onsets and beats
 // together), and the memory an analysis of a ten-minute song adds at its peak; each also with the
-// learned beats (network and decoding) and for the beat network's inference alone.
+// learned beats (network and decoding) and for the beat network's inference alone, and the
+// loudness stage's share.
 //   bench_rhythm [--repeat N]
 #include <malloc.h>
 #include <time.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/rhythm/BeatActivation.h"
+#include "platform/rhythm/LoudnessEnvelope.h"
 #include "platform/rhythm/RhythmAnalysis.h"
 
 using namespace zantiro;
@@ -131,6 +133,16 @@ int main(int argc, char** argv) {
     }
     input = {};
 
+    // The loudness stage's share, on the same song.
+    double loudness = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+        const double t0 = threadCpuSeconds();
+        const MonoFrames frames(song, 2048, song.sampleRate / 100);
+        const LoudnessTrack l = LoudnessEnvelope::compute(frames, song.lengthSeconds());
+        loudness = std::min(loudness, threadCpuSeconds() - t0);
+        if (l.empty()) return 1;
+    }
+
     // Memory: peak resident size added by analysing ten minutes, the song already in memory.
     const AudioClip longSong = syntheticSong(600);
     malloc_trim(0);  // freed memory back to the system, so each peak counts what its analysis allocates
@@ -156,6 +168,7 @@ int main(int argc, char** argv) {
     std::printf("rhythm_learned_4min_song_cpu: %.3f s\n", bestLearned);
     std::printf("rhythm_learned_x_realtime: %.0f x\n", song.lengthSeconds() / bestLearned);
     std::printf("rhythm_network_4min_song_cpu: %.3f s\n", network);
+    std::printf("rhythm_loudness_4min_song_cpu: %.4f s\n", loudness);
     if (before > 0 && peak > 0) std::printf("rhythm_peak_memory_10min: %.1f MiB\n", (peak - before) / 1024.0);
     // The learned path's peak on the ten-minute song.
     malloc_trim(0);
