@@ -84,10 +84,10 @@ def body_hauler(c):
     return ("box", [0.7, 0.1, 1.5], [
         # Low enough to keep the road ahead in view, its box tinted with the run colour so the
         # vehicle reads as its colour rather than as a white block.
-        part("Cab", "box", [0.66, 0.30, 0.42], c, e, [0, 0.18, 0.5]),
-        part("Windscreen", "box", [0.58, 0.12, 0.02], GLASS, scaled(c, 0.2), [0, 0.24, 0.715]),
-        part("Cargo", "box", [0.72, 0.32, 0.9], [0.5 * x + 0.425 for x in c], scaled(c, 0.12), [0, 0.2, -0.22]),
-        part("Stripe", "box", [0.73, 0.06, 0.91], c, c, [0, 0.2, -0.22]),
+        part("Cab", "box", [0.66, 0.27, 0.42], c, e, [0, 0.165, 0.5]),
+        part("Windscreen", "box", [0.58, 0.1, 0.02], GLASS, scaled(c, 0.2), [0, 0.22, 0.715]),
+        part("Cargo", "box", [0.72, 0.28, 0.9], [0.5 * x + 0.425 for x in c], scaled(c, 0.12), [0, 0.18, -0.22]),
+        part("Stripe", "box", [0.73, 0.06, 0.91], c, c, [0, 0.18, -0.22]),
         part("Lights", "box", [0.6, 0.04, 0.02], LIGHT, LIGHT, [0, 0.08, 0.76]),
         wheel("Wheel0", -0.37, -0.08, 0.5, 0.26, 0.1), wheel("Wheel1", 0.37, -0.08, 0.5, 0.26, 0.1),
         wheel("Wheel2", -0.37, -0.08, -0.2, 0.26, 0.1), wheel("Wheel3", 0.37, -0.08, -0.2, 0.26, 0.1),
