@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -126,6 +127,25 @@ TEST_F(RhythmDataFile, LoudnessTrackIsOptionalAndRoundTrips) {
     } cases[] = {{-1, 0}, {0, 0}, {0.05, 0.125f}, {0.2, 1}, {0.25, 0.75f}, {0.3, 0.5f}, {99, 0.5f}};
     for (const Case& c : cases) EXPECT_NEAR(l->at(c.t), c.level, 1e-5) << c.t;
     EXPECT_EQ(LoudnessTrack().at(1), 0);
+}
+
+// The shipped levels' data carries the loudness the road is drawn from, over the whole song
+// (a regeneration with an analyser that has no loudness stage would drop it without a word).
+TEST(RhythmData, ShippedLevelsCarryLoudnessOverTheirSong) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZANTIRO_SOURCE_DIR) / "assets/rhythm")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::string error;
+        auto data = RhythmData::loadFile(entry.path(), error);
+        ASSERT_TRUE(data) << error;
+        const LoudnessTrack* l = data->loudnessTrack();
+        ASSERT_NE(l, nullptr);
+        ASSERT_FALSE(data->onsetTrack()->empty());
+        EXPECT_GE(l->lengthSeconds(), data->onsetTrack()->features().back().timeSeconds);
+        EXPECT_GT(*std::max_element(l->levels().begin(), l->levels().end()), 0.95f) << "scaled to the song's own range";
+        ++files;
+    }
+    EXPECT_EQ(files, 18);
 }
 
 TEST_F(RhythmDataFile, EmptyTracksRoundTrip) {
