@@ -1,6 +1,8 @@
 // The file browser on a big folder: 20,000 song files and 200 folders, in a headless game with
 // the interface laid out and its draw list built each frame (no fonts, no GPU). Frame logic is
-// the engine's frame (input, interface layout and scrolling, updates) plus the draw list.
+// the engine's frame (input, interface layout and scrolling, updates) plus the draw list, as the
+// main thread's CPU time (a shared machine's preemption would swamp the figures otherwise; the
+// wall-clock median and slowest frame over both phases are printed too).
 //   browser_listed_ms           from opening the browser to the sorted listing being in (read
 //                               on a worker while the frames go on)
 //   browser_open_frame_*_ms     median, 99th percentile and slowest frame from opening until a
@@ -10,6 +12,8 @@
 //                               stepped down by the arrow key
 //   browser_rows                interface rows that exist at the end (the folder has 20,200)
 // Each figure for a landscape (1280x720) and a portrait (720x1280) screen.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +43,13 @@ constexpr int kFiles = 20000;
 constexpr int kFolders = 200;
 
 double ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+// This thread's CPU time: a frame's own cost, without the time a busy machine runs others.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -74,6 +85,7 @@ json browserScene() {
 
 struct Figures {
     double listedMs = 0, openMedian = 0, openP99 = 0, openMax = 0, scrollMedian = 0, scrollP99 = 0, scrollMax = 0;
+    double wallMedian = 0, wallMax = 0;
     int rows = 0, lastShown = 0, jumpedTo = 0;
 };
 
@@ -91,11 +103,14 @@ Figures measure(const std::filesystem::path& folder, FolderStorage& storage, int
     world.step();
     world.prefs().SetString("currentDirectory", folder.string());
 
+    std::vector<double> wall;  // every frame's wall time, for the note on a loaded machine
     auto frame = [&] {
         const auto start = Clock::now();
+        const double cpu = threadCpuMs();
         world.step();
         ui.buildDrawList(width, height);
-        return ms(start);
+        wall.push_back(ms(start));
+        return threadCpuMs() - cpu;
     };
 
     for (int i = 0; i < 3; ++i) frame();  // the scene's own start
@@ -157,6 +172,8 @@ Figures measure(const std::filesystem::path& folder, FolderStorage& storage, int
     f.scrollP99 = percentile(scroll, 0.99);
     f.scrollMax = percentile(scroll, 1.0);
     f.rows = b->fileItemCount() + b->directoryItemCount();
+    f.wallMedian = percentile(wall, 0.5);
+    f.wallMax = percentile(wall, 1.0);
     if (auto* rt = b->scrollRect->content->GetComponent<RectTransform>())
         f.lastShown = static_cast<int>(rt->anchoredPosition.y / b->itemHeight);
     world.engine().removeSystem(&ui);
@@ -189,6 +206,8 @@ int main() {
         std::printf("browser_scroll_frame_p99_ms%s: %.3f ms\n", suffix, f.scrollP99);
         std::printf("browser_scroll_frame_max_ms%s: %.3f ms\n", suffix, f.scrollMax);
         std::printf("browser_rows%s: %d rows\n", suffix, f.rows);
+        std::printf("browser_frame_wall_median_ms%s: %.3f ms\n", suffix, f.wallMedian);
+        std::printf("browser_frame_wall_max_ms%s: %.3f ms\n", suffix, f.wallMax);
     }
     return 0;
 }
