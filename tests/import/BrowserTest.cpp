@@ -162,13 +162,17 @@ TEST_F(BrowserTest, OnlyTheRowsInViewExistAndScrollingHandsThemOn) {
     EXPECT_EQ(StoragePaths::fileName(b.files[2]), "Track 2.mp3");
 }
 
-// The keys step on past the last row in view, left to right and right to left alike; the list
-// scrolls with them and the chosen row opens its own file.
+// The keys (or a pad's stick) step on past the last row in view, left to right and right to left
+// alike; the list scrolls with them and the chosen row opens its own file.
 TEST_F(BrowserTest, KeysStepPastTheViewInEitherReadingDirection) {
     const fs::path music = dir / "music";
     for (int i = 0; i < 40; ++i) touch(music / ("Track " + std::to_string(i) + ".mp3"));
-    for (bool rtl : {false, true}) {
-        SCOPED_TRACE(rtl);
+    struct Case {
+        bool rtl, pad;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "rtl " << c.rtl << " pad " << c.pad);
+        const bool rtl = c.rtl;
         UiSystem& ui = world.ui();
         open(music.string());
         Browser& b = browser();
@@ -177,8 +181,15 @@ TEST_F(BrowserTest, KeysStepPastTheViewInEitherReadingDirection) {
         SceneObject* first = &b.filePanel->transform().children().at(0)->gameObject();
         Selection::SetSelected(first);
         for (int step = 0; step < 30; ++step) {
-            world.input().keyPress(Key::Down);
-            frames(2);
+            if (c.pad) {
+                world.input().axis("Vertical", -1);
+                frames(1);
+                world.input().axis("Vertical", 0);
+                frames(1);
+            } else {
+                world.input().keyPress(Key::Down);
+                frames(2);
+            }
         }
         SceneObject* sel = Selection::current();
         ASSERT_NE(sel, nullptr);
