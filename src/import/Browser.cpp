@@ -10,6 +10,7 @@
 #include "localisation/MultiLanguageText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/files/StoragePaths.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr float kAxisDeadZone = 0.3f;
 constexpr float kScrollDistance = 0.5f;
 constexpr float kScrollGain = 3.0f;
+// A folder still being read after this long (a slow or hung drive) says so under the list.
+constexpr float kReadingHintSeconds = 0.3f;
 
 bool isWithin(const SceneObject* obj, const SceneObject& root) {
     for (const Transform* t = obj ? &obj->transform() : nullptr; t; t = t->parent())
@@ -171,6 +174,7 @@ void Browser::BuildContent() {
         return;
     }
     listed_ = std::make_shared<Listed>();
+    readingSeconds_ = 0;
     if (StoragePaths* s = storage()) {
         reader_.emplace([s, dir = currentDirectory, exts = extensions, out = listed_](WorkControl& c) {
             readFolder(*s, dir, exts, c, *out);
@@ -190,6 +194,7 @@ void Browser::takeListing() {
     if (!got) return;
     directories = std::move(got->directories);
     files = std::move(got->files);
+    showMessage("");  // the reading hint
     if (!got->error.empty()) {
         Log::warning("browser: " + got->error);
         Log::event({{"event", "browser_error"}, {"directory", currentDirectory}, {"error", got->error}});
@@ -375,6 +380,13 @@ bool Browser::ownsSelection() const { return isWithin(Selection::current(), game
 void Browser::Update() {
     std::erase_if(retired_, [](const Worker& w) { return w.finished(); });
     if (reader_ && reader_->finished()) takeListing();
+    if (reader_) {
+        const float before = readingSeconds_;
+        readingSeconds_ += Time::unscaledDeltaTime();
+        if (before < kReadingHintSeconds && readingSeconds_ >= kReadingHintSeconds) {
+            showMessage(MultiLanguageText::Text("folderreading"));
+        }
+    }
     ScrollView* view = scrollRect.get();
     if (view) view->movementType = MovementType::Elastic;
     showRows();  // after the interface moved the list this frame, before it is drawn

@@ -120,6 +120,7 @@ private:
     std::optional<Worker> reader_;
     std::shared_ptr<Listed> listed_;
     std::vector<Worker> retired_;  // readers of folders left before they were read
+    float readingSeconds_ = 0;     // real time the current reader has taken
     bool built_ = false;
 };
 

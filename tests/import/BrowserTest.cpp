@@ -11,6 +11,7 @@
 
 #include "ImportFixture.h"
 #include "import/DisplayText.h"
+#include "localisation/MultiLanguageText.h"
 #include "platform/engine/Log.h"
 #include "platform/input/scripted/ScriptedInput.h"
 #include "platform/engine/Engine.h"
@@ -105,9 +106,13 @@ TEST_F(BrowserTest, AFolderIsReadOffTheFrameAndOneLeftMeanwhileNeverShows) {
     frames(10);  // the frames go on while the folder is read
     EXPECT_TRUE(b.reading());
     EXPECT_EQ(b.fileItemCount(), 0);
+    EXPECT_EQ(message(), "");
+    frames(20);  // a read that takes its time says so
+    EXPECT_EQ(message(), MultiLanguageText::Text("folderreading"));
     b.Up();
     listed();
     EXPECT_EQ(b.currentDirectory, music.string());
+    EXPECT_EQ(message(), "");
     storage.letGo(slow);
     for (int i = 0; i < 30; ++i) {  // time for the late listing to come back
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
