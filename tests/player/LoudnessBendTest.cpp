@@ -2,9 +2,15 @@
 // road under and behind the vehicle stays where physics has it.
 #include <gtest/gtest.h>
 
+#include "core/GameManager.h"
 #include "core/PlayerController.h"
+#include "platform/render/Camera.h"
+#include "platform/render/WorldBend.h"
 #include "platform/rhythm/LoudnessTrack.h"
+#include "platform/rhythm/RhythmData.h"
+#include "platform/rhythm/RhythmPlayer.h"
 #include "player/LoudnessBend.h"
+#include "support/GameFixture.h"
 
 namespace zantiro {
 namespace {
@@ -54,6 +60,37 @@ TEST(LoudnessBend, FlatWithoutLoudnessOrPace) {
     EXPECT_EQ(bend.profileFor(LoudnessTrack(), 500, RunPace{100, 66}).stepZ, 0);
     EXPECT_EQ(bend.profileFor(song(), 500, RunPace{0, 66}).stepZ, 0);
     EXPECT_EQ(BendProfile{}.at(123), 0);
+}
+
+// In the game scene the main camera bends its view from the song being played, and draws the
+// road straight while there is no song or it has no loudness.
+TEST(LoudnessBend, TheMainCameraBendsFromTheRunsSong) {
+    test::GameWorld world;
+    world.loadScene("Main");
+    world.step();
+    PlayerController* pc = GameManager::Instance()->playerController.get();
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(pc && cam && pc->player);
+    const WorldBend* bend = cam->gameObject().GetComponent<WorldBend>();
+    ASSERT_NE(bend, nullptr);
+    EXPECT_EQ(bend->profile.stepZ, 0) << "no song yet";
+
+    pc->BmpForBEat = 50;
+    auto data = std::make_shared<RhythmData>();
+    data->addTrack(OnsetTrack());
+    data->addTrack(BeatTrack());
+    pc->player->setSong(nullptr, data);
+    world.step();
+    EXPECT_EQ(bend->profile.stepZ, 0) << "rhythm data without loudness";
+
+    auto loud = std::make_shared<RhythmData>(*data);
+    loud->addTrack(song());
+    pc->player->setSong(nullptr, loud);
+    world.step();
+    const float z = pc->transform().position().z;  // song time 0: the loud passage is 350 units on
+    EXPECT_GT(bend->profile.stepZ, 0);
+    EXPECT_EQ(bend->profile.at(z), 0);
+    EXPECT_GT(bend->profile.at(z + 400), 1);
 }
 
 }  // namespace
