@@ -1,6 +1,7 @@
 #include "app/BoardClient.h"
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <sstream>
 
@@ -157,13 +158,22 @@ void BoardClient::take(const Done& d) {
     Log::event(e);
 }
 
-void BoardClient::fetchBoard(int level, int type, int top, std::function<void(const OnlineBoard&)> done) {
+void BoardClient::fetchBoard(const BoardSong& song, int type, int top, std::function<void(const OnlineBoard&)> done) {
     auto f = std::make_unique<Fetch>();
     Fetch* raw = f.get();
     raw->done = std::move(done);
     const std::string player = player_;
-    raw->thread = std::thread([this, raw, level, type, top, player] {
-        const nlohmann::json j = board(level, "", type, top, player);
+    std::string print;
+    if (song.level <= 0) {
+        char item[9];
+        for (size_t i = 0; i < song.fingerprint.size() && i < kQueryPrintItems; ++i) {
+            std::snprintf(item, sizeof item, "%08x", static_cast<unsigned>(song.fingerprint[i]));
+            print += item;
+        }
+    }
+    const int level = song.level;
+    raw->thread = std::thread([this, raw, level, print, type, top, player] {
+        const nlohmann::json j = board(level, print, type, top, player);
         OnlineBoard b;
         if (j.is_object()) {
             b.reached = true;

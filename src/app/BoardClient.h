@@ -48,7 +48,10 @@ public:
     // The global board of a built-in level (or an imported song by fingerprint) for a type, with
     // this player's rank; blocking (any thread). Null when unreachable.
     nlohmann::json board(int level, const std::string& fingerprint, int type, int top, const std::string& player);
-    void fetchBoard(int level, int type, int top, std::function<void(const OnlineBoard&)> done) override;
+    void fetchBoard(const BoardSong& song, int type, int top, std::function<void(const OnlineBoard&)> done) override;
+    // Sub-fingerprints a board read names its song by: the start of the song is enough to find it,
+    // and the address stays short.
+    static constexpr size_t kQueryPrintItems = 480;
     const std::string& playerId();
 
     static constexpr const char* kVersion = "0.1.0";

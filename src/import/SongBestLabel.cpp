@@ -28,6 +28,7 @@ void SongBestLabel::Update() {
     const SongRecords::Record r =
         records.play(clip->sourceDigest, clip->fingerprint, ui->lastResult.score, ui->lastResult.stars);
     if (r.index < 0) return;
+    ui->ownSongBest = r.best;
     Log::event({{"event", "song_record"}, {"record", r.index}, {"best", r.best}, {"stars", r.stars}, {"new_best", r.newBest}});
     if (Label* l = GetComponent<Label>())
         l->setText(FillIn(MultiLanguageText::Text("yourbest"), {NumberFormat::current().integer(r.best)}));

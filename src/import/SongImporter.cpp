@@ -1,5 +1,7 @@
 #include "import/SongImporter.h"
 
+#include "import/SongRecords.h"
+
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "core/SoundManager.h"
 #include "import/Browser.h"
 #include "import/ImportedSongTitle.h"
+#include "import/SongRecords.h"
 #include "import/DisplayText.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
@@ -196,6 +199,13 @@ Routine SongImporter::Import(std::string path) {
     if (const std::string title = ImportedSongTitle::textFor(clip.get(), 48); !title.empty())
         Prefs().SetString(UIManager::kLastPlayedKey, title);
     if (ui) {
+        // The player's record on this song, for the leaderboards (found by fingerprint: another
+        // file of the same recording keeps it).
+        ui->ownSongBest = -1;
+        if (clip && (!clip->fingerprint.empty() || !clip->sourceDigest.empty())) {
+            const SongRecords::Record r = SongRecords(Prefs()).find(clip->sourceDigest, clip->fingerprint);
+            if (r.index >= 0) ui->ownSongBest = r.best;
+        }
         ui->StoreLevel = UIManager::kImportedLevel;
         ui->WhichTypeGame(1);
         hide(ui->Browser);

@@ -103,7 +103,9 @@ SceneObject* BoardView::show(SceneObject& canvas, const BoardTable& table) {
     lr.anchorMin = {0, 0};
     lr.anchorMax = {1, 1};
     lr.pivot = {0.5f, 1};
-    lr.sizeDelta = {-160, -kListTop - 40};
+    constexpr float kNoteHeight = 60;
+    const float below = table.note.empty() ? 40 : 40 + kNoteHeight;
+    lr.sizeDelta = {-160, -kListTop - below};
     lr.anchoredPosition = {0, -kListTop};
     auto* scroll = list->AddComponent<ScrollView>();
     scroll->horizontal = false;
@@ -121,6 +123,16 @@ SceneObject* BoardView::show(SceneObject& canvas, const BoardTable& table) {
         p->cornerRadius = 6;
         const bool dim = i < table.dimmed.size() && table.dimmed[i];
         cells(*row, table.rows[i], shares, 26, dim ? Color{1, 1, 1, 0.45f} : Color::white(), false);
+    }
+    if (!table.note.empty()) {
+        SceneObject* note = child(*root, "Note");
+        RectTransform& r = rect(*note);
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 0};
+        r.pivot = {0.5f, 0};
+        r.sizeDelta = {-160, kNoteHeight};
+        r.anchoredPosition = {0, 30};
+        text(*note, table.note, 30, TextAlign::Center).bold = true;
     }
     if (table.rows.empty()) {
         SceneObject* empty = child(*root, "Empty");

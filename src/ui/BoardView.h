@@ -19,6 +19,7 @@ struct BoardTable {
     std::vector<std::vector<std::string>> rows;
     std::vector<bool> dimmed;                  // per row (achievements not yet earned); empty: none
     std::string emptyText;                     // stands in for an empty table
+    std::string note;                          // a line under the list ("" : none)
 };
 
 class BoardView {

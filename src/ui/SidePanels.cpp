@@ -348,39 +348,53 @@ void UIManager::ButtonClickSound() {
 
 // ---- game services
 
-// The current level and type's board from the board service when one is set and answers; this
+// The current song and type's board from the board service when one is set and answers; this
 // machine's bests in every level and type otherwise (shown at once, and while the service is
-// asked). The title says which.
+// asked). The title says which. For the player's own song, the song's board is found by its
+// fingerprint, and a line under either board gives the player's best on that song.
 void UIManager::ShowLeaderboardUI() {
     if (!mainCanvas) return;
     SoundManager* sm = SoundManager::Instance();
     const int levels = sm ? static_cast<int>(sm->LevelSongname.size()) : 0;
-    auto localTable = [levels](UIManager& ui, bool offline) {
+    const int level = Prefs().GetInt("LevelNumber", 1);
+    // The player's own song, while its clip is in the slot (it is not kept past the session).
+    const AudioClip* own = level == kImportedLevel && sm && sm->Easybackground ? sm->Easybackground->clip.get() : nullptr;
+    const long long ownBest = own ? ownSongBest : -1;
+    const std::string note =
+        ownBest >= 0 ? FillIn(MultiLanguageText::Text("yourbest"), {NumberFormat::current().integer(ownBest)}) : "";
+    auto localTable = [levels, note](UIManager& ui, bool offline) {
         BoardTable t = LocalBoard::table(LocalBoard::rows(Prefs(), levels), [&ui](int n) { return ui.songName(n); });
         t.title += " · " + MultiLanguageText::Text("boardlocal");
         if (offline) t.title += " · " + MultiLanguageText::Text("boardoffline");
+        t.note = note;
         return t;
     };
     BoardView::show(*mainCanvas, localTable(*this, false));
     logScreen("leaderboards");
     OnlineBoards* online = engine().services().boards;
-    const int level = Prefs().GetInt("LevelNumber", 1);
     ScoreManager* score = ScoreManager::Instance();
-    const int type = score && score->TypeOfLevel >= 2 && score->TypeOfLevel <= 5 ? score->TypeOfLevel : 2;
-    if (!online || level < 1 || level > levels) {
-        Log::event({{"event", "leaderboard"}, {"source", "local"}, {"service", online != nullptr}});
+    // The player's own songs are played in type 1.
+    const int type = own ? 1 : score && score->TypeOfLevel >= 2 && score->TypeOfLevel <= 5 ? score->TypeOfLevel : 2;
+    BoardSong song;
+    if (own) song.fingerprint = own->fingerprint;
+    else song.level = level;
+    const bool known = own ? !song.fingerprint.empty() : level >= 1 && level <= levels;
+    if (!online || !known) {
+        Log::event({{"event", "leaderboard"}, {"source", "local"}, {"service", online != nullptr}, {"own_best", ownBest}});
         return;
     }
     // The answer may come after this screen or this scene has gone: it finds them again.
     Ref<SceneObject> canvas(mainCanvas.get());
-    const std::string title = songName(level);
-    online->fetchBoard(level, type, 10, [canvas, title, level, type, localTable](const OnlineBoard& board) {
+    const std::string title = own ? (own->title.empty() ? Prefs().GetString(kLastPlayedKey, "") : own->title) : songName(level);
+    online->fetchBoard(song, type, 10, [canvas, title, level, type, localTable, note, ownBest](const OnlineBoard& board) {
         SceneObject* c = canvas.get();
         UIManager* ui = UIManager::Instance();
         if (!c || !ui || !BoardView::find(*c)) return;
         Log::event({{"event", "leaderboard"}, {"source", board.reached ? "global" : "local"}, {"level", level},
-                    {"type", type}, {"size", board.size}, {"rank", board.you ? board.you->rank : 0}});
-        BoardView::show(*c, board.reached ? LocalBoard::globalTable(board, title, type) : localTable(*ui, true));
+                    {"type", type}, {"size", board.size}, {"rank", board.you ? board.you->rank : 0}, {"own_best", ownBest}});
+        BoardTable t = board.reached ? LocalBoard::globalTable(board, title, type) : localTable(*ui, true);
+        t.note = note;
+        BoardView::show(*c, t);
     });
 }
 

@@ -119,6 +119,10 @@ public:
     static constexpr float kResultsButtonOffset = 125;  // RESTART left, HOME right of the centre
     static constexpr float kStarRevealSeconds = 0.4f;  // between the results' stars
     static constexpr int kImportedLevel = 999;
+    // The player's best on the own song in the imported-song slot, as its record keeps it (the
+    // import and each run of it set it); -1 while there is none. Like the slot, it outlives a
+    // return home (a new scene).
+    static inline int ownSongBest = -1;
     static constexpr int kDistanceOrigin = 66;  // the run controller's z at the start line
     static constexpr float kNotEnoughCoinsSeconds = 2.5f;
     static constexpr const char* kLastPlayedKey = "LastPlayedTitle";

@@ -9,7 +9,8 @@ rank and neighbours; their names (SQL and markup in them) come back as the text 
 played in a window, on a sound card's clock (SDL's offscreen video, its dummy audio device), is
 replayed on the clock it heard and accepted; the same run with that clock slowed is refused. Two
 players' runs of their own song, one file an MP3 re-encoded at another bitrate, are replayed with
-the rhythm data they sent and land on one board, found by the songs' fingerprints.
+the rhythm data they sent and land on one board, found by the songs' fingerprints; the
+leaderboard screen shows that board and "your best on this song".
 Forged runs (raised score, altered inputs, another seed, someone else's run, a wrong signature)
 and malformed or oversized bodies are refused; a resend is answered as the first time. With
 PostgreSQL stopped the service answers 503 and the game keeps its run in the outbox; after the
@@ -281,6 +282,20 @@ try:
     status, answer = http("POST", "/v1/runs", text, headers)
     check(status == 422 and answer.get("accepted") is False,
           f"the same run with other rhythm data is refused ({status} {answer.get('reason')})")
+
+    # The leaderboard screen in a session of that song: its board, found by the copy's
+    # fingerprint, and the player's best on it.
+    script = os.path.join(work, "own-leaderboards.script")
+    with open(script, "w") as f:
+        f.write('{"at": 3, "tap": "HOME", "within": 20}\n'
+                '{"at": 5, "tap": "SETTINGS", "within": 10}\n'
+                '{"at": 6, "tap": "Canvas/SettingScreen/Card/BtnLeaderboards", "within": 10}\n')
+    lines = play("own-screen", datas[1], 1, names[1], "--import", copy, "--input-script", script, "--speed", "1",
+                 "--quit-after", "9")
+    shown = events(lines, "leaderboard")
+    mine = json.load(open(os.path.join(work, "own1.json")))["score"]
+    check(shown and shown[-1]["source"] == "global" and shown[-1]["size"] == 2 and shown[-1]["rank"] in (1, 2) and
+          shown[-1]["own_best"] == mine, f"the leaderboard screen shows the song's board and the player's best {mine} ({shown})")
 
     print("== PostgreSQL stopped")
     pg_ctl("stop")
