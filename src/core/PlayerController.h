@@ -27,6 +27,7 @@ class OnsetTrack;
 class CameraController;
 class Collider;
 class PlayerBallController;
+class VehicleSet;
 class Label;
 class HttpClient;
 class RhythmAnalyzer;
@@ -42,6 +43,9 @@ struct RunPace {
 
 class PlayerController : public Component {
 public:
+    PlayerController();
+    ~PlayerController() override;  // with the vehicles (player/Vehicles.cpp)
+
     static inline Event<> PlayerDied;
 
     // Stops every routine of the controller and announces the death.
@@ -217,21 +221,14 @@ private:
 public:
 
     // ---- vehicles and colours (player/Vehicles.cpp)
-    // Three copies of the chosen model, one per colour number (1 pink, 2 cyan, 3 violet; the
-    // fields keep the older names pink, blue, green), all
-    // driving at BmpForBEat; only the copy of the current colour is scaled up and solid, the
-    // others are shrunk to nothing 10 units below it. A colour gate swaps the active copy.
+    // Three copies of the chosen model, one per colour number (the VehicleSet), all driving at
+    // BmpForBEat; only the copy of the current colour is scaled up and solid, the others are
+    // shrunk to nothing 10 units below it. A colour gate swaps the active copy.
     std::vector<float> CarYpos;  // height above the road per model (CharacterManager index)
-    Ref<SceneObject> playerBall, playerBallBlue, playerBallGreen;  // pink, blue, green copies
-    Ref<SceneObject> body, bodyBlue, bodyGreen;                    // child 1 of each copy
-    Ref<Collider> PinkCollide, BlueCollide, GreenCollide;          // each body's collision volume
-    Ref<PlayerBallController> PinkBall, BlueBall, GreenBall;
-    Vec3 CarPos{};                // where the last colour switch happened
+    const VehicleSet& vehicles() const { return *vehicles_; }
     Ref<SceneObject> FireShield;  // the perfect-streak shield, kept on the active copy
     Template ShieldEffect;        // revive shield effect
     Ref<SceneObject> camera;      // carries the CameraController
-    Vec3 scl{};                   // scale of the revive shield effects
-    bool OnceOnStart = false;
     std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
     std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
     static constexpr const char* material_colorMain = "_Color";
@@ -272,6 +269,9 @@ public:
 
 private:
     void updateVehicles();
+    std::unique_ptr<VehicleSet> vehicles_;
+    Vec3 CarPos{};  // where the last colour switch happened
+    bool OnceOnStart = false;
     CameraController* cameraController() const;
 };
 

@@ -24,6 +24,7 @@
 #include "player/RightSideBg.h"
 #include "player/SceneryColours.h"
 #include "player/SongSync.h"
+#include "player/VehicleSet.h"
 #include "ui/UIManager.h"
 
 namespace zantiro {
@@ -53,27 +54,17 @@ void setScale(Collider* c, Vec3 s) {
 
 }  // namespace
 
+PlayerController::PlayerController() : vehicles_(std::make_unique<VehicleSet>()) {}
+
+PlayerController::~PlayerController() = default;
+
 Color PlayerController::effectColor(int no) {
     return RunPalette::colour(no);
 }
 
-SceneObject* PlayerController::car(int no) const {
-    switch (no) {
-        case 1: return playerBall.get();
-        case 2: return playerBallBlue.get();
-        case 3: return playerBallGreen.get();
-        default: return nullptr;
-    }
-}
+SceneObject* PlayerController::car(int no) const { return vehicles_->car(no); }
 
-PlayerBallController* PlayerController::activeBall() const {
-    switch (run().colour()) {
-        case 1: return PinkBall.get();
-        case 2: return BlueBall.get();
-        case 3: return GreenBall.get();
-        default: return nullptr;
-    }
-}
+PlayerBallController* PlayerController::activeBall() const { return vehicles_->ball(run().colour()); }
 
 CameraController* PlayerController::cameraController() const {
     return camera ? camera->GetComponent<CameraController>() : nullptr;
@@ -93,44 +84,29 @@ void PlayerController::LoadCars() {
     PlaySong();
     if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
 
-    CharacterManager* cm = CharacterManager::Instance();
     const int model = setup().vehicle;
-    const size_t m = static_cast<size_t>(model);
-    if (!cm || model < 0 || m >= cm->characters.size() || m >= cm->charactersBlue.size() ||
-        m >= cm->charactersGreen.size() || m >= CarYpos.size()) {
+    const std::optional<VehicleSet::Spec> spec = VehicleSet::specOf(CharacterManager::Instance(), CarYpos, model);
+    if (!spec) {
         Log::error("run controller: no vehicle templates or height for model " + std::to_string(model));
         return;
     }
     Log::event({{"event", "vehicle"}, {"model", model}});
-    const float y = CarYpos[m];
+    const float y = spec->height;
     const float z = transform().position().z;
     songOriginZ = z;
     SongSync::of(*this).restart();
-
-    auto make = [&](const Template& t, Vec3 at, Ref<SceneObject>& car, Ref<SceneObject>& carBody,
-                    Ref<Collider>& volume, Ref<PlayerBallController>& ball) {
-        SceneObject* o = engine().Instantiate(t, at, Quat{});
-        o->setName("Car");
-        car = o;
-        Transform* b = o->transform().GetChild(1);
-        carBody = b ? &b->gameObject() : nullptr;
-        volume = b ? b->gameObject().GetComponent<Collider>() : nullptr;
-        ball = o->GetComponent<PlayerBallController>();
-        if (!b || !volume || !ball) Log::error("run controller: vehicle template '" + t.key + "' lacks a body, its collision volume or its controller");
-        setScale(volume.get(), kActiveScale);
-    };
-    make(cm->characters[m], {kStartX, y, z - kStartBehind}, playerBall, body, PinkCollide, PinkBall);
-    make(cm->charactersBlue[m], {kStartX, y, z - kStartBehind}, playerBallBlue, bodyBlue, BlueCollide, BlueBall);
-    make(cm->charactersGreen[m], {kStartX, y, z}, playerBallGreen, bodyGreen, GreenCollide, GreenBall);
+    // Pink and blue wait behind until placed under the violet one, which starts.
+    for (int no = 1; no <= VehicleSet::kColours; ++no)
+        vehicles_->spawn(no, spec->colour[no - 1], {kStartX, y, no == 3 ? z : z - kStartBehind}, kActiveScale);
     changeCar(3);
     Invoke(&PlayerController::setCarPositions, 0.2f);
 }
 
 void PlayerController::setCarPositions() {
-    SceneObject* green = playerBallGreen.get();
+    SceneObject* green = car(3);
     if (!green) return;
     const Vec3 p = green->transform().position();
-    for (SceneObject* o : {playerBall.get(), playerBallBlue.get()})
+    for (SceneObject* o : {car(1), car(2)})
         if (o) o->transform().setPosition({p.x, p.y - kBelow, p.z});
 }
 
@@ -139,14 +115,15 @@ void PlayerController::changeCar(int no) {
     if (cam && cam->WindParticle) cam->WindParticle->SetActive(true);
     const Vec3 forward{0, 0, BmpForBEat};
     const float z = transform().position().z;
-    for (const Ref<PlayerBallController>& b : {PinkBall, BlueBall, GreenBall}) {
+    for (int k = 1; k <= VehicleSet::kColours; ++k) {
+        PlayerBallController* b = vehicles_->ball(k);
         if (!b) continue;
         if (b->rigiBody) b->rigiBody->velocity = forward;
         b->coordinatesScore = z;
     }
     if (no < 1 || no > 3) return;
     SceneObject* active = car(no);
-    Collider* volume = no == 1 ? PinkCollide.get() : no == 2 ? BlueCollide.get() : GreenCollide.get();
+    Collider* volume = vehicles_->volume(no);
     if (cam) cam->playerTransform = active;
     setScale(active, kActiveScale);
     setScale(volume, kActiveScale);
@@ -171,7 +148,7 @@ void PlayerController::DisableGravity() {
         for (int other = 1; other <= 3; ++other) {
             if (other == no) continue;
             setScale(car(other), Vec3{});
-            setScale(other == 1 ? PinkCollide.get() : other == 2 ? BlueCollide.get() : GreenCollide.get(), Vec3{});
+            setScale(vehicles_->volume(other), Vec3{});
         }
     }
     if (OnceOnStart) return;
@@ -199,7 +176,6 @@ void PlayerController::ApplyColorFrom(int no, Vec3 pos) {
 }
 
 void PlayerController::ActiveCar() {
-    scl = kActiveScale;
     if (!ShieldEffect) {
         Log::error("run controller: no revive shield effect template");
         return;
@@ -209,7 +185,7 @@ void PlayerController::ActiveCar() {
         if (!o) continue;
         SceneObject* fx = engine().Instantiate(ShieldEffect, o->transform().position() + kReviveShieldOffset, Quat{});
         fx->transform().SetParent(&o->transform(), true);
-        fx->transform().setLocalScale(scl);
+        fx->transform().setLocalScale(kActiveScale);
         effects::setStartColor(fx, effectColor(k));
     }
 }
@@ -224,8 +200,7 @@ void PlayerController::gameComplete(SceneObject& finish) {
 void PlayerController::DestroyPlane() {
     // The shield flame is scene content riding on a vehicle: it stays in the scene.
     if (FireShield) FireShield->transform().SetParent(nullptr, true);
-    for (SceneObject* o : {playerBall.get(), playerBallBlue.get(), playerBallGreen.get()})
-        if (o) engine().Destroy(o);
+    vehicles_->destroy();
     goList.clear();
     goListPlane.clear();
 }

@@ -8,6 +8,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/VideoPlayer.h"
 #include "player/CameraController.h"
+#include "player/VehicleSet.h"
 #include "support/RunScene.h"
 
 namespace zantiro::test {
@@ -21,26 +22,26 @@ Vec3 scaleOf(const Ref<Collider>& c) { return c->transform().localScale(); }
 TEST(Vehicles, ThreeCopiesTheGreenOneActiveTheOthersShrunkBelowIt) {
     RunWorld w;
     w.pc->LoadCars();
-    ASSERT_TRUE(w.pc->playerBall && w.pc->playerBallBlue && w.pc->playerBallGreen);
-    EXPECT_EQ(at(w.pc->playerBallGreen), (Vec3{0.24f, 2.5f, 66}));
-    EXPECT_EQ(at(w.pc->playerBall), (Vec3{0.24f, 2.5f, 26})) << "waiting 40 behind until placed";
-    EXPECT_EQ(at(w.pc->playerBallBlue), (Vec3{0.24f, 2.5f, 26}));
-    for (const auto& car : {w.pc->playerBall, w.pc->playerBallBlue, w.pc->playerBallGreen})
+    ASSERT_TRUE(w.pc->vehicles().copy(1).car && w.pc->vehicles().copy(2).car && w.pc->vehicles().copy(3).car);
+    EXPECT_EQ(at(w.pc->vehicles().copy(3).car), (Vec3{0.24f, 2.5f, 66}));
+    EXPECT_EQ(at(w.pc->vehicles().copy(1).car), (Vec3{0.24f, 2.5f, 26})) << "waiting 40 behind until placed";
+    EXPECT_EQ(at(w.pc->vehicles().copy(2).car), (Vec3{0.24f, 2.5f, 26}));
+    for (const auto& car : {w.pc->vehicles().copy(1).car, w.pc->vehicles().copy(2).car, w.pc->vehicles().copy(3).car})
         EXPECT_EQ(car->name(), "Car");
-    EXPECT_EQ(w.pc->bodyGreen.get(), &w.pc->playerBallGreen->transform().GetChild(1)->gameObject());
-    EXPECT_EQ(scaleOf(w.pc->PinkCollide), (Vec3{3, 3, 3}));
+    EXPECT_EQ(w.pc->vehicles().copy(3).body.get(), &w.pc->vehicles().copy(3).car->transform().GetChild(1)->gameObject());
+    EXPECT_EQ(scaleOf(w.pc->vehicles().copy(1).volume), (Vec3{3, 3, 3}));
     EXPECT_EQ(w.pc->run().colour(), 3);
-    EXPECT_EQ(camera(w).playerTransform.get(), w.pc->playerBallGreen.get());
-    EXPECT_EQ(w.pc->FireShield->transform().parent(), &w.pc->playerBallGreen->transform());
+    EXPECT_EQ(camera(w).playerTransform.get(), w.pc->vehicles().copy(3).car.get());
+    EXPECT_EQ(w.pc->FireShield->transform().parent(), &w.pc->vehicles().copy(3).car->transform());
     EXPECT_EQ(w.sound->musicState, PlayingState::Paused) << "the song waits for the first touch";
     EXPECT_TRUE(camera(w).WindParticle->activeSelf());
 
     w.run(0.25f);
-    EXPECT_EQ(scaleOf(w.pc->playerBallGreen), (Vec3{3, 3, 3}));
-    for (const auto& hidden : {w.pc->playerBall, w.pc->playerBallBlue}) EXPECT_EQ(scaleOf(hidden), Vec3{});
-    EXPECT_EQ(scaleOf(w.pc->BlueCollide), Vec3{});
-    const Vec3 green = at(w.pc->playerBallGreen);
-    const Vec3 pink = at(w.pc->playerBall);
+    EXPECT_EQ(scaleOf(w.pc->vehicles().copy(3).car), (Vec3{3, 3, 3}));
+    for (const auto& hidden : {w.pc->vehicles().copy(1).car, w.pc->vehicles().copy(2).car}) EXPECT_EQ(scaleOf(hidden), Vec3{});
+    EXPECT_EQ(scaleOf(w.pc->vehicles().copy(2).volume), Vec3{});
+    const Vec3 green = at(w.pc->vehicles().copy(3).car);
+    const Vec3 pink = at(w.pc->vehicles().copy(1).car);
     EXPECT_FLOAT_EQ(pink.x, green.x);
     EXPECT_NEAR(pink.z, green.z, 0.5f * w.opt.bpm / 60) << "placed under it, and both roll on";
     EXPECT_LT(pink.y, green.y - 9.9f);
@@ -103,19 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Vehicles, AColourOutsideTheThreeLeavesTheCopiesWhereTheyAre) {
     RunWorld w;
     w.loadCars();
-    const Vec3 green = at(w.pc->playerBallGreen);
+    const Vec3 green = at(w.pc->vehicles().copy(3).car);
     w.pc->ApplyColorFrom(4, {9, 1, 900});
     w.step(8);
-    EXPECT_EQ(at(w.pc->playerBallGreen).x, green.x);
-    EXPECT_EQ(scaleOf(w.pc->playerBallGreen).x, 3) << "still the one seen";
+    EXPECT_EQ(at(w.pc->vehicles().copy(3).car).x, green.x);
+    EXPECT_EQ(scaleOf(w.pc->vehicles().copy(3).car).x, 3) << "still the one seen";
 }
 
 TEST(Vehicles, WithoutATempoTheVehiclesStandStill) {
     RunWorld w({.bpm = 0});
     w.roll();
-    const float z = at(w.pc->playerBallGreen).z;
+    const float z = at(w.pc->vehicles().copy(3).car).z;
     w.run(1);
-    EXPECT_FLOAT_EQ(at(w.pc->playerBallGreen).z, z);
+    EXPECT_FLOAT_EQ(at(w.pc->vehicles().copy(3).car).z, z);
     EXPECT_FLOAT_EQ(z, 66);
 }
 
@@ -123,7 +124,6 @@ TEST(Vehicles, ReviveShieldsRideOnEveryCopyInItsColour) {
     RunWorld w;
     w.loadCars();
     w.pc->ActiveCar();
-    EXPECT_EQ(w.pc->scl, (Vec3{3, 3, 3}));
     for (int k = 1; k <= 3; ++k) {
         SceneObject* car = w.pc->car(k);
         std::vector<ParticleSystem*> effects;
@@ -149,11 +149,11 @@ TEST(Vehicles, TearDownRemovesTheCopiesButKeepsTheShield) {
     RunWorld w;
     w.loadCars();
     w.pc->StorePillars();
-    Ref<SceneObject> green = w.pc->playerBallGreen;
+    Ref<SceneObject> green = w.pc->vehicles().copy(3).car;
     w.pc->DestroyPlane();
     w.step();
     EXPECT_FALSE(green);
-    EXPECT_FALSE(w.pc->playerBall);
+    EXPECT_FALSE(w.pc->vehicles().copy(1).car);
     EXPECT_TRUE(w.pc->goList.empty());
     EXPECT_TRUE(w.pc->FireShield) << "scene content that rode on a vehicle";
 }

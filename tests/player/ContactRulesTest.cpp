@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UIAnimator.h"
 #include "player/CameraController.h"
+#include "player/VehicleSet.h"
 #include "player/flyToMeter.h"
 #include "support/RunScene.h"
 
@@ -153,19 +154,19 @@ TEST(ContactRules, AGateSwitchesTheColourAndIsDeafForAFifthOfASecond) {
     EXPECT_EQ(w.pc->run().colour(), 1);
     EXPECT_EQ(w.pc->CurrentTag, "Color1");
     EXPECT_EQ(w.gm->WhichTag, 0);
-    EXPECT_EQ(w.pc->GreenBall->bodyObject()->tag(), "Color1") << "the body records the gate's colour";
+    EXPECT_EQ(w.pc->vehicles().copy(3).ball->bodyObject()->tag(), "Color1") << "the body records the gate's colour";
     EXPECT_FALSE(gate.GetComponent<Collider>()->enabled()) << "a gate is passed once";
     EXPECT_EQ(w.input().vibrations(), 1);
-    EXPECT_EQ(w.pc->playerBall->transform().position(), (Vec3{at.x, 2.5f, at.z}));
+    EXPECT_EQ(w.pc->vehicles().copy(1).car->transform().position(), (Vec3{at.x, 2.5f, at.z}));
 
     // Within 0.2 s another gate is no gate and no harm either.
     SceneObject& next = w.place("Gate2", -2.1f, 2010);
-    w.pc->GreenBall->OnTriggerEnter(*next.GetComponent<Collider>());
+    w.pc->vehicles().copy(3).ball->OnTriggerEnter(*next.GetComponent<Collider>());
     EXPECT_EQ(w.pc->run().colour(), 1);
     EXPECT_TRUE(next.GetComponent<Collider>()->enabled());
     EXPECT_EQ(w.gm->gameState(), GameState::Playing);
     w.run(0.25f);
-    EXPECT_TRUE(w.pc->GreenBall->gatesAccepted());
+    EXPECT_TRUE(w.pc->vehicles().copy(3).ball->gatesAccepted());
 }
 
 struct FinishCase {
