@@ -1,10 +1,13 @@
 // A decoded sound: interleaved float samples in -1..1.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zantiro {
@@ -32,8 +35,9 @@ struct AudioClip {
     std::string sourceDigest;
     std::vector<uint32_t> fingerprint;
     // A clip decoded in place holds its samples here instead (null: `samples` has them all).
-    // Readers use sampleData() and only its first readyFrames() frames; the rest is silence
-    // until the decoder gets there. Only songs that need no analysis stream.
+    // Readers use sampleData() and only its first readyFrames() frames: the mixer plays silence
+    // past them, and readers off the main thread that need the samples themselves (the analysis,
+    // the fingerprint) wait for them with awaitFrames().
     std::shared_ptr<ClipStream> stream;
 
     long long frames() const {
@@ -43,6 +47,18 @@ struct AudioClip {
     const float* sampleData() const { return stream ? stream->samples.get() : samples.data(); }
     double lengthSeconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
     long long readyFrames() const { return stream ? stream->readyFrames.load(std::memory_order_acquire) : frames(); }
+    // Blocks until the first `count` frames are decoded or the decode has ended (a decode that
+    // failed leaves the rest silent); returns the frames now readable, at most `count`. Never
+    // call it on the main thread: a long song takes a while to decode.
+    long long awaitFrames(long long count) const {
+        count = std::min(count, frames());
+        for (;;) {
+            const long long ready = readyFrames();
+            if (ready >= count) return count;
+            if (stream->state.load(std::memory_order_acquire) != ClipStream::Decoding) return readyFrames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

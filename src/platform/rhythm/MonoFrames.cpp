@@ -19,11 +19,13 @@ void MonoFrames::read(long long index, float* out) const {
 void MonoFrames::readSamples(long long first, long long count, float* out) const {
     const long long total = clip_.frames();
     const long long lo = std::clamp<long long>(-first, 0, count);
-    const long long hi = std::clamp<long long>(total - first, lo, count);
+    long long hi = std::clamp<long long>(total - first, lo, count);
+    // A clip still streaming is read once the decoder has got there (silent past a failed end).
+    if (hi > lo) hi = std::clamp<long long>(clip_.awaitFrames(first + hi) - first, lo, hi);
     std::fill(out, out + lo, 0.0f);
     std::fill(out + hi, out + count, 0.0f);
     const int ch = clip_.channels;
-    const float* src = clip_.samples.data();
+    const float* src = clip_.sampleData();
     if (ch == 1) {
         std::copy(src + first + lo, src + first + hi, out + lo);
         return;

@@ -1,6 +1,7 @@
 // Analysis stage 1: overlapping mono frames of a clip, mixed down on the fly (no mono copy of
 // a long song is made). Frame i is centred on sample i × hopSamples; samples before the start
-// and after the end read as zero.
+// and after the end read as zero. A clip still streaming is read as it decodes: each read waits
+// for the samples it needs, so the frames are those of the whole clip.
 #pragma once
 
 #include "platform/audio/AudioClip.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include "RhythmSignals.h"
 #include "platform/rhythm/RhythmAnalysis.h"
@@ -168,6 +171,41 @@ TEST(RhythmAnalysis, CancelStopsAndReportsRise) {
     std::atomic<bool> cancel{true};
     control.cancel = &cancel;
     EXPECT_FALSE(RhythmAnalysis::run(*clip, control));
+}
+
+// A clip decoded in place is analysed while it decodes, as the whole clip would be: the analysis
+// waits for each stretch it reads instead of reading what the decoder has not yet written. The
+// stand-in decoder here is slower than the analysis, and the untouched samples are not silent.
+TEST(RhythmAnalysis, AStreamingClipGivesTheWholeClipsRhythm) {
+    auto whole = clicks(grid(0.5, 19.5, 0.5), 20, 22050, 2);
+    for (bool failsHalfWay : {false, true}) {
+        SCOPED_TRACE(failsHalfWay ? "the decode fails half-way" : "decoded to the end");
+        auto streamed = std::make_shared<AudioClip>();
+        streamed->channels = whole->channels;
+        streamed->sampleRate = whole->sampleRate;
+        auto stream = std::make_shared<ClipStream>();
+        stream->frames = whole->frames();
+        stream->samples = std::make_unique<float[]>(whole->samples.size());
+        std::fill_n(stream->samples.get(), whole->samples.size(), 0.9f);
+        streamed->stream = stream;
+        const long long stop = failsHalfWay ? whole->frames() / 2 : whole->frames();
+        std::thread decoder([&] {
+            const long long chunk = whole->sampleRate / 4;
+            for (long long at = 0; at < stop; at += chunk) {
+                const long long n = std::min(chunk, stop - at);
+                std::memcpy(stream->samples.get() + at * 2, whole->samples.data() + at * 2, static_cast<size_t>(n * 2) * sizeof(float));
+                stream->readyFrames.store(at + n, std::memory_order_release);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            stream->state.store(failsHalfWay ? ClipStream::Failed : ClipStream::Complete, std::memory_order_release);
+        });
+        const RhythmData fromStream = RhythmAnalysis::run(*streamed);
+        decoder.join();
+        // What the stream held in the end, with silence where the decode never got to.
+        auto expected = std::make_shared<AudioClip>(*whole);
+        std::fill(expected->samples.begin() + stop * 2, expected->samples.end(), 0.0f);
+        EXPECT_EQ(fromStream.toJson(), RhythmAnalysis::run(*expected).toJson());
+    }
 }
 
 }  // namespace

@@ -18,16 +18,19 @@ struct ContextCloser {
 
 std::vector<uint32_t> ChromaprintFingerprinter::fingerprint(const AudioClip& clip, const std::function<bool()>& keepGoing) {
     std::vector<uint32_t> out;
-    if (clip.channels < 1 || clip.sampleRate <= 0 || clip.samples.empty()) return out;
+    if (clip.channels < 1 || clip.sampleRate <= 0 || clip.frames() <= 0) return out;
     std::unique_ptr<ChromaprintContext, ContextCloser> ctx(chromaprint_new(CHROMAPRINT_ALGORITHM_DEFAULT));
     if (!ctx || !chromaprint_start(ctx.get(), clip.sampleRate, clip.channels)) return out;
     const long long frames = std::min<long long>(clip.frames(), static_cast<long long>(kSeconds * clip.sampleRate));
     std::vector<int16_t> pcm(4096 * static_cast<size_t>(clip.channels));
     for (long long at = 0; at < frames;) {
         if (keepGoing && !keepGoing()) return {};
-        const long long n = std::min<long long>(4096, frames - at);
+        // A clip still streaming is printed as it decodes; a failed decode ends the print early.
+        const long long ready = clip.awaitFrames(std::min<long long>(at + 4096, frames));
+        if (ready <= at) break;
+        const long long n = ready - at;
         const size_t count = static_cast<size_t>(n * clip.channels);
-        const float* src = clip.samples.data() + at * clip.channels;
+        const float* src = clip.sampleData() + at * clip.channels;
         for (size_t i = 0; i < count; ++i)
             pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(src[i], -1.0f, 1.0f) * 32767.0f));
         if (!chromaprint_feed(ctx.get(), pcm.data(), static_cast<int>(count))) return out;
