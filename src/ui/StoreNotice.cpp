@@ -2,8 +2,11 @@
 
 #include "core/Platform.h"
 #include "localisation/MultiLanguageText.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Services.h"
 #include "platform/engine/Time.h"
+#include "platform/services/GameServices.h"
 #include "ui/Toast.h"
 
 namespace zantiro {
@@ -30,9 +33,19 @@ const char* StoreNotice::name(StoreFault f) {
     return "";
 }
 
+namespace {
+
+bool waitsToBeWritten(StoreFault f) { return f != StoreFault::None && f != StoreFault::Unopened; }
+
+}  // namespace
+
 void StoreNotice::Update() {
     PreferenceStore& store = Prefs();
-    const StoreFault now = store.fault();
+    GameServices* boards = engine().services().gameServices;
+    const StoreFault prefs = store.fault();
+    const StoreFault scores = boards ? boards->fault() : StoreFault::None;
+    // One message for all the stores: a full disk fills up under each of them at once.
+    const StoreFault now = prefs != StoreFault::None ? prefs : scores;
     if (now != announced_) {
         std::string text;
         if (now != StoreFault::None) {
@@ -46,11 +59,13 @@ void StoreNotice::Update() {
         untilRetry_ = retrySeconds;
         if (Toast* t = toast.get()) t->Show(text, showSeconds);
     }
-    if (now == StoreFault::None || now == StoreFault::Unopened) return;
+    if (!waitsToBeWritten(prefs) && !waitsToBeWritten(scores)) return;
     untilRetry_ -= Time::unscaledDeltaTime();
     if (untilRetry_ <= 0) {
         untilRetry_ = retrySeconds;
-        store.Save();  // writes what waits in memory, if the file takes it now
+        // Each writes what waits in memory, if its file takes it now.
+        if (waitsToBeWritten(prefs)) store.Save();
+        if (waitsToBeWritten(scores)) boards->flush();
     }
 }
 

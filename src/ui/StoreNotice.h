@@ -1,9 +1,9 @@
-// Tells the player, once on screen, when progress cannot be saved: the preference store's
-// fault (a full disk, a read-only data folder, another write failure, or a store that could not
-// be opened at all) is shown as a toast in the player's language when it begins, and "saved
-// again" when the values kept in memory have reached the file. While the store holds values it
-// could not write, it is asked to save every `retrySeconds` of real time, so they land as soon
-// as the disk takes them, even when nothing else is written.
+// Tells the player, once on screen, when progress cannot be saved: a fault of the preference
+// store or of the leaderboards (a full disk, a read-only data folder, another write failure, or
+// a store that could not be opened at all) is shown as a toast in the player's language when it
+// begins, and "saved again" when what was kept in memory has reached the files. While a store
+// holds what it could not write, it is asked to write it every `retrySeconds` of real time, so
+// it lands as soon as the disk takes it, even when nothing else is written.
 #pragma once
 
 #include "platform/engine/Component.h"

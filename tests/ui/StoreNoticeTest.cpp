@@ -44,6 +44,20 @@ private:
     MemoryPreferenceStore m_;
 };
 
+// Boards whose fault the test chooses, counting the flushes asked of them.
+class FaultyBoards final : public GameServices {
+public:
+    StoreFault now = StoreFault::None;
+    int flushes = 0;
+
+    bool isInitialized() const override { return true; }
+    void initialize() override {}
+    void reportScore(const std::string&, long long) override {}
+    std::vector<LeaderboardScore> bestScores() override { return {}; }
+    StoreFault fault() const override { return now; }
+    void flush() override { ++flushes; }
+};
+
 class StoreNoticeTest : public UiTest {
 protected:
     void SetUp() override {
@@ -100,6 +114,37 @@ TEST_F(StoreNoticeTest, AFaultIsToldOnceInThePlayersLanguageAndSoIsItsEnd) {
     EXPECT_EQ(shown(), TextTable::builtIn().text(6, "storeunopened"));
     seconds(12);
     EXPECT_EQ(store.saves, saves);
+}
+
+// The leaderboards' faults go through the same toast: told once however many stores it hits,
+// each store retried while it waits, and "saved" only once both have written what waited.
+TEST_F(StoreNoticeTest, TheLeaderboardsFaultIsToldOnTheSameToast) {
+    FaultyStore store;
+    FaultyBoards boards;
+    world.engine().services().prefs = &store;
+    world.engine().services().gameServices = &boards;
+    load();
+    frames(2);
+    boards.now = StoreFault::DiskFull;
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("storefull"));
+    store.now = StoreFault::DiskFull;  // the same disk, under the other store
+    seconds(11);
+    EXPECT_EQ(logged("store_fault"), 1);
+    EXPECT_GE(boards.flushes, 2);
+    EXPECT_GE(store.saves, 1);
+    store.now = StoreFault::None;
+    frames(1);
+    EXPECT_EQ(logged("store_saved"), 0) << "the boards still wait";
+    const int flushes = boards.flushes, saves = store.saves;
+    seconds(6);
+    EXPECT_GT(boards.flushes, flushes);
+    EXPECT_EQ(store.saves, saves);
+    boards.now = StoreFault::None;
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("storesaved"));
+    EXPECT_EQ(logged("store_saved"), 1);
+    world.engine().services().gameServices = &world.gameServices();
 }
 
 // The coins of a run that ends on a full disk: the wallet keeps them, the player is told, and

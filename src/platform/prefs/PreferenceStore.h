@@ -5,12 +5,9 @@
 
 #include <string>
 
-namespace zantiro {
+#include "platform/prefs/StoreFault.h"
 
-// Why a store cannot write its file. While DiskFull, ReadOnly or Failed, what is set is kept in
-// memory (read back as set) and written by the first write or Save() the file takes again.
-// Unopened: the file could not be opened at start; this session keeps nothing.
-enum class StoreFault { None, DiskFull, ReadOnly, Failed, Unopened };
+namespace zantiro {
 
 class PreferenceStore {
 public:

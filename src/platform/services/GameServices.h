@@ -1,10 +1,14 @@
 // The game-services facility: leaderboards (a score reported under a leaderboard id; each board
 // keeps the player's best) and the signed-in ("initialised") flag. The game draws the
-// leaderboard and achievements screens itself (ui/BoardView), from rows it has. Reports never fail the caller; a backend that cannot keep one drops it.
+// leaderboard and achievements screens itself (ui/BoardView), from rows it has. Reports never fail
+// the caller: a backend whose file cannot take one keeps it in memory (read back by bestScores),
+// says so through fault(), and writes it when flush() or a later report finds the file writable.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/prefs/StoreFault.h"
 
 namespace zantiro {
 
@@ -25,6 +29,8 @@ public:
     // The best score of every board that has one, ordered by leaderboard id.
     virtual std::vector<LeaderboardScore> bestScores() = 0;
 
+    virtual StoreFault fault() const { return StoreFault::None; }
+    virtual void flush() {}  // writes what waits in memory, if the file takes it now
 };
 
 }  // namespace zantiro

@@ -9,6 +9,7 @@
 #include "platform/services/memory/MemoryGameServices.h"
 #include "platform/services/sqlite/SqliteGameServices.h"
 #include "platform/ui/Button.h"
+#include "support/FaultVfs.h"
 #include "support/TempDir.h"
 
 namespace zantiro {
@@ -48,13 +49,88 @@ TEST(GameServices, ScoresSurviveAReopen) {
     EXPECT_TRUE(again.isInitialized());
 }
 
-TEST(GameServices, AnUnusableFileFallsBackToMemory) {
+// A file that cannot be opened keeps the bests in memory and is tried again until it can be.
+TEST(GameServices, AnUnusableFileKeepsTheBestsInMemoryUntilItCanBeOpened) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "taken");  // a folder where the file should be
     SqliteGameServices g(dir / "taken");
     EXPECT_FALSE(g.persistent());
+    EXPECT_NE(g.fault(), StoreFault::None);
     g.reportScore("lb_a", 5);
+    g.flush();
     EXPECT_EQ(g.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 5}}));
+    std::filesystem::remove(dir / "taken");
+    g.flush();
+    EXPECT_TRUE(g.persistent());
+    EXPECT_EQ(g.fault(), StoreFault::None);
+    EXPECT_EQ(SqliteGameServices(dir / "taken").bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 5}}));
+}
+
+// A disk that fills up or turns read-only mid-session: a run's best waits in memory, reads back,
+// and lands (never lowering the file's) once the file takes writes again.
+TEST(GameServices, ABestTheFileRefusesWaitsInMemoryAndLandsLater) {
+    struct Case {
+        int writeError;
+        StoreFault fault;
+    };
+    const Case cases[] = {
+        {SQLITE_FULL, StoreFault::DiskFull},
+        {SQLITE_READONLY, StoreFault::ReadOnly},
+        {SQLITE_IOERR_WRITE, StoreFault::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writeError);
+        test::TempDir dir;
+        const auto file = dir / "leaderboards.db";
+        const std::vector<LeaderboardScore> want{{"lb_a", 50}, {"lb_b", 7}, {"lb_c", 9}};
+        {
+            test::FaultVfs disk(0, 0);
+            SqliteGameServices g(file);
+            g.reportScore("lb_a", 10);
+            g.reportScore("lb_c", 9);
+            EXPECT_EQ(g.fault(), StoreFault::None);
+            disk.setErrors(0, c.writeError);
+            testing::internal::CaptureStderr();
+            g.reportScore("lb_a", 50);
+            g.reportScore("lb_b", 7);
+            g.reportScore("lb_c", 3);  // lower than the stored best: nothing to write
+            g.flush();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(g.fault(), c.fault);
+            EXPECT_NE(err.find("kept in memory"), std::string::npos) << err;
+            EXPECT_EQ(err.find("kept in memory"), err.rfind("kept in memory")) << "said once: " << err;
+            EXPECT_EQ(g.bestScores(), want);
+            disk.setErrors(0, 0);
+            g.flush();
+            EXPECT_EQ(g.fault(), StoreFault::None);
+        }
+        EXPECT_EQ(SqliteGameServices(file).bestScores(), want);
+    }
+}
+
+// A read-only file still shows its bests; a new one is kept for the session and named as lost
+// when the game ends before the file could take it.
+TEST(GameServices, AReadOnlyFileShowsItsBestsAndNamesTheOnesItCouldNotKeep) {
+    test::TempDir dir;
+    const auto file = dir / "leaderboards.db";
+    SqliteGameServices(file).reportScore("lb_a", 100);
+    std::string err;
+    {
+        test::FaultVfs readOnly(0, 0, true);
+        testing::internal::CaptureStderr();
+        {
+            SqliteGameServices g(file);
+            EXPECT_FALSE(g.persistent());
+            EXPECT_EQ(g.fault(), StoreFault::ReadOnly);
+            EXPECT_EQ(g.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 100}}));
+            g.reportScore("lb_a", 120);
+            g.reportScore("lb_b", 4);
+            EXPECT_EQ(g.bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 120}, {"lb_b", 4}}));
+        }
+        err = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(err.find("lost: lb_a 120, lb_b 4"), std::string::npos) << err;
+    EXPECT_EQ(SqliteGameServices(file).bestScores(), (std::vector<LeaderboardScore>{{"lb_a", 100}}));
 }
 
 TEST(GameServices, ADamagedFileIsMovedAsideAndNewBestsAreKeptAgain) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/files/FileOps.h"
 
@@ -11,6 +12,14 @@ namespace zantiro {
 bool isSqliteCorruption(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+StoreFault sqliteStoreFault(sqlite3* db) {
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
+    const int sys = db ? sqlite3_system_errno(db) : 0;
+    if ((code & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return StoreFault::DiskFull;
+    if ((code & 0xff) == SQLITE_READONLY || sys == EROFS || sys == EACCES || sys == EPERM) return StoreFault::ReadOnly;
+    return StoreFault::Failed;
 }
 
 int sqliteQuickCheck(sqlite3* db, std::string& detail) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/prefs/StoreFault.h"
+
 struct sqlite3;
 
 namespace zantiro {
@@ -17,6 +19,10 @@ bool isSqliteCorruption(int code);
 // "PRAGMA quick_check(1)": SQLITE_OK with `detail` empty when the file is sound; SQLITE_CORRUPT
 // with the first complaint in `detail` when it is not; the failing code when it cannot be read.
 int sqliteQuickCheck(sqlite3* db, std::string& detail);
+
+// What the last failed call on `db` says about its file: the disk is full, it cannot be written
+// (a read-only file or folder), or another fault.
+StoreFault sqliteStoreFault(sqlite3* db);
 
 struct MovedDatabase {
     std::filesystem::path to;  // empty when the file itself could not be moved

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/engine/Log.h"
 #include "platform/prefs/sqlite/SqliteFile.h"
@@ -24,15 +23,6 @@ const char* const kSql[] = {
 };
 
 
-
-// What a failed write says about the file: the disk is full, it cannot be written, or else.
-StoreFault faultOf(sqlite3* db) {
-    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
-    const int sys = db ? sqlite3_system_errno(db) : 0;
-    if ((code & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return StoreFault::DiskFull;
-    if ((code & 0xff) == SQLITE_READONLY || sys == EROFS || sys == EACCES || sys == EPERM) return StoreFault::ReadOnly;
-    return StoreFault::Failed;
-}
 
 // Runs `sql` and returns its first column of the first row as text.
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -223,7 +213,7 @@ void SqlitePreferenceStore::write(const std::string& key) {
         batchKeys_.insert(key);
         if (!batchFailed_ && !writeRow(key)) {
             batchFailed_ = true;
-            failed("cannot store \"" + key + "\"", faultOf(db_));
+            failed("cannot store \"" + key + "\"", sqliteStoreFault(db_));
         }
         return;
     }
@@ -259,13 +249,13 @@ StoreFault SqlitePreferenceStore::flush() {
     if (pending_.empty()) return StoreFault::None;
     if (!db_ || batchDepth_ > 0) return StoreFault::Failed;
     if (pending_.size() == 1) {
-        if (!writeRow(*pending_.begin())) return faultOf(db_);
+        if (!writeRow(*pending_.begin())) return sqliteStoreFault(db_);
     } else {
         bool ok = run(kBegin);
         for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeRow(*it);
         ok = ok && run(kCommit);
         if (!ok) {
-            const StoreFault why = faultOf(db_);  // before the rollback's own result hides it
+            const StoreFault why = sqliteStoreFault(db_);  // before the rollback's own result hides it
             if (!sqlite3_get_autocommit(db_)) run(kRollback);
             return why;
         }
@@ -371,7 +361,7 @@ void SqlitePreferenceStore::beginBatch() {
     batchOpen_ = run(kBegin);
     // Without a transaction the batch waits in memory and is written as one later.
     batchFailed_ = !batchOpen_;
-    if (!batchOpen_) failed("cannot begin a batch", faultOf(db_));
+    if (!batchOpen_) failed("cannot begin a batch", sqliteStoreFault(db_));
 }
 
 void SqlitePreferenceStore::endBatch() {
@@ -385,7 +375,7 @@ void SqlitePreferenceStore::endBatch() {
         if (!batchKeys_.count(*it) && !writeRow(*it)) batchFailed_ = true;
     bool ok = batchOpen_ && !batchFailed_ && run(kCommit);
     if (!ok) {
-        if (batchOpen_) failed("cannot commit a batch", faultOf(db_));
+        if (batchOpen_) failed("cannot commit a batch", sqliteStoreFault(db_));
         if (db_ && !sqlite3_get_autocommit(db_)) run(kRollback);
         pending_.insert(batchKeys_.begin(), batchKeys_.end());
     } else {

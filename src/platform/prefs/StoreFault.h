@@ -1,0 +1,12 @@
+// Why a store cannot write its file just now; shared by every store the game keeps in the data
+// folder, so the player is told of each the same way.
+#pragma once
+
+namespace zantiro {
+
+// While DiskFull, ReadOnly or Failed, what is set is kept in memory (read back as set) and
+// written by the first write or retry the file takes again.
+// Unopened: the file could not be opened at start; this session keeps nothing.
+enum class StoreFault { None, DiskFull, ReadOnly, Failed, Unopened };
+
+}  // namespace zantiro
