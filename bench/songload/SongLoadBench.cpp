@@ -6,8 +6,9 @@
 //                               made): the level is ready for its first touch
 //   songload_imported_analysed  an imported 4-minute MP3: decode (as the import does), analysis,
 //                               hand-over
-//   songload_imported_cached    the same song imported again: the import (hash, decode, tags,
-//                               fingerprint), its analysis from the rhythm cache, hand-over
+//   songload_imported_cached    the same song imported again: the import (hash, tags; the
+//                               analysis and fingerprint are kept, so only the song's first
+//                               seconds are decoded), its analysis from the rhythm cache, hand-over
 // Frames step with a 1 ms pause between them, as an idle game leaves the core to its workers,
 // and the game clock follows the wall clock, so a delay in the hand-over counts as the player
 // waits it. A built-in level needs only its song's first seconds decoded (the rest streams on).
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "core/SongLoaderFixture.h"
+#include "import/SongImporter.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioImporter.h"
 #include "platform/audio/chromaprint/ChromaprintFingerprinter.h"
@@ -147,6 +149,7 @@ int main() {
         world.step();
         const auto start = Clock::now();
         AudioImporter importer;
+        importer.setKnownSongs(SongImporter::knownSongs(DataFolder::rhythmCache(data.path())));
         importer.start(songFile);
         while (!importer.done() && !importer.error()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (importer.error()) {

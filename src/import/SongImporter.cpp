@@ -19,7 +19,9 @@
 #include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/files/DataFolder.h"
 #include "platform/files/StoragePaths.h"
+#include "platform/rhythm/RhythmCache.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
@@ -139,6 +141,12 @@ std::string SongImporter::progressText(float progress) {
     return NumberFormat::current().percent(static_cast<int>(std::trunc(progress * 100.0f)));
 }
 
+AudioImporter::KnownSongs SongImporter::knownSongs(std::filesystem::path folder) {
+    return [folder = std::move(folder)](const std::string& digest, std::vector<uint32_t>& fingerprint) {
+        return RhythmCache(folder).fingerprint(digest, fingerprint);
+    };
+}
+
 std::string SongImporter::reasonFor(const std::string& errorText) {
     for (const Reason& r : kReasons)
         if (errorText.find(r.marker) != std::string::npos) return words(r);
@@ -167,6 +175,8 @@ Routine SongImporter::Import(std::string path) {
     }
     BackgroundWork::Scope busy;  // a headless clock waits for the decode instead of racing past it
     Log::event({{"event", "import_start"}, {"file", validUtf8(StoragePaths::fileName(path))}});
+    StoragePaths* storage = engine().services().storage;
+    importer.setKnownSongs(storage ? knownSongs(DataFolder::rhythmCache(storage->dataFolder())) : nullptr);
     importer.start(path);
     // At least one frame passes, however quickly the worker ends: the import always reads as
     // under way once chosen, whatever the thread timing.

@@ -6,6 +6,7 @@
 // chosen; choices made while an import runs are ignored.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/audio/AudioImporter.h"
@@ -41,6 +42,9 @@ public:
     static std::string progressText(float progress);
     // The reason shown on the panel for an importer error text ("<name>: <reason>").
     static std::string reasonFor(const std::string& errorText);
+    // The songs whose analysis (and fingerprint) the rhythm cache in `folder` keeps: an import
+    // of the same bytes again needs only the song's first seconds decoded to start.
+    static AudioImporter::KnownSongs knownSongs(std::filesystem::path folder);
 
 private:
     Routine Import(std::string path);

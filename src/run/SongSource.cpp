@@ -266,6 +266,12 @@ Routine SongSource::rhythmOf(const Request& request) {
         data = cache->load(clip->sourceDigest, clip->lengthSeconds(), &damaged);
         Log::event({{"event", "rhythm_cache"}, {"hit", data != nullptr}, {"damaged", damaged}});
         if (data) RhythmInPlace();
+        // An entry kept before prints were kept beside it gets one: the next import is quick.
+        std::vector<uint32_t> kept;
+        std::string error;
+        if (data && !clip->fingerprint.empty() && !cache->fingerprint(clip->sourceDigest, kept) &&
+            !cache->storeFingerprint(clip->sourceDigest, clip->fingerprint, error))
+            Log::warning("rhythm cache: " + error);
     }
     if (!data) {
         BackgroundWork::Scope busy;
@@ -288,7 +294,9 @@ Routine SongSource::rhythmOf(const Request& request) {
             data = std::make_shared<const RhythmData>(std::move(*kept));
         else
             Log::warning("rhythm data: " + error);
-        if (cache && !cache->store(clip->sourceDigest, *data, error)) Log::warning("rhythm cache: " + error);
+        if (cache && (!cache->store(clip->sourceDigest, *data, error) ||
+                      !cache->storeFingerprint(clip->sourceDigest, clip->fingerprint, error)))
+            Log::warning("rhythm cache: " + error);
     }
     rhythm_ = std::move(data);
 }

@@ -43,36 +43,63 @@ void AudioImporter::start(const std::filesystem::path& file) {
     auto job = std::make_shared<Job>();
     job->name = file.filename().empty() ? file.string() : file.filename().string();
     current_ = job;
-    workers_.emplace_back([job, file](WorkControl& control) {
+    workers_.emplace_back([job, file, known = known_](WorkControl& control) {
         const std::string& name = job->name;
         auto keepGoing = [&control] {
             control.beat();
             return !control.cancelled();
         };
+        // The bytes first: a song known by them needs only its first seconds decoded to start.
+        const std::string digest = Sha256::ofFile(file, keepGoing);
+        // The tag reader opens the file by name and would block on a pipe swapped in for it.
+        std::string ignored;
+        const int fd = openRegularFile(file, ignored);
+        SongTags tags;
+        if (fd >= 0) {
+            ::close(fd);
+            if (gTags && keepGoing()) tags = gTags->read(file);
+        }
+        std::vector<uint32_t> keptPrint;
+        // With a fingerprinter, a song is known only with its print: the records and the boards
+        // find the song by it.
+        const bool knownSong = known && !digest.empty() && keepGoing() && known(digest, keptPrint) &&
+                               (!gFingerprints || !keptPrint.empty());
+        // The decoder's clip has no other owner yet: fill in what the file says about itself.
+        auto describe = [&](const ClipPtr& decoded) {
+            auto clip = std::const_pointer_cast<AudioClip>(decoded);
+            clip->sourceDigest = digest;
+            clip->title = tags.title.empty() ? file.stem().string() : tags.title;
+            clip->artist = tags.artist;
+            return clip;
+        };
+        bool handedOver = false;  // the clip is out, playing: its rest decodes whatever comes
         DecodeOptions options;
         options.maxSeconds = kMaxSongSeconds;
-        options.progress = [&job, &control](float share) {
+        options.progress = [&job, &control, &handedOver](float share) {
             control.beat();
+            if (handedOver) return true;
             if (control.cancelled()) return false;
             std::lock_guard lock(job->mutex);
             job->progress = share;
             return true;
         };
+        if (knownSong) {
+            options.leadSeconds = kLeadSeconds;
+            options.lead = [&](ClipPtr decoded) {
+                describe(decoded)->fingerprint = keptPrint;
+                std::lock_guard lock(job->mutex);
+                if (job->done || job->error || control.cancelled()) return;  // given up on meanwhile
+                job->clip = std::move(decoded);
+                job->progress = 1;
+                job->done = true;
+                handedOver = true;
+            };
+        }
         DecodeResult result = AudioDecoder::decodeFile(file, options);
+        // The clip's stream says how its rest went (the same bytes decoded whole before).
+        if (handedOver) return;
         if (result.ok()) {
-            // The decoder's clip has no other owner yet: fill in what the file says about itself.
-            auto clip = std::const_pointer_cast<AudioClip>(result.clip);
-            clip->sourceDigest = Sha256::ofFile(file, keepGoing);
-            // The tag reader opens the file by name and would block on a pipe swapped in for it.
-            std::string ignored;
-            const int fd = openRegularFile(file, ignored);
-            SongTags tags;
-            if (fd >= 0) {
-                ::close(fd);
-                if (gTags && keepGoing()) tags = gTags->read(file);
-            }
-            clip->title = tags.title.empty() ? file.stem().string() : tags.title;
-            clip->artist = tags.artist;
+            auto clip = describe(result.clip);
             if (gFingerprints && keepGoing()) clip->fingerprint = gFingerprints->fingerprint(*clip, keepGoing);
             if (control.cancelled()) result = {nullptr, name + ": cancelled"};
         }

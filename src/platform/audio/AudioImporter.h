@@ -4,13 +4,20 @@
 // title and artist (tags, else the file name without its extension as the title) and its
 // acoustic fingerprint, as far as the readers handed over at start can tell.
 //
+// A song imported before needs no whole decode: the file is hashed first, and when the program
+// knows those bytes (their analysis and fingerprint are kept) an MP3 that can stream is done once
+// its first kLeadSeconds are decoded, with the fingerprint kept from before; the rest decodes into
+// the same clip on the import's thread, whatever happens to the import from then on.
+//
 // A file can make a library call spin or block for ever (a malformed header, a pipe swapped in
 // for the file): an import that reports no progress for stallSeconds, or runs past
 // deadlineSeconds, fails ("made no progress") and its worker is abandoned, so neither the
 // player nor quitting waits for it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +44,17 @@ public:
         double deadlineSeconds = 180;  // longest whole import (a 15-minute song takes a few seconds)
     };
 
+    static constexpr double kLeadSeconds = 5;
+    // What the program keeps of songs imported before, asked from the import's thread with the
+    // file's SHA-256: true when the song needs no whole decode to start (its analysis is kept),
+    // with the fingerprint kept for it (empty: none kept). Called from one import at a time.
+    using KnownSongs = std::function<bool(const std::string& digest, std::vector<uint32_t>& fingerprint)>;
+
     AudioImporter() = default;
     ~AudioImporter();  // abandons a running import; waits at most Worker::kReleaseSeconds
     void setLimits(const Limits& limits) { limits_ = limits; }
+    // For the imports started from now on (null: every import decodes its whole file).
+    void setKnownSongs(KnownSongs known) { known_ = std::move(known); }
     AudioImporter(const AudioImporter&) = delete;
     AudioImporter& operator=(const AudioImporter&) = delete;
 
@@ -64,6 +79,7 @@ private:
     void reapFinished();
 
     Limits limits_;
+    KnownSongs known_;
     std::shared_ptr<Job> current_;  // the import whose results count
     mutable std::vector<Worker> workers_;  // the current one and abandoned ones winding down
 };

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/audio/FingerprintMatch.h"
 #include "platform/engine/Log.h"
 #include "platform/files/FileOps.h"
 #include "platform/rhythm/LoudnessEnvelope.h"
@@ -22,8 +23,14 @@ bool isDigest(const std::string& d) {
     return d.size() == 64 && std::all_of(d.begin(), d.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// A writer's temporary file (see writeFileAtomically): "<digest>-<version>.json.tmp-<pid>".
-bool isTemporary(const fs::path& p) { return p.filename().string().find(".json.tmp-") != std::string::npos; }
+// A writer's temporary file (see writeFileAtomically): "<digest>-<version>.json.tmp-<pid>" or
+// "<digest>.print.tmp-<pid>".
+bool isTemporary(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name.find(".json.tmp-") != std::string::npos || name.find(".print.tmp-") != std::string::npos;
+}
+
+fs::path printFile(const fs::path& folder, const std::string& digest) { return folder / (digest + ".print"); }
 
 // Bytes an entry takes per feature in the file form, with room to spare.
 constexpr long long kBytesPerFeature = 48;
@@ -132,6 +139,29 @@ bool RhythmCache::store(const std::string& digest, const RhythmData& data, std::
     return true;
 }
 
+bool RhythmCache::fingerprint(const std::string& digest, std::vector<uint32_t>& print) const {
+    print.clear();
+    std::error_code ec;
+    if (!isDigest(digest) || !fs::is_regular_file(entryFile(digest), ec)) return false;
+    const fs::path file = printFile(folder_, digest);
+    // A song's print is a few kilobytes; anything far larger is not one.
+    const auto bytes = fs::file_size(file, ec);
+    if (ec || bytes > 1024 * 1024) return false;
+    std::string text, error;
+    if (!readFile(file, text, error) || text.size() % 8 != 0) return false;
+    print = decodeFingerprint(text);
+    return print.size() * 8 == text.size();
+}
+
+bool RhythmCache::storeFingerprint(const std::string& digest, const std::vector<uint32_t>& print, std::string& error) {
+    std::error_code ec;
+    if (!isDigest(digest) || !fs::is_regular_file(entryFile(digest), ec)) {
+        error = "no entry to keep the fingerprint beside";
+        return false;
+    }
+    return writeFileAtomically(printFile(folder_, digest), encodeFingerprint(print), error);
+}
+
 void RhythmCache::trim() {
     struct Entry {
         fs::path file;
@@ -151,16 +181,25 @@ void RhythmCache::trim() {
         entries.push_back({it->path(), used, bytes});
         total += bytes;
     }
-    if (total <= maxBytes_ && static_cast<int>(entries.size()) <= maxEntries_) return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
-    size_t count = entries.size();
-    for (const Entry& e : entries) {
-        if (total <= maxBytes_ && static_cast<int>(count) <= maxEntries_) break;
-        if (fs::remove(e.file, ec)) {
-            total -= e.bytes;
-            --count;
+    if (total > maxBytes_ || static_cast<int>(entries.size()) > maxEntries_) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        size_t count = entries.size();
+        for (const Entry& e : entries) {
+            if (total <= maxBytes_ && static_cast<int>(count) <= maxEntries_) break;
+            if (fs::remove(e.file, ec)) {
+                total -= e.bytes;
+                --count;
+            }
         }
     }
+    // A print goes with its entry (of this analyser: the others are never read again).
+    std::vector<fs::path> orphans;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code e2;
+        if (p.extension() == ".print" && !fs::exists(entryFile(p.stem().string()), e2)) orphans.push_back(p);
+    }
+    for (const fs::path& p : orphans) fs::remove(p, ec);
 }
 
 }  // namespace zantiro

@@ -5,8 +5,12 @@
 // analyses again); past the bounds the least recently used entries go. An entry that parses but
 // could not be played (a tempo no song has, more onsets than a song can hold, a file far larger
 // than any song's data) counts as damaged: it would otherwise be used again every time.
+// Beside an entry the song's acoustic fingerprint can be kept ("<digest>.print"), so that an
+// import of the same bytes need not decode the whole file to print it again; it goes with its
+// entry.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +48,12 @@ public:
     std::vector<std::string> removeTemporaryFiles();
     // False with `error` set when it cannot be written; then drops entries past the bounds.
     bool store(const std::string& digest, const RhythmData& data, std::string& error);
+
+    // The fingerprint kept beside the song's entry; false when the entry or its print is missing
+    // or the print is damaged. An empty print is kept as such (no fingerprinter made one).
+    bool fingerprint(const std::string& digest, std::vector<uint32_t>& print) const;
+    // Only beside an entry that is there; false with `error` set otherwise.
+    bool storeFingerprint(const std::string& digest, const std::vector<uint32_t>& print, std::string& error);
 
 private:
     void trim();

@@ -4,9 +4,13 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "AudioFixtures.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/SongFileReaders.h"
+#include "platform/files/Sha256.h"
 
 namespace zantiro {
 namespace {
@@ -116,6 +120,69 @@ TEST_F(AudioImporterTest, DroppingAnImporterStuckInALibraryCallReturns) {
     const int before = Worker::abandonedCount();
     importer.reset();
     EXPECT_EQ(Worker::abandonedCount(), before + 1);
+}
+
+// A print made the slow way: the fast path must hand over the kept one instead.
+class CountingFingerprinter : public Fingerprinter {
+public:
+    std::vector<uint32_t> fingerprint(const AudioClip&, const std::function<bool()>&) override {
+        ++made;
+        return {42, 43};
+    }
+    std::atomic<int> made{0};
+};
+
+// A song the program knows by its bytes is done at its first seconds, with the print kept for
+// it, and decodes on to the same samples as a whole decode, even when the importer goes at once
+// (the scene that imported it is left). Unknown bytes, or known bytes without a print while
+// there is a fingerprinter, decode whole and are printed.
+TEST_F(AudioImporterTest, AKnownSongIsDoneAtItsFirstSecondsAndDecodesOnAfterTheImporterGoes) {
+    const int rate = 44100;
+    const auto file = dir.write("known.mp3", test::encodeMp3(test::tone(30LL * rate, 2, rate), 2, rate));
+    const DecodeResult whole = AudioDecoder::decodeFile(file);
+    ASSERT_TRUE(whole.ok()) << whole.error;
+    CountingFingerprinter printer;
+    AudioImporter::setReaders(nullptr, &printer);
+    const struct {
+        const char* what;
+        bool known;
+        std::vector<uint32_t> kept;
+        bool quick;
+    } cases[] = {
+        {"known, with its print", true, {7, 8, 9}, true},
+        {"known, without a print", true, {}, false},
+        {"not known", false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.made = 0;
+        std::string asked;
+        auto importer = std::make_unique<AudioImporter>();
+        importer->setKnownSongs([&](const std::string& digest, std::vector<uint32_t>& print) {
+            asked = digest;
+            print = c.kept;
+            return c.known;
+        });
+        importer->start(file);
+        for (int i = 0; i < 20000 && !importer->done() && !importer->error(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(importer->done()) << importer->errorText();
+        const ClipPtr clip = importer->clip();
+        importer.reset();
+        EXPECT_EQ(asked, Sha256::ofFile(file));
+        EXPECT_EQ(clip->sourceDigest, asked);
+        EXPECT_EQ(clip->title, "known");
+        EXPECT_EQ(clip->stream != nullptr, c.quick);
+        EXPECT_EQ(clip->fingerprint, c.quick ? c.kept : (std::vector<uint32_t>{42, 43}));
+        EXPECT_EQ(printer.made.load(), c.quick ? 0 : 1);
+        if (!c.quick) continue;
+        for (int i = 0; i < 20000 && clip->stream->state.load() == ClipStream::Decoding; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(clip->stream->state.load(), ClipStream::Complete) << clip->stream->error;
+        ASSERT_EQ(clip->frames(), whole.clip->frames());
+        EXPECT_EQ(std::memcmp(clip->sampleData(), whole.clip->samples.data(), whole.clip->samples.size() * sizeof(float)), 0);
+    }
+    AudioImporter::setReaders(nullptr, nullptr);
 }
 
 }  // namespace

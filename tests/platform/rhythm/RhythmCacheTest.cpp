@@ -177,5 +177,35 @@ TEST(RhythmCache, PastItsBoundsTheLeastRecentlyUsedGo) {
     EXPECT_NE(byBytes.load(digest('c'), 300), nullptr);
 }
 
+// A song's print is kept beside its entry and only there: none without the entry, one whose
+// entry went is dropped with the next store, and a damaged one reads as missing.
+TEST(RhythmCache, AFingerprintIsKeptBesideItsEntryAndGoesWithIt) {
+    test::TempDir dir;
+    RhythmCache cache(dir / "cache", RhythmCache::kMaxBytes, 2);
+    std::string error;
+    std::vector<uint32_t> print;
+    EXPECT_FALSE(cache.storeFingerprint(digest('a'), {1, 2}, error)) << "no entry to keep it beside";
+    ASSERT_TRUE(cache.store(digest('a'), song(5), error)) << error;
+    EXPECT_FALSE(cache.fingerprint(digest('a'), print)) << "an entry without a print";
+    for (const std::vector<uint32_t>& kept : {std::vector<uint32_t>{0xdeadbeef, 7, 0}, std::vector<uint32_t>{}}) {
+        ASSERT_TRUE(cache.storeFingerprint(digest('a'), kept, error)) << error;
+        ASSERT_TRUE(cache.fingerprint(digest('a'), print));
+        EXPECT_EQ(print, kept);
+    }
+    const fs::path printFile = dir / "cache" / (digest('a') + ".print");
+    std::ofstream(printFile) << "0000000g";
+    EXPECT_FALSE(cache.fingerprint(digest('a'), print)) << "not hex";
+    std::ofstream(printFile) << "0000000";
+    EXPECT_FALSE(cache.fingerprint(digest('a'), print)) << "cut short";
+
+    ASSERT_TRUE(cache.storeFingerprint(digest('a'), {1}, error));
+    age(cache.entryFile(digest('a')), 100);
+    ASSERT_TRUE(cache.store(digest('b'), song(5), error));
+    ASSERT_TRUE(cache.store(digest('c'), song(5), error));  // past two entries: a's goes, and its print
+    EXPECT_FALSE(fs::exists(cache.entryFile(digest('a'))));
+    EXPECT_FALSE(fs::exists(printFile));
+    EXPECT_FALSE(cache.fingerprint(digest('a'), print));
+}
+
 }  // namespace
 }  // namespace zantiro
