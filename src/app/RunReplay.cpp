@@ -221,7 +221,7 @@ void RunReplay::applyFrame(long long frame) {
 }
 
 // The recorded device's time against the recorded frames' time. Ahead it may be (the frame loop
-// caps a stalled frame's time step); behind, only by a buffer's worth and a sound card's drift
+// caps a stalled frame's time step); behind, only by a few buffers late and a sound card's drift
 // over any stretch, or the song was slowed down.
 std::string RunReplay::clockPace() {
     if (!tape_) return "";

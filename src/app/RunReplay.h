@@ -32,10 +32,12 @@ public:
     RunReplay& operator=(const RunReplay&) = delete;
 
     // How far a recorded sound card's clock may fall behind the recorded frame times over any
-    // stretch of the run, and run ahead of them in all: a slower song is an easier run.
-    static constexpr double kClockBehindSeconds = 0.25;
-    static constexpr double kClockBehindPerSecond = 0.005;
-    static constexpr double kClockAheadSeconds = 10;
+    // stretch of the run, and run ahead of them in all: a slower song is an easier run. Measured
+    // on SDL's dummy device on a loaded machine: at most 0.42 s behind; ahead by 11 s over a run
+    // at 11 frames a second (the frame loop caps a slow frame's time step at 0.1 s).
+    static constexpr double kClockBehindSeconds = 0.5;
+    static constexpr double kClockBehindPerSecond = 0.01;
+    static constexpr double kClockAheadSeconds = 60;
 
     // Checks a recording's shape; "" when it can be played, else the reason.
     static std::string check(const nlohmann::json& run);

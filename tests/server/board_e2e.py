@@ -198,10 +198,10 @@ try:
         return http("POST", "/v1/runs", text, headers)
 
     slowed = json.loads(json.dumps(wrun["inputs"]))
-    slowed["clock"]["moves"] = [m if m < 0 else max(1, int(m * 0.97)) for m in slowed["clock"]["moves"]]
+    slowed["clock"]["moves"] = [m if m < 0 else max(1, int(m * 0.9)) for m in slowed["clock"]["moves"]]
     status, answer = windowed(slowed)
     check(status == 422 and "fell behind" in answer.get("reason", ""),
-          f"the same run on a clock slowed by 3% is refused ({status} {answer.get('reason')})")
+          f"the same run on a clock slowed by 10% is refused ({status} {answer.get('reason')})")
     unclocked = json.loads(json.dumps(wrun["inputs"]))
     del unclocked["clock"]
     status, answer = windowed(unclocked)
