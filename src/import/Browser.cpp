@@ -212,11 +212,13 @@ int Browser::Rows::active() const {
     return n;
 }
 
-// The height the list shows, in the content's units. A list stretched with its card has no
-// fixed height: then as many rows as the tallest screen shows.
+// The height the list shows, in the content's units: its own, or for a list stretched with its
+// card the height the interface last gave it; before any layout, as many rows as the tallest
+// screen shows.
 float Browser::viewHeight() const {
     const auto* view = scrollRect ? scrollRect->GetComponent<RectTransform>() : nullptr;
     if (view && view->anchorMin.y == view->anchorMax.y) return view->sizeDelta.y;
+    if (scrollRect && scrollRect->viewSize.y > 0) return scrollRect->viewSize.y;
     return 2000;
 }
 

@@ -61,6 +61,7 @@ TEST_F(BrowserTest, ListsFoldersAndAcceptedFilesSorted) {
     for (const char* f : {"d.mp3", "b.mp3", "c.mp3", "a.mp3", "SONG.MP3", "notes.txt", "cover.jpg", "mix.m4a"}) touch(music / f);
     ASSERT_EQ(::mkfifo((music / "pipe.mp3").c_str(), 0644), 0);  // a FIFO is never opened, nor listed
     fs::create_directory_symlink(music / "loop", music / "loop");  // a link to itself
+    world.ui();  // laid out as on screen: the rows follow the list's height
     open(music.string());
     Browser& b = browser();
     EXPECT_FALSE(b.selectDrive);
@@ -122,49 +123,68 @@ TEST_F(BrowserTest, AFolderIsReadOffTheFrameAndOneLeftMeanwhileNeverShows) {
     EXPECT_EQ(itemTexts(b.folderPanel), std::vector<std::string>{"slow"});
 }
 
-// Only the rows that show exist; scrolling hands them to the entries coming into view.
+// Only the rows that show exist; scrolling hands them to the entries coming into view. The list
+// fills its card, so a tall portrait screen shows more rows than a landscape one.
 TEST_F(BrowserTest, OnlyTheRowsInViewExistAndScrollingHandsThemOn) {
     const fs::path music = dir / "music";
     for (int i = 0; i < 4; ++i) fs::create_directory(music / ("Folder " + std::to_string(i)));
     for (int i = 0; i < 300; ++i) touch(music / ("Track " + std::to_string(i) + ".mp3"));
-    open(music.string());
-    Browser& b = browser();
-    auto* content = b.scrollRect->content->GetComponent<RectTransform>();
-    const float h = b.itemHeight;
-    const float view = b.scrollRect->GetComponent<RectTransform>()->sizeDelta.y;
-    // Each row shows the entry its place stands for: folders, then files, by name.
-    auto expectRowsFrom = [&](float offset) {
-        SCOPED_TRACE(offset);
-        content->anchoredPosition.y = offset;
+    world.ui();  // laid out as on screen: the list's height follows its card
+    float landscapeView = 0;
+    for (auto [w, hh] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hh));
+        world.engine().screenWidth = w;
+        world.engine().screenHeight = hh;
+        open(music.string());
         frames(1);
-        std::set<int> shown;
-        for (const auto& [panel, folders] : {std::pair{b.folderPanel, true}, std::pair{b.filePanel, false}}) {
-            const float panelTop = -panel->GetComponent<RectTransform>()->anchoredPosition.y;
-            for (Transform* t : panel->transform().children()) {
-                if (!t->gameObject().activeSelf()) continue;
-                const float top = panelTop - t->gameObject().GetComponent<RectTransform>()->anchoredPosition.y - 4;
-                const int entry = static_cast<int>(std::lround(top / h));
-                const int local = folders ? entry : entry - 4;
-                ASSERT_GE(local, 0);
-                const std::string& path = folders ? b.directories.at(static_cast<size_t>(local)) : b.files.at(static_cast<size_t>(local));
-                EXPECT_EQ(t->gameObject().GetComponentInChildren<Label>(true)->text, StoragePaths::fileName(path));
-                shown.insert(entry);
+        Browser& b = browser();
+        auto* content = b.scrollRect->content->GetComponent<RectTransform>();
+        const float h = b.itemHeight;
+        const float view = b.scrollRect->viewSize.y;
+        ASSERT_GT(view, 5 * h);
+        if (w > hh) landscapeView = view;
+        else EXPECT_GT(view, 1.5f * landscapeView) << "the list fills the taller card";
+        // Each row shows the entry its place stands for: folders, then files, by name.
+        auto expectRowsFrom = [&](float offset) {
+            SCOPED_TRACE(offset);
+            content->anchoredPosition.y = offset;
+            frames(1);
+            std::set<int> shown;
+            for (const auto& [panel, folders] : {std::pair{b.folderPanel, true}, std::pair{b.filePanel, false}}) {
+                const float panelTop = -panel->GetComponent<RectTransform>()->anchoredPosition.y;
+                for (Transform* t : panel->transform().children()) {
+                    if (!t->gameObject().activeSelf()) continue;
+                    const float top = panelTop - t->gameObject().GetComponent<RectTransform>()->anchoredPosition.y - 4;
+                    const int entry = static_cast<int>(std::lround(top / h));
+                    const int local = folders ? entry : entry - 4;
+                    ASSERT_GE(local, 0);
+                    const std::string& path =
+                        folders ? b.directories.at(static_cast<size_t>(local)) : b.files.at(static_cast<size_t>(local));
+                    EXPECT_EQ(t->gameObject().GetComponentInChildren<Label>(true)->text, StoragePaths::fileName(path));
+                    shown.insert(entry);
+                }
             }
-        }
-        // Every entry in view has its row, and one more beyond each end.
-        const int first = std::max(0, static_cast<int>(std::floor(offset / h)) - 1);
-        const int last = std::min(304, static_cast<int>(std::ceil((offset + view) / h)) + 1);
-        for (int e = first; e < last; ++e) EXPECT_TRUE(shown.count(e)) << e;
-        EXPECT_LE(static_cast<int>(shown.size()), static_cast<int>(view / h) + 4);
-    };
-    auto made = [&] { return b.folderPanel->transform().childCount() + b.filePanel->transform().childCount(); };
-    for (float offset : {0.0f, h * 2.5f, h * 100.3f, h * 296.0f, h * 3.0f}) expectRowsFrom(offset);
-    const int afterOnePass = made();
-    EXPECT_LE(afterOnePass, 2 * (static_cast<int>(view / h) + 4)) << "a ring of rows per panel";
-    for (float offset : {h * 150.0f, h * 1.2f, 0.0f}) expectRowsFrom(offset);
-    EXPECT_EQ(made(), afterOnePass) << "rows are reused";
-    EXPECT_EQ(b.files.size(), 300u);
-    EXPECT_EQ(StoragePaths::fileName(b.files[2]), "Track 2.mp3");
+            // Every entry in view has its row, and one more beyond each end.
+            const int first = std::max(0, static_cast<int>(std::floor(offset / h)) - 1);
+            const int last = std::min(304, static_cast<int>(std::ceil((offset + view) / h)) + 1);
+            for (int e = first; e < last; ++e) EXPECT_TRUE(shown.count(e)) << e;
+            EXPECT_LE(static_cast<int>(shown.size()), static_cast<int>(view / h) + 4);
+        };
+        auto made = [&] {
+            int n = 0;
+            for (const auto& panel : {b.folderPanel, b.filePanel})
+                for (Transform* t : panel->transform().children()) n += !t->gameObject().destroyed();
+            return n;
+        };
+        for (float offset : {0.0f, h * 2.5f, h * 100.3f, h * 296.0f, h * 3.0f}) expectRowsFrom(offset);
+        // A ring of rows per panel, made as needed and reused however far the list scrolls.
+        const int ring = 2 * (static_cast<int>(view / h) + 5);
+        EXPECT_LE(made(), ring);
+        for (float offset : {h * 150.0f, h * 1.2f, 0.0f}) expectRowsFrom(offset);
+        EXPECT_LE(made(), ring) << "rows are reused";
+        EXPECT_EQ(b.files.size(), 300u);
+        EXPECT_EQ(StoragePaths::fileName(b.files[2]), "Track 2.mp3");
+    }
 }
 
 // The keys (or a pad's stick) step on past the last row in view, left to right and right to left

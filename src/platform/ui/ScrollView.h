@@ -23,6 +23,9 @@ public:
     Vec2 normalizedPosition;  // 0..1 on each scrolling axis
     Ref<SceneObject> content;
     Event<Vec2> onValueChanged;
+    // The view's size in the content's units as the toolkit last laid it out (0 before): what a
+    // list stretched with its parent shows.
+    Vec2 viewSize;
 
     void setNormalizedPosition(Vec2 p) {
         normalizedPosition = p;

@@ -660,6 +660,7 @@ void UiSystem::updateScrollViews(float dt) {
         int cn;
         Vec2 unitPx;
         if (!scrollGeometry(*s, content, view, cn, unitPx)) continue;
+        s->viewSize = {view.x1 - view.x0, view.y1 - view.y0};
         auto* rt = nodes_[static_cast<size_t>(cn)].obj->GetComponent<RectTransform>();
         ScrollState& st = scrollState(*s);
         bool beingDragged = dragging_ && pressScroll_.get() == s;
