@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     validate->add_option("dir", validationDir, "Output folder (created if missing)")->required();
     validate->add_option("--count", validation.compositions, "Compositions (two clips each)")->check(CLI::Range(1, 1000));
     validate->add_option("--seconds", validation.clipSeconds, "Clip length")->check(CLI::Range(5.0, 300.0));
+    validate->add_option("--first", validation.first, "Number of the first composition")->check(CLI::Range(0, 100000));
+    validate->add_option("--split", validation.split, "Split named in every clip's truth (default: even compositions tune, odd ones check)");
     validate->add_option("--jobs", validation.jobs, "Compositions made at once (default: one per core, at most 6)")->check(CLI::Range(1, 64));
 
     std::string serveDir, host = "127.0.0.1", marker = "zantiro-song-server";

@@ -231,7 +231,7 @@ bool makeClip(int composition, const ValidationOptions& o, std::string& error, s
     std::snprintf(idText, sizeof idText, "v%03d", composition);
     const std::string id = idText;
     nlohmann::json about = {{"composition", composition},
-                            {"split", ValidationSet::splitOf(composition)},
+                            {"split", o.split.empty() ? ValidationSet::splitOf(composition) : o.split.c_str()},
                             {"style", styleName(c.recipe.style)},
                             {"bpm", c.recipe.bpm},
                             {"change_bpm", c.recipe.changeBpm},
@@ -268,7 +268,7 @@ bool makeClip(int composition, const ValidationOptions& o, std::string& error, s
     if (!writeJson(o.dir / (id + "-ours.json"), ours, error) || !writeJson(o.dir / (id + "-gm.json.pending"), gm, error)) return false;
     char text[200];
     std::snprintf(text, sizeof text, "%s %-8s %-13s %6.1f bpm%s swing %.2f  %-6s at %5.1f s  %zu beats\n", id.c_str(),
-                  ValidationSet::splitOf(composition), styleName(c.recipe.style), c.recipe.bpm,
+                  o.split.empty() ? ValidationSet::splitOf(composition) : o.split.c_str(), styleName(c.recipe.style), c.recipe.bpm,
                   c.recipe.changeBpm > 0 ? "*" : " ", c.recipe.swing, c.window.c_str(), c.startSeconds, ours["beats"].size());
     line = text;
     return true;
@@ -291,7 +291,7 @@ int ValidationSet::generate(const ValidationOptions& options, std::ostream& out,
     auto worker = [&] {
         for (int i; (i = next.fetch_add(1)) < options.compositions;) {
             std::string error, line;
-            const bool done = makeClip(i, options, error, line);
+            const bool done = makeClip(options.first + i, options, error, line);
             std::lock_guard<std::mutex> lock(printing);
             if (!done) {
                 ok = false;

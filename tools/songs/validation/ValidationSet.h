@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <iosfwd>
 
 namespace zantiro::songs {
@@ -15,6 +16,10 @@ struct ValidationOptions {
     int compositions = 120;
     double clipSeconds = 60;
     int jobs = 0;  // 0: one per core, at most 6
+    // Compositions first .. first + compositions - 1; a split given here (e.g. "training", for
+    // more of the generator's music to train on) replaces the even/odd halves.
+    int first = 0;
+    std::string split;
 };
 
 class ValidationSet {
