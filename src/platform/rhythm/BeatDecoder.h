@@ -20,7 +20,7 @@ public:
         double minBpm = 55;
         double maxBpm = 215;
         double tempoChangeLambda = 100;  // log-probability -λ·|τ'/τ - 1| of a period change at a beat
-        double beatShare = 16;           // activation above 1/beatShare is evidence for a beat
+        double beatShare = 8;            // activation above 1/beatShare is evidence for a beat
         double barSwitchLogP = -10;      // a change of metre
         // Weight per second of music of the log tempo evidence (how much likelier than even the
         // clip's tempo evidence finds the path's tempo). Per second, not per beat, so that twice

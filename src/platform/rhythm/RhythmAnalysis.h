@@ -30,7 +30,7 @@ public:
         std::vector<float>* networkInput = nullptr;
         // Beats from the learned beat activation and its bar-position decoder (BeatActivation,
         // BeatDecoder) instead of the onset envelope's tempo and beat stages. Not yet the game's
-        // path: on the song generator's music it still takes twice the tempo too often.
+        // path: better on people's music and the song generator's, still behind on the dev corpus.
         bool learnedBeats = false;
         // The learned beats' decoding (the defaults are the shipped ones).
         BeatDecoder::Settings decoder;
