@@ -116,8 +116,14 @@ def play(name, data, seed, player_name, *extra, kill_after=None, window=False):
         p.send_signal(signal.SIGKILL)
     p.wait(timeout=240)
     log.close()
+    lines = []
     with open(os.path.join(work, name + ".log")) as f:
-        return [json.loads(l) for l in f if l.startswith("{")]
+        for l in f:
+            try:
+                lines.append(json.loads(l))
+            except ValueError:
+                pass  # not a JSON line, or the last one a kill cut short
+    return lines
 
 
 def events(lines, name):
