@@ -100,7 +100,9 @@ void AudioImporter::start(const std::filesystem::path& file) {
         if (handedOver) return;
         if (result.ok()) {
             auto clip = describe(result.clip);
-            if (gFingerprints && keepGoing()) clip->fingerprint = gFingerprints->fingerprint(*clip, keepGoing);
+            // Known bytes that cannot stream (not MP3) decode whole, but their print is kept.
+            if (knownSong) clip->fingerprint = keptPrint;
+            else if (gFingerprints && keepGoing()) clip->fingerprint = gFingerprints->fingerprint(*clip, keepGoing);
             if (control.cancelled()) result = {nullptr, name + ": cancelled"};
         }
         std::lock_guard lock(job->mutex);

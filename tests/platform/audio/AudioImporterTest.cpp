@@ -135,7 +135,8 @@ public:
 // A song the program knows by its bytes is done at its first seconds, with the print kept for
 // it, and decodes on to the same samples as a whole decode, even when the importer goes at once
 // (the scene that imported it is left). Unknown bytes, or known bytes without a print while
-// there is a fingerprinter, decode whole and are printed.
+// there is a fingerprinter, decode whole and are printed; known bytes that cannot stream decode
+// whole with the kept print.
 TEST_F(AudioImporterTest, AKnownSongIsDoneAtItsFirstSecondsAndDecodesOnAfterTheImporterGoes) {
     const int rate = 44100;
     const auto file = dir.write("known.mp3", test::encodeMp3(test::tone(30LL * rate, 2, rate), 2, rate));
@@ -143,15 +144,19 @@ TEST_F(AudioImporterTest, AKnownSongIsDoneAtItsFirstSecondsAndDecodesOnAfterTheI
     ASSERT_TRUE(whole.ok()) << whole.error;
     CountingFingerprinter printer;
     AudioImporter::setReaders(nullptr, &printer);
+    const auto flacFile = flac("known.flac", 30.0);
     const struct {
         const char* what;
+        std::filesystem::path file;
         bool known;
         std::vector<uint32_t> kept;
-        bool quick;
+        bool quick;   // done at its first seconds
+        bool printed;  // printed the slow way
     } cases[] = {
-        {"known, with its print", true, {7, 8, 9}, true},
-        {"known, without a print", true, {}, false},
-        {"not known", false, {}, false},
+        {"known, with its print", file, true, {7, 8, 9}, true, false},
+        {"known, without a print", file, true, {}, false, true},
+        {"not known", file, false, {}, false, true},
+        {"known, but a file that cannot stream", flacFile, true, {7, 8, 9}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,18 +168,18 @@ TEST_F(AudioImporterTest, AKnownSongIsDoneAtItsFirstSecondsAndDecodesOnAfterTheI
             print = c.kept;
             return c.known;
         });
-        importer->start(file);
+        importer->start(c.file);
         for (int i = 0; i < 20000 && !importer->done() && !importer->error(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(importer->done()) << importer->errorText();
         const ClipPtr clip = importer->clip();
         importer.reset();
-        EXPECT_EQ(asked, Sha256::ofFile(file));
+        EXPECT_EQ(asked, Sha256::ofFile(c.file));
         EXPECT_EQ(clip->sourceDigest, asked);
         EXPECT_EQ(clip->title, "known");
         EXPECT_EQ(clip->stream != nullptr, c.quick);
-        EXPECT_EQ(clip->fingerprint, c.quick ? c.kept : (std::vector<uint32_t>{42, 43}));
-        EXPECT_EQ(printer.made.load(), c.quick ? 0 : 1);
+        EXPECT_EQ(clip->fingerprint, c.printed ? (std::vector<uint32_t>{42, 43}) : c.kept);
+        EXPECT_EQ(printer.made.load(), c.printed ? 1 : 0);
         if (!c.quick) continue;
         for (int i = 0; i < 20000 && clip->stream->state.load() == ClipStream::Decoding; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
