@@ -51,6 +51,7 @@ void registerInterfaceComponents(ComponentRegistry& r) {
     r.add<Toast>("Toast").field("text", &Toast::text).field("seconds", &Toast::seconds);
     r.add<StoreNotice>("StoreNotice")
         .field("toast", &StoreNotice::toast)
+        .field("waitBehind", &StoreNotice::waitBehind)
         .field("retrySeconds", &StoreNotice::retrySeconds)
         .field("showSeconds", &StoreNotice::showSeconds);
     r.add<AppInfo>("AppInfo")

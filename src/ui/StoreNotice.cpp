@@ -4,8 +4,10 @@
 #include "localisation/MultiLanguageText.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Label.h"
 #include "platform/services/GameServices.h"
 #include "ui/Toast.h"
 
@@ -55,9 +57,27 @@ void StoreNotice::Update() {
             text = MultiLanguageText::Text("storesaved");
             Log::event({{"event", "store_saved"}});
         }
+        // A fault that began and ended behind a dialog, untold, lost nothing: nothing to tell.
+        if (now == StoreFault::None && waiting_ && waitingIsFault_ && !toldFault_) waiting_.reset();
+        else waiting_ = text;
+        waitingIsFault_ = now != StoreFault::None;
         announced_ = now;
         untilRetry_ = retrySeconds;
-        if (Toast* t = toast.get()) t->Show(text, showSeconds);
+    }
+    bool blocked = false;
+    for (const Ref<SceneObject>& d : waitBehind) blocked = blocked || (d && d->activeInHierarchy());
+    Toast* shown = toast.get();
+    if (blocked && shown && shown->gameObject().activeSelf()) {
+        // A dialog opened over the message: it goes, and comes back when the dialog closes.
+        if (!waiting_ && shown->text) waiting_ = shown->text->text;
+        shown->gameObject().SetActive(false);
+    }
+    if (waiting_) {
+        if (!blocked) {
+            if (Toast* t = toast.get()) t->Show(*waiting_, showSeconds);
+            toldFault_ = waitingIsFault_;
+            waiting_.reset();
+        }
     }
     if (!waitsToBeWritten(prefs) && !waitsToBeWritten(scores)) return;
     untilRetry_ -= Time::unscaledDeltaTime();

@@ -4,7 +4,13 @@
 // begins, and "saved again" when what was kept in memory has reached the files. While a store
 // holds what it could not write, it is asked to write it every `retrySeconds` of real time, so
 // it lands as soon as the disk takes it, even when nothing else is written.
+// The toast sits at the top edge; while a dialog whose card reaches up there is shown
+// (`waitBehind`), the message waits and shows once it closes.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -17,6 +23,7 @@ class Toast;
 class StoreNotice : public Component {
 public:
     Ref<Toast> toast;
+    std::vector<Ref<SceneObject>> waitBehind;
     float retrySeconds = 5;
     float showSeconds = 6;
 
@@ -27,6 +34,9 @@ public:
 
 private:
     StoreFault announced_ = StoreFault::None;
+    std::optional<std::string> waiting_;  // told once no dialog is in its way
+    bool waitingIsFault_ = false;
+    bool toldFault_ = false;  // the player was last shown a fault, not its end
     float untilRetry_ = 0;
 };
 

@@ -147,6 +147,52 @@ TEST_F(StoreNoticeTest, TheLeaderboardsFaultIsToldOnTheSameToast) {
     world.engine().services().gameServices = &world.gameServices();
 }
 
+// The toast does not cover a dialog that reaches the top of the screen: its message waits until
+// the dialog closes, and a fault that began and ended behind it is not told at all.
+TEST_F(StoreNoticeTest, TheMessageWaitsBehindADialogThatReachesTheTop) {
+    FaultyStore store;
+    world.engine().services().prefs = &store;
+    load();
+    frames(2);
+    SceneObject* settings = world.engine().FindIncludingInactive("Canvas/SettingScreen");
+    ASSERT_NE(settings, nullptr);
+    settings->SetActive(true);
+    store.now = StoreFault::DiskFull;
+    seconds(2);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(logged("store_fault"), 1) << "logged when it happens";
+    settings->SetActive(false);
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("storefull"));
+    // A dialog opened over the message hides it until it closes.
+    frames(30);
+    settings->SetActive(true);
+    frames(1);
+    EXPECT_EQ(shown(), "");
+    settings->SetActive(false);
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("storefull"));
+    seconds(7);
+    // Its end, told behind the dialog, waits as well.
+    settings->SetActive(true);
+    store.now = StoreFault::None;
+    frames(3);
+    EXPECT_EQ(shown(), "");
+    settings->SetActive(false);
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("storesaved"));
+    seconds(7);
+
+    settings->SetActive(true);
+    store.now = StoreFault::ReadOnly;
+    frames(3);
+    store.now = StoreFault::None;
+    frames(3);
+    settings->SetActive(false);
+    seconds(2);
+    EXPECT_EQ(shown(), "");
+}
+
 // The coins of a run that ends on a full disk: the wallet keeps them, the player is told, and
 // they are in the file once the disk has room again, without another write by the game.
 TEST_F(StoreNoticeTest, CoinsEarnedOnAFullDiskAreKeptAndReachTheFileLater) {
