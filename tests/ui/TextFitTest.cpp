@@ -9,6 +9,7 @@
 #include "localisation/TextTable.h"
 #include "platform/render/text/TextCase.h"
 #include "platform/render/text/TextRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
@@ -40,16 +41,18 @@ TEST_F(TextFitTest, NoLabelOverflowsInAnyLanguage) {
             for (const SceneObject* o : ui.overflowingLabels())
                 ADD_FAILURE() << TextTable::builtIn().language(no)->code << " " << w << "x" << h << ": "
                               << o->name() << " \"" << o->GetComponent<Label>()->text << "\" does not fit";
-            // An icon beside a text (one parent: the note of PLAY MY SONG, a coin by its count)
-            // never covers it.
+            // An icon or a control beside a text (one parent: the note of PLAY MY SONG, a coin by
+            // its count, a dialog's X by its title) never covers it.
             for (const auto& t : ui.drawnTexts()) {
                 const Transform* parent = t.label->transform().parent();
                 if (!parent) continue;
                 for (const Transform* sib : parent->children()) {
                     const SceneObject& icon = sib->gameObject();
                     const auto* im = icon.GetComponent<Image>();
+                    const bool control = icon.GetComponent<Button>() != nullptr;
                     // A ring is drawn around its text on purpose (the revive countdown).
-                    if (&icon == t.label || !im || !icon.activeInHierarchy() || im->color.a <= 0 || im->ringWidth > 0)
+                    if (&icon == t.label || !icon.activeInHierarchy() || (!im && !control) ||
+                        (im && (im->color.a <= 0 || im->ringWidth > 0)))
                         continue;
                     const UiRect o = ui.screenRect(icon).intersect(t.rect);
                     // The bitmap's transparent padding (2 px a side) may touch the icon.
