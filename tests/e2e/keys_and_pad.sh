@@ -14,8 +14,10 @@ e2e_start "$game"
 # script KIND STEER_ON STEER_OFF: presses and steering as KIND (keys or pad) would make them
 script() {
   local press=$1 pause=$2 down=$3 on=$4 off=$5
+  # Home first: its presses must not land while the scene is still loading (slow builds).
   cat <<LINES
-{"at": 0.5, $press}
+{"wait": "Canvas/Home/MainButtons/PlayButton", "within": 30}
+{"after": 0.5, $press}
 {"after": 0.5, $press}
 {"after": 0.5, $press}
 {"after": 0.5, $press}
