@@ -13,6 +13,7 @@
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmAnalyzer.h"
+#include "platform/prefs/StoreFault.h"
 #include "platform/rhythm/RhythmCache.h"
 #include "platform/rhythm/RhythmData.h"
 #include "run/BackgroundTask.h"
@@ -295,8 +296,10 @@ Routine SongSource::rhythmOf(const Request& request) {
         else
             Log::warning("rhythm data: " + error);
         if (cache && (!cache->store(clip->sourceDigest, *data, error) ||
-                      !cache->storeFingerprint(clip->sourceDigest, clip->fingerprint, error)))
+                      !cache->storeFingerprint(clip->sourceDigest, clip->fingerprint, error))) {
             Log::warning("rhythm cache: " + error);
+            CacheWrites::failed();  // the run plays what is in memory
+        }
     }
     rhythm_ = std::move(data);
 }

@@ -48,6 +48,16 @@ void StoreNotice::Update() {
     const StoreFault scores = boards ? boards->fault() : StoreFault::None;
     // One message for all the stores: a full disk fills up under each of them at once.
     const StoreFault now = prefs != StoreFault::None ? prefs : scores;
+    // A cache that could not be written is told once a session: the song still plays.
+    if (cacheBaseline_ < 0) cacheBaseline_ = CacheWrites::failures();  // this scene's from now
+    if (CacheWrites::failures() > cacheBaseline_ && !cacheTold_) {
+        cacheTold_ = true;
+        Log::event({{"event", "store_fault"}, {"fault", "cache"}});
+        if (now == StoreFault::None) {
+            waiting_ = MultiLanguageText::Text("cachenotkept");
+            waitingIsFault_ = false;
+        }
+    }
     if (now != announced_) {
         std::string text;
         if (now != StoreFault::None) {

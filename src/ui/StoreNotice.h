@@ -36,7 +36,9 @@ private:
     StoreFault announced_ = StoreFault::None;
     std::optional<std::string> waiting_;  // told once no dialog is in its way
     bool waitingIsFault_ = false;
-    bool toldFault_ = false;  // the player was last shown a fault, not its end
+    bool toldFault_ = false;
+    bool cacheTold_ = false;
+    int cacheBaseline_ = -1;  // the player was last shown a fault, not its end
     float untilRetry_ = 0;
 };
 

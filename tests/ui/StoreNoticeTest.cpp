@@ -193,6 +193,23 @@ TEST_F(StoreNoticeTest, TheMessageWaitsBehindADialogThatReachesTheTop) {
     EXPECT_EQ(shown(), "");
 }
 
+// A cache that could not be written is told once a session, and not over a store's own fault.
+TEST_F(StoreNoticeTest, ACacheThatCouldNotBeWrittenIsToldOnce) {
+    FaultyStore store;
+    world.engine().services().prefs = &store;
+    load();
+    frames(2);
+    CacheWrites::failed();
+    frames(1);
+    EXPECT_EQ(shown(), MultiLanguageText::Text("cachenotkept"));
+    EXPECT_NE(shown(), "");
+    seconds(7);
+    CacheWrites::failed();
+    seconds(1);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(logged("store_fault"), 1);
+}
+
 // The coins of a run that ends on a full disk: the wallet keeps them, the player is told, and
 // they are in the file once the disk has room again, without another write by the game.
 TEST_F(StoreNoticeTest, CoinsEarnedOnAFullDiskAreKeptAndReachTheFileLater) {
@@ -234,8 +251,8 @@ TEST_F(StoreNoticeTest, EveryMessageFitsItsBoxInEveryLanguage) {
     ASSERT_NE(toast, nullptr);
     for (int no = 1; no <= TextTable::kLanguageCount; ++no) {
         layout.text()->setDefaultHanVariant(hanVariantForLanguage(no));
-        for (StoreFault f : {StoreFault::DiskFull, StoreFault::ReadOnly, StoreFault::Failed, StoreFault::Unopened}) {
-            toast->Show(TextTable::builtIn().text(no, StoreNotice::textKey(f)), 6);
+        for (const char* key : {"storefull", "storereadonly", "storefailed", "storeunopened", "cachenotkept"}) {
+            toast->Show(TextTable::builtIn().text(no, key), 6);
             for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
                 layout.buildDrawList(w, h);
                 for (const SceneObject* o : layout.overflowingLabels())

@@ -9,4 +9,11 @@ namespace zantiro {
 // Unopened: the file could not be opened at start; this session keeps nothing.
 enum class StoreFault { None, DiskFull, ReadOnly, Failed, Unopened };
 
+// A cache (a downloaded song, an analysed rhythm) that could not be written: the song plays from
+// memory and is fetched or analysed again next time. Counted for the player's notice.
+struct CacheWrites {
+    static void failed();
+    static int failures();
+};
+
 }  // namespace zantiro

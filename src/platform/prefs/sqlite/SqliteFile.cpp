@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "platform/files/FileOps.h"
@@ -13,6 +14,13 @@ bool isSqliteCorruption(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+namespace {
+std::atomic<int> cacheWriteFailures{0};
+}
+
+void CacheWrites::failed() { ++cacheWriteFailures; }
+int CacheWrites::failures() { return cacheWriteFailures.load(); }
 
 StoreFault sqliteStoreFault(sqlite3* db) {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
