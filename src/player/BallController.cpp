@@ -3,11 +3,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/RoadLifecycle.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/UIAnimator.h"
 #include "player/CameraController.h"
-#include "ui/UIManager.h"
 
 namespace zantiro {
 
@@ -17,9 +13,7 @@ void BallController::FixedUpdate() {
     if (!pc || pc->transform().position().z <= transform().position().z + kPassedBy) return;
     if (CompareTag(pc->CurrentTag)) {
         GameManager* gm = GameManager::Instance();
-        UIManager* ui = UIManager::Instance();
-        if (ui && ui->LbLMiss)
-            if (auto* anim = ui->LbLMiss->GetComponent<UIAnimator>()) anim->Play("FadeOut");
+        Run::Missed();
         if (gm) {
             gm->CountPerfect = 0;
             gm->IncreasePerfect = 1;
@@ -27,7 +21,6 @@ void BallController::FixedUpdate() {
         if (pc->FireShield) pc->FireShield->SetActive(false);
         if (pc->camera)
             if (auto* cam = pc->camera->GetComponent<CameraController>()) cam->HideShieldParticle();
-        if (ui && ui->ShieldFill) ui->ShieldFill->fillAmount = 0;
     }
     RoadLifecycle::removeItem(gameObject(), "missed");
 }

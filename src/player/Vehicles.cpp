@@ -25,7 +25,6 @@
 #include "player/SceneryColours.h"
 #include "player/SongSync.h"
 #include "player/VehicleSet.h"
-#include "ui/UIManager.h"
 
 namespace zantiro {
 
@@ -153,14 +152,7 @@ void PlayerController::DisableGravity() {
     }
     if (OnceOnStart) return;
     OnceOnStart = true;
-    UIManager* ui = UIManager::Instance();
-    if (!ui) return;
-    if (ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
-    if (ui->loadingScreen) ui->loadingScreen->SetActive(false);
-    if (setup().firstRun) {
-        Prefs().SetInt("ForFirstTimeHint", 1);
-        ui->showHowToPlay();
-    }
+    Run::Ready(setup().firstRun);
 }
 
 void PlayerController::ApplyColorFrom(int no, Vec3 pos) {

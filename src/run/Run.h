@@ -32,6 +32,10 @@ public:
     static inline Event<> LapFinished;   // an endless run passed its finish and lays the song out again
     static inline Event<> Finished;      // the finish line reached: the run is complete
     static inline Event<> Crashed;       // a harmful contact: the run stops (a revive may go on)
+    static inline Event<> Missed;        // a collectible to take went by: the streak is broken
+    // The loading is over and the vehicles stand at the start, waiting for the first touch; true
+    // on the player's very first run.
+    static inline Event<bool> Ready;
 
     // Collectibles of the colour in force on the first lap: the ones to take.
     int toTake() const { return toTake_; }

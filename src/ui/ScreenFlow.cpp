@@ -95,6 +95,20 @@ void UIManager::OnEnable() {
         if (GameCollect) GameCollect->setText(NumberFormat::current().integer(taken));
     }, this);
     Run::LapFinished.subscribe([this] { hideSongBar(); }, this);
+    Run::Missed.subscribe([this] {
+        if (LbLMiss)
+            if (auto* anim = LbLMiss->GetComponent<UIAnimator>()) anim->Play("FadeOut");
+        if (ShieldFill) ShieldFill->fillAmount = 0;
+    }, this);
+    // Loading is over: the hold-to-play overlay, and the how-to on the very first run.
+    Run::Ready.subscribe([this](bool firstRun) {
+        if (SwipeToBegin) SwipeToBegin->SetActive(true);
+        if (loadingScreen) loadingScreen->SetActive(false);
+        if (firstRun) {
+            Prefs().SetInt("ForFirstTimeHint", 1);
+            showHowToPlay();
+        }
+    }, this);
     Run::Finished.subscribe([this] {
         const RunSetup run = playedRun();
         if (!run.imported()) CountStar(run.level, ScoreManager::Instance() ? ScoreManager::Instance()->Score : 0);
@@ -119,6 +133,8 @@ void UIManager::OnDisable() {
     CoinManager::CoinsUpdated().unsubscribeOwner(this);
     Run::Taken.unsubscribeOwner(this);
     Run::LapFinished.unsubscribeOwner(this);
+    Run::Missed.unsubscribeOwner(this);
+    Run::Ready.unsubscribeOwner(this);
     Run::Finished.unsubscribeOwner(this);
 }
 
