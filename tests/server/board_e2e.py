@@ -99,7 +99,10 @@ def http(method, path, body=None, headers=None):
             return e.code, text
 
 
-def play(name, data, seed, player_name, *extra, kill_after=None, window=False):
+def play(name, data, seed, player_name, *extra, kill_at=None, window=False):
+    """Runs the game to its end and returns its JSON log lines. kill_at = (event test, delay): the
+    game is SIGKILLed that many seconds after the first log line the test accepts, so a kill lands
+    at the same moment of the game however slowly a loaded machine runs it."""
     settings = os.path.join(work, name + ".json")
     with open(settings, "w") as f:
         json.dump({"boardServer": url, "boardName": player_name}, f)
@@ -109,15 +112,36 @@ def play(name, data, seed, player_name, *extra, kill_after=None, window=False):
         env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     else:
         cmd.insert(1, "--headless")
-    log = open(os.path.join(work, name + ".log"), "w")
+    path = os.path.join(work, name + ".log")
+    log = open(path, "w")
     p = subprocess.Popen(cmd, stdout=log, stderr=subprocess.DEVNULL, env=env)
-    if kill_after is not None:
-        time.sleep(kill_after)
-        p.send_signal(signal.SIGKILL)
+    if kill_at is not None:
+        seen, delay = kill_at
+        # The game writes and flushes one line per event: follow the log as it grows.
+        deadline = time.monotonic() + 240
+        with open(path) as f:
+            part = ""
+            while p.poll() is None and time.monotonic() < deadline:
+                chunk = f.readline()
+                if not chunk:
+                    time.sleep(0.005)
+                    continue
+                part += chunk
+                if not part.endswith("\n"):
+                    continue  # the rest of the line is still being written
+                line, part = part, ""
+                try:
+                    e = json.loads(line)
+                except ValueError:
+                    continue
+                if seen(e):
+                    time.sleep(delay)
+                    p.send_signal(signal.SIGKILL)
+                    break
     p.wait(timeout=240)
     log.close()
     lines = []
-    with open(os.path.join(work, name + ".log")) as f:
+    with open(path) as f:
         for l in f:
             try:
                 lines.append(json.loads(l))
@@ -321,11 +345,22 @@ try:
     print(f"== the game killed {kills} times around its submission")
     data = os.path.join(work, "killed")
     rng = random.Random(27)
-    queued = set()
+    # Each kill follows one of the game's own events, by a random moment after it: the run's end
+    # (before or while its outbox entry is written), the entry written (while it is sent and
+    # replayed) and the service's answer (while the entry leaves the outbox).
+    moments = [
+        (lambda e: e.get("event") == "state" and e.get("new") == "GameOver", 0.0, 0.1),
+        (lambda e: e.get("event") == "board_outbox", 0.0, 0.3),
+        (lambda e: e.get("event") == "board_submit", 0.0, 0.02),
+    ]
+    queued, in_flight = set(), 0
     for k in range(kills):
+        seen, low, high = moments[k % len(moments)]
         lines = play(f"kill{k}", data, 100 + k, "Killed", "--autoplay", "--level", "1", "--type", "2",
-                     kill_after=rng.uniform(0.6, 2.5))
-        queued.update(e["submission"] for e in events(lines, "board_outbox"))
+                     kill_at=(seen, rng.uniform(low, high)))
+        sent = {e["submission"] for e in events(lines, "board_outbox")}
+        queued |= sent
+        in_flight += bool(sent - {e["submission"] for e in events(lines, "board_submit")})
     play("drain", data, 1, "Killed", "--quit-after", "3")
     player = prefs(data, "BoardPlayer")
     accepted = set(sql(f"SELECT id FROM submissions WHERE player_id = '{player}' AND accepted").split()) if player else set()
@@ -333,6 +368,7 @@ try:
     # the log is a lower bound: all of it accepted, no run accepted twice.
     check(queued and queued <= accepted and len(accepted) <= kills,
           f"every run that reached the outbox was accepted ({len(accepted)} accepted, {len(queued)} seen queued)")
+    check(in_flight > 0, f"some kills found a run sent and not yet answered ({in_flight} of {kills})")
     digests = sql(f"SELECT count(DISTINCT run_digest) FROM submissions WHERE player_id = '{player}' AND accepted")
     check(digests == str(len(accepted)), "no run was accepted twice")
     check(not (prefs(data, "BoardOutbox") or "").split(), "nothing is left in the outbox")
