@@ -4,7 +4,6 @@
 #include "localisation/ChangeLanguage.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
-#include "ui/UIManager.h"
 
 namespace zantiro {
 
@@ -23,7 +22,6 @@ void LanguagePanel::Cancel() {
     if (languageWhenOpened_ != 0 && now != languageWhenOpened_)
         if (ChangeLanguage* change = engine().FindObjectOfType<ChangeLanguage>(true))
             change->OnClickChangeLanguage(languageWhenOpened_);
-    if (UIManager* ui = UIManager::Instance()) ui->HideLanguage();
 }
 
 }  // namespace zantiro

@@ -1,7 +1,7 @@
 // The language panel's CANCEL: a language pressed while the panel was open is taken back (the
-// language buttons apply a choice at once), then the panel closes. OK and the close control
-// simply close it. The choice is taken back through the scene's ChangeLanguage, as a press of
-// the earlier language's button.
+// language buttons apply a choice at once). The choice is taken back through the scene's
+// ChangeLanguage, as a press of the earlier language's button. Closing the panel is the
+// interface's: CANCEL, OK and the close control each carry its HideLanguage action.
 #pragma once
 
 #include "platform/engine/Component.h"
