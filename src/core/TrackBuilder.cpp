@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/Platform.h"
 #include "core/RoadItem.h"
+#include "core/RoadManager.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -15,7 +16,6 @@
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "run/LevelRules.h"
-#include "selection/RoadManager.h"
 
 namespace zantiro {
 

@@ -2,9 +2,9 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
+#include "core/RoadManager.h"
 #include "platform/engine/Engine.h"
 #include "selection/Road.h"
-#include "selection/RoadManager.h"
 
 namespace zantiro {
 

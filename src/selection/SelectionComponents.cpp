@@ -1,10 +1,10 @@
 #include "selection/SelectionComponents.h"
 
+#include "core/RoadManager.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "selection/Character.h"
 #include "selection/CharacterScroller.h"
 #include "selection/Road.h"
-#include "selection/RoadManager.h"
 #include "selection/RoadScroller.h"
 
 namespace zantiro {

@@ -9,6 +9,7 @@
 
 #include "core/CharacterManager.h"
 #include "core/CoinManager.h"
+#include "core/RoadManager.h"
 #include "platform/engine/Time.h"
 #include "platform/input/scripted/ScriptedInput.h"
 #include "platform/render/Camera.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Selection.h"
 #include "selection/CharacterScroller.h"
 #include "selection/Road.h"
-#include "selection/RoadManager.h"
 #include "selection/RoadScroller.h"
 #include "support/GameFixture.h"
 #include "ui/UiVisibility.h"

@@ -6,8 +6,8 @@
 #include "core/CharacterManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
+#include "core/RoadManager.h"
 #include "platform/engine/Engine.h"
-#include "selection/RoadManager.h"
 #include "support/GameFixture.h"
 
 namespace zantiro {

@@ -1,4 +1,4 @@
-#include "selection/RoadManager.h"
+#include "core/RoadManager.h"
 
 #include "core/Platform.h"
 
