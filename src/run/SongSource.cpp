@@ -96,6 +96,7 @@ Routine SongSource::load(Request request) {
     rhythm_.reset();
     if (!request.cacheFile.empty()) {
         std::error_code ec;
+        bool inMemory = false;
         // Anything under the name counts as cached (a broken link, a folder): the decode says
         // what is wrong with it, and a download could not replace it anyway.
         if (std::filesystem::exists(std::filesystem::symlink_status(request.cacheFile, ec))) {
@@ -103,9 +104,15 @@ Routine SongSource::load(Request request) {
             Log::event({{"event", "song_cached"}, {"file", request.cacheFile.filename().string()}});
         } else {
             co_await download(request);
-            if (!downloaded_) co_return;  // no client, a failure, or taken over by a newer download
+            if (unsaved_) {
+                inMemory = true;
+                co_await decodeUnsaved(request.url);
+                if (failed_ || !clip_) co_return;
+            } else if (!downloaded_) {
+                co_return;  // no client, a failure, or taken over by a newer download
+            }
         }
-        co_await decode(request.cacheFile, request.leadSeconds);
+        if (!inMemory) co_await decode(request.cacheFile, request.leadSeconds);
         if (failed_ || !clip_) co_return;
     }
     co_await rhythmOf(request);
@@ -122,6 +129,7 @@ Routine SongSource::load(Request request) {
 
 Routine SongSource::download(const Request& request) {
     downloaded_ = false;
+    unsaved_.reset();
     HttpClient* http = httpClient();
     if (!http) {
         Log::error("song: no HTTP client");
@@ -168,6 +176,12 @@ Routine SongSource::download(const Request& request) {
     const DownloadResult& r = handle->result();
     // A newer download of the same file took over; its own completion follows.
     if (r.cancelled) co_return;
+    if (r.failure == DownloadFailure::DiskFull || r.failure == DownloadFailure::CannotWrite) {
+        // The song can still be played from memory; the next run downloads it again.
+        Log::warning("song download: " + r.error);
+        unsaved_.emplace(failureOf(r), "song download: " + r.error);
+        co_return;
+    }
     if (!r.error.empty()) {
         // The status is worth showing only when the server's answer is the reason.
         fail(failureOf(r), "song download: " + r.error, r.failure == DownloadFailure::HttpStatus ? r.status : 0);
@@ -223,6 +237,28 @@ Routine SongSource::decode(std::filesystem::path path, double leadSeconds) {
     std::error_code ec;
     const bool removed = std::filesystem::remove(path, ec);
     fail(tooLong ? SongFailure::TooLong : SongFailure::Damaged, "song: " + error + (removed ? "; removed the file" : ""));
+}
+
+Routine SongSource::decodeUnsaved(std::string url) {
+    HttpClient* http = httpClient();
+    if (!http) co_return;
+    std::string error;
+    {
+        BackgroundWork::Scope busy;
+        auto request = std::make_shared<AudioRequest>(*http, url, 0.0);
+        co_await WaitUntil{[&request] { return request->isDone(); }};
+        clip_ = request->clip();
+        error = request->error();
+    }
+    const auto [failure, detail] = *unsaved_;
+    unsaved_.reset();
+    if (!clip_) {
+        // Not even memory holds it: the player reads why it was not kept, the cause to fix.
+        fail(failure, detail + "; from memory: " + error);
+        co_return;
+    }
+    Log::event({{"event", "song_unsaved"}, {"reason", songFailureName(failure)}});
+    CacheWrites::failed("songnotkept");  // told once on the store toast
 }
 
 void SongSource::watch() {

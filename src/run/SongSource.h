@@ -12,7 +12,9 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Event.h"
@@ -109,6 +111,8 @@ public:
 private:
     Routine download(const Request& request);
     Routine decode(std::filesystem::path path, double leadSeconds);
+    // A song the data folder cannot take, fetched again into memory and decoded there.
+    Routine decodeUnsaved(std::string url);
     Routine rhythmOf(const Request& request);
     void fail(SongFailure failure, const std::string& detail, int httpStatus = 0);
 
@@ -118,6 +122,8 @@ private:
     std::shared_ptr<const RhythmData> rhythm_;
     std::shared_ptr<HttpDownload> download_;
     bool downloaded_ = false;
+    // The download could not be written (a full disk, a folder that cannot be written): why.
+    std::optional<std::pair<SongFailure, std::string>> unsaved_;
     std::unique_ptr<BackgroundWork::Scope> downloadWork_;
     // The cached song's decode: it goes on streaming into the clip after Ready.
     std::shared_ptr<AudioRequest> songRequest_;

@@ -54,7 +54,7 @@ void StoreNotice::Update() {
         cacheTold_ = true;
         Log::event({{"event", "store_fault"}, {"fault", "cache"}});
         if (now == StoreFault::None) {
-            waiting_ = MultiLanguageText::Text("cachenotkept");
+            waiting_ = MultiLanguageText::Text(CacheWrites::lastText());
             waitingIsFault_ = false;
         }
     }

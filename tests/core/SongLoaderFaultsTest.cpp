@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/SongLoaderFixture.h"
+#include "platform/prefs/StoreFault.h"
 
 namespace zantiro::test {
 namespace {
@@ -131,10 +132,6 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         {"redirect to another host", away, {}, "redirect_elsewhere", "has a problem. Try again later."},
         {"TLS failure", {}, [&] { world.settings().set("songServer", "https://127.0.0.1:" + std::to_string(server.port())); },
          "secure_connection", "secure connection"},
-        {"unwritable cache", {}, [&] { std::filesystem::create_directory(cached("song01.wav.part")); }, "cannot_save",
-         "cannot be saved"},
-        {"full disk", {}, [&] { std::filesystem::create_symlink("/dev/full", cached("song01.wav.part")); }, "disk_full",
-         "device is full"},
         {"probe page without the marker", {},
          [&] { server.serve("/probe", "<html>Welcome to the station wifi. Please sign in.</html>"); },
          "probe_without_marker", "another page"},
@@ -168,6 +165,49 @@ TEST_F(SongLoaderTest, AFailedLoadSaysWhyInWordsAndOffersRetryAndHome) {
         EXPECT_FALSE(std::filesystem::exists(cached("song01.wav")));
         std::error_code ec;
         std::filesystem::remove_all(cached("song01.wav.part"), ec);
+    }
+}
+
+// A song the data folder cannot take plays from memory, and the player is told once that it was
+// not kept; bytes that do not decode even there fail with the reason it was not kept.
+TEST_F(SongLoaderTest, ASongTheDataFolderCannotTakePlaysFromMemory) {
+    const std::string song = clickWav(3.0);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;  // why it was not kept
+        const char* words;
+    } cases[] = {
+        {"unwritable folder", [&] { std::filesystem::create_directory(cached("song01.wav.part")); }, "cannot_save",
+         "cannot be saved"},
+        {"full disk", [&] { std::filesystem::create_symlink("/dev/full", cached("song01.wav.part")); }, "disk_full",
+         "device is full"},
+    };
+    for (const auto& c : cases) {
+        for (const bool decodes : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (decodes ? "" : ", bytes that do not decode"));
+            Log::clearCaptured();
+            server.serve(songPath("song01.wav"), decodes ? song : std::string(5000, 'z'));
+            c.arrange();
+            const int told = CacheWrites::failures();
+            loadScene();
+            startRun(1, 2);
+            ASSERT_TRUE(runUntil([&] { return songReady() || count("song_error") > 0; }));
+            EXPECT_FALSE(std::filesystem::exists(cached("song01.wav")));
+            if (decodes) {
+                EXPECT_EQ(count("song_error"), 0);
+                EXPECT_EQ(CacheWrites::failures(), told + 1);
+                EXPECT_STREQ(CacheWrites::lastText(), "songnotkept");
+            } else {
+                EXPECT_EQ(lastErrorReason(), c.reason);
+                const std::string& text = pc()->songMessage->text;
+                EXPECT_NE(text.find(c.words), std::string::npos) << text;
+                EXPECT_TRUE(pc()->songActions->activeSelf());  // RETRY and HOME
+                EXPECT_EQ(CacheWrites::failures(), told);
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(cached("song01.wav.part"), ec);
+        }
     }
 }
 

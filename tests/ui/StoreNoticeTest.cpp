@@ -251,7 +251,7 @@ TEST_F(StoreNoticeTest, EveryMessageFitsItsBoxInEveryLanguage) {
     ASSERT_NE(toast, nullptr);
     for (int no = 1; no <= TextTable::kLanguageCount; ++no) {
         layout.text()->setDefaultHanVariant(hanVariantForLanguage(no));
-        for (const char* key : {"storefull", "storereadonly", "storefailed", "storeunopened", "cachenotkept"}) {
+        for (const char* key : {"storefull", "storereadonly", "storefailed", "storeunopened", "cachenotkept", "songnotkept"}) {
             toast->Show(TextTable::builtIn().text(no, key), 6);
             for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
                 layout.buildDrawList(w, h);

@@ -12,8 +12,10 @@ enum class StoreFault { None, DiskFull, ReadOnly, Failed, Unopened };
 // A cache (a downloaded song, an analysed rhythm) that could not be written: the song plays from
 // memory and is fetched or analysed again next time. Counted for the player's notice.
 struct CacheWrites {
-    static void failed();
+    // `text`: what the player is told (a text key that lives as long as the program).
+    static void failed(const char* text = "cachenotkept");
     static int failures();
+    static const char* lastText();  // of the latest failure
 };
 
 }  // namespace zantiro

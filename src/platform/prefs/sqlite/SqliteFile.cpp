@@ -19,8 +19,13 @@ namespace {
 std::atomic<int> cacheWriteFailures{0};
 }
 
-void CacheWrites::failed() { ++cacheWriteFailures; }
+std::atomic<const char*> cacheWriteText{"cachenotkept"};
+void CacheWrites::failed(const char* text) {
+    cacheWriteText.store(text);
+    ++cacheWriteFailures;
+}
 int CacheWrites::failures() { return cacheWriteFailures.load(); }
+const char* CacheWrites::lastText() { return cacheWriteText.load(); }
 
 StoreFault sqliteStoreFault(sqlite3* db) {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
