@@ -47,6 +47,7 @@ work = tempfile.mkdtemp(prefix="board-e2e-")
 os.chmod(work, 0o755)  # the cluster's unprivileged user reaches its folder inside
 board_dir = os.path.join(work, "board")
 failures = []
+exits = {}
 
 
 def check(ok, what):
@@ -114,7 +115,8 @@ def play(name, data, seed, player_name, *extra, kill_at=None, window=False):
         cmd.insert(1, "--headless")
     path = os.path.join(work, name + ".log")
     log = open(path, "w")
-    p = subprocess.Popen(cmd, stdout=log, stderr=subprocess.DEVNULL, env=env)
+    err = open(os.path.join(work, name + ".err"), "w")
+    p = subprocess.Popen(cmd, stdout=log, stderr=err, env=env)
     if kill_at is not None:
         seen, delay = kill_at
         # The game writes and flushes one line per event: follow the log as it grows.
@@ -140,6 +142,8 @@ def play(name, data, seed, player_name, *extra, kill_at=None, window=False):
                     break
     p.wait(timeout=240)
     log.close()
+    err.close()
+    exits[name] = p.returncode
     lines = []
     with open(path) as f:
         for l in f:
@@ -148,6 +152,26 @@ def play(name, data, seed, player_name, *extra, kill_at=None, window=False):
             except ValueError:
                 pass  # not a JSON line, or the last one a kill cut short
     return lines
+
+
+def ended(name):
+    """How a game run by play() ended: its exit status and the end of what it wrote to stderr."""
+    with open(os.path.join(work, name + ".err"), errors="replace") as f:
+        return f"exit {exits.get(name)}: " + " | ".join(f.read().strip().splitlines()[-3:])
+
+
+def recording(name, rec):
+    """The run a game wrote with --record-run, or None (and a failure saying how the game ended)."""
+    if os.path.exists(rec):
+        with open(rec) as f:
+            return json.load(f)
+    check(False, f"{name} wrote its run's recording ({ended(name)})")
+    return None
+
+
+# A session that only looks at the leaderboard screen ends once the screen has shown its board,
+# however long the service's answer takes on a loaded machine (--quit-after only bounds it).
+SHOWN_BOARD = (lambda e: e.get("event") == "leaderboard", 0.0)
 
 
 def events(lines, name):
@@ -204,7 +228,8 @@ try:
     with open(script, "w") as f:
         f.write('{"at": 1, "tap": "SETTINGS", "within": 10}\n'
                 '{"at": 2, "tap": "Canvas/SettingScreen/Card/BtnLeaderboards", "within": 10}\n')
-    lines = play("screen", datas[1], 1, names[1], "--input-script", script, "--speed", "1", "--quit-after", "5")
+    lines = play("screen", datas[1], 1, names[1], "--input-script", script, "--speed", "1", "--quit-after", "60",
+                 kill_at=SHOWN_BOARD)
     shown = events(lines, "leaderboard")
     check(shown and shown[-1]["source"] == "global" and shown[-1]["rank"] == expected_rank and shown[-1]["size"] == 2,
           f"the leaderboard screen shows the global board with the player's rank ({shown})")
@@ -294,24 +319,26 @@ try:
     copy = os.path.join(work, "Same Song 64k.mp3")
     subprocess.run(["lame", "--quiet", "--decode", own, os.path.join(work, "decoded.wav")], check=True)
     subprocess.run(["lame", "--quiet", "-b", "64", os.path.join(work, "decoded.wav"), copy], check=True)
-    song_ids = []
+    song_ids, own_runs = [], []
     for i, (f, seed) in enumerate([(own, 21), (copy, 22)]):
         rec = os.path.join(work, f"own{i}.json")
         lines = play(f"own{i}", datas[i], seed, names[i], "--autoplay", "--import", f, "--record-run", rec)
+        own_runs.append(recording(f"own{i}", rec))
         subs = events(lines, "board_submit")
         check(len(subs) == 1 and subs[0]["accepted"] is True and subs[0].get("song"),
-              f"player {i + 1}'s run of {os.path.basename(f)} is replayed and accepted ({subs})")
+              f"player {i + 1}'s run of {os.path.basename(f)} is replayed and accepted ({subs}; {ended(f'own{i}')})")
         song_ids.append(subs[0].get("song") if subs else None)
     check(song_ids[0] and song_ids[0] == song_ids[1], f"the re-encoded copy shares the song's board ({song_ids})")
     status, board = http("GET", f"/v1/boards?song={song_ids[0]}&type=1&player={ids[1]}")
     check(status == 200 and board["size"] == 2 and board.get("you", {}).get("rank") in (1, 2),
           f"the song's board holds both players, the second with a rank ({board})")
-    forged = json.load(open(os.path.join(work, "own0.json")))
-    forged["song"]["rhythm"]["onsets"] = forged["song"]["rhythm"]["onsets"][::2]  # half the road's items
-    text, headers = signed(dict(forged, player=ids[0], version="0.1.0", submission=os.urandom(16).hex()), secrets[0])
-    status, answer = http("POST", "/v1/runs", text, headers)
-    check(status == 422 and answer.get("accepted") is False,
-          f"the same run with other rhythm data is refused ({status} {answer.get('reason')})")
+    if own_runs[0]:
+        forged = json.loads(json.dumps(own_runs[0]))
+        forged["song"]["rhythm"]["onsets"] = forged["song"]["rhythm"]["onsets"][::2]  # half the road's items
+        text, headers = signed(dict(forged, player=ids[0], version="0.1.0", submission=os.urandom(16).hex()), secrets[0])
+        status, answer = http("POST", "/v1/runs", text, headers)
+        check(status == 422 and answer.get("accepted") is False,
+              f"the same run with other rhythm data is refused ({status} {answer.get('reason')})")
 
     # The leaderboard screen in a session of that song: its board, found by the copy's
     # fingerprint, and the player's best on it.
@@ -321,9 +348,9 @@ try:
                 '{"at": 5, "tap": "SETTINGS", "within": 10}\n'
                 '{"at": 6, "tap": "Canvas/SettingScreen/Card/BtnLeaderboards", "within": 10}\n')
     lines = play("own-screen", datas[1], 1, names[1], "--import", copy, "--input-script", script, "--speed", "1",
-                 "--quit-after", "9")
+                 "--quit-after", "60", kill_at=SHOWN_BOARD)
     shown = events(lines, "leaderboard")
-    mine = json.load(open(os.path.join(work, "own1.json")))["score"]
+    mine = own_runs[1]["score"] if own_runs[1] else None
     check(shown and shown[-1]["source"] == "global" and shown[-1]["size"] == 2 and shown[-1]["rank"] in (1, 2) and
           shown[-1]["own_best"] == mine, f"the leaderboard screen shows the song's board and the player's best {mine} ({shown})")
 
