@@ -104,7 +104,7 @@ def play(name, data, seed, player_name, *extra, kill_at=None, window=False):
     """Runs the game to its end and returns its JSON log lines. kill_at = (event test, delay): the
     game is SIGKILLed that many seconds after the first log line the test accepts, so a kill lands
     at the same moment of the game however slowly a loaded machine runs it."""
-    settings = os.path.join(work, name + ".json")
+    settings = os.path.join(work, name + ".settings.json")  # not NAME.json, where a recording may go
     with open(settings, "w") as f:
         json.dump({"boardServer": url, "boardName": player_name}, f)
     cmd = [game, "--log-json", "--data-dir", data, "--settings", settings, "--seed", str(seed)] + list(extra)
