@@ -100,6 +100,10 @@ public:
     // Raised by HideLoading, right after the first pass: the interface manager takes over
     // (scenery lists, vehicles).
     static inline Event<> LoadingHandOver;
+    // The loading cover's figures and words are the interface's: the loader raises the percentage
+    // reached and, on a failure, why, and the interface writes them in the player's language.
+    static inline Event<int> ProgressReached;
+    static inline Event<PlayerController&, SongFailure, int> SongFailed;  // the reason, the HTTP status or 0
 
     void ReUsePlane(SceneObject& plane);  // moves a tile to the front of the road
     // The tiles laid before a run take the road chosen since (the garage, before PLAY): each is
@@ -183,8 +187,8 @@ public:
     void DownloadSong();
     void DownloadFile(const std::string& url, const std::string& songname);
     void Progress(float fraction);              // download progress (0..1)
-    static std::string downloadProgressText(float fraction);  // 0-50 %: 0.37 gives "18%"
-    static std::string analysisProgressText(float fraction);  // 50-100 %: 0.999 gives "99%"
+    static int downloadProgress(float fraction);  // 0-50 %: 0.37 gives 18
+    static int analysisProgress(float fraction);  // 50-100 %: 0.999 gives 99
     void StartAnalyzing();  // the player's own song, from the imported-song slot
     void PlaySong();
     void PlayLevelSong(int no);  // streams Songname[no] (not no - 1) from the song server
@@ -195,8 +199,9 @@ public:
 
     // Each failure leaves the loading screen up with the reason in words and the way out (retry,
     // home); the run never starts. No internet shows its own panel instead of the words.
-    static std::string failureText(SongFailure failure, int httpStatus = 0);  // what the player reads
     bool songFailed() const { return songFailed_; }
+    // The reason's words, on the song message line (the progress line when there is none).
+    void showSongMessage(const std::string& text);
     // After a failure: hides the reason and loads the song again (probe, download, decode).
     void RetrySong();
 
@@ -205,9 +210,8 @@ private:
     void enableSong();
     void disableSong();
     void pauseSong(bool paused);
-    void setProgressText(const std::string& text);
+    void setProgress(int percent) { ProgressReached(percent); }
     void hideLoadingState();
-    void showSongMessage(const std::string& text);
     void failSong(SongFailure failure, const std::string& detail, int httpStatus = 0);
     void noInternet(const std::string& probeUrl);
     void loadSong();

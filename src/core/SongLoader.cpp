@@ -11,8 +11,6 @@
 #include "core/LevelRecords.h"
 #include "core/Platform.h"
 #include "core/SoundManager.h"
-#include "localisation/MultiLanguageText.h"
-#include "localisation/NumberFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/files/DataFolder.h"
@@ -32,8 +30,6 @@ namespace zantiro {
 namespace {
 
 constexpr int kSuggestionLevels = 17;  // the replay suggestion is one of 1..17
-
-std::string percent(int value) { return NumberFormat::current().percent(value); }
 
 bool validLevelType(int type) { return LevelRules::of(type) != nullptr; }
 
@@ -162,18 +158,16 @@ void PlayerController::DownloadFile(const std::string& url, const std::string& s
 void PlayerController::Progress(float fraction) {
     UIManager* ui = UIManager::Instance();
     if (ui && ui->Progress) ui->Progress->gameObject().SetActive(true);
-    setProgressText(downloadProgressText(fraction));
+    setProgress(downloadProgress(fraction));
 }
 
-std::string PlayerController::downloadProgressText(float fraction) {
+int PlayerController::downloadProgress(float fraction) {
     // The download fills the first half of the bar; the epsilon keeps 0.37 from reading as 36.
     const int percentage = static_cast<int>(std::floor(fraction * 100.0f + 1e-3f));
-    return percent(percentage * 50 / 100);
+    return percentage * 50 / 100;
 }
 
-std::string PlayerController::analysisProgressText(float fraction) {
-    return percent(50 + static_cast<int>(fraction * 50));
-}
+int PlayerController::analysisProgress(float fraction) { return 50 + static_cast<int>(fraction * 50); }
 
 // ---- the player's own song
 
@@ -196,8 +190,8 @@ void PlayerController::StartAnalyzing() {
 
 void PlayerController::awakeSong() {
     source_.DownloadProgress.subscribe([this](float fraction) { Progress(fraction); }, this);
-    source_.AnalysisProgress.subscribe([this](float fraction) { setProgressText(analysisProgressText(fraction)); }, this);
-    source_.RhythmInPlace.subscribe([this] { setProgressText(percent(100)); }, this);
+    source_.AnalysisProgress.subscribe([this](float fraction) { setProgress(analysisProgress(fraction)); }, this);
+    source_.RhythmInPlace.subscribe([this] { setProgress(100); }, this);
     source_.Ready.subscribe([this](const SongSource::Song& song) { songReady(song); }, this);
     source_.Failed.subscribe(
         [this](SongFailure failure, const std::string& detail, int status) {
@@ -276,47 +270,7 @@ Routine PlayerController::streamLevelSong(int no) {
 
 // ---- the loading cover
 
-void PlayerController::setProgressText(const std::string& text) {
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !ui->Progress) return;
-    if (ui->Progress->text == text) return;
-    ui->Progress->setText(text);
-    Log::event({{"event", "progress"}, {"text", text}});
-}
-
 // ---- failures: the reason in words and the way out
-
-std::string PlayerController::failureText(SongFailure failure, int httpStatus) {
-    const char* key = "";
-    switch (failure) {
-        case SongFailure::NoInternet: key = "nointernet"; break;
-        case SongFailure::UnexpectedProbePage: key = "songprobepage"; break;
-        case SongFailure::NotFound: key = "songnotfound"; break;
-        case SongFailure::ServerError: key = "songservererror"; break;
-        case SongFailure::Redirects: key = "songredirects"; break;
-        case SongFailure::Interrupted: key = "songinterrupted"; break;
-        case SongFailure::Unreachable: key = "songunreachable"; break;
-        case SongFailure::Stalled: key = "songstalled"; break;
-        case SongFailure::TooSlow: key = "songtooslow"; break;
-        // What the player can do about either is wait for the server to be mended.
-        case SongFailure::TooLarge:
-        case SongFailure::RedirectElsewhere: key = "songservererror"; break;
-        case SongFailure::Secure: key = "songsecure"; break;
-        case SongFailure::DiskFull: key = "songdiskfull"; break;
-        case SongFailure::CannotSave: key = "songcannotsave"; break;
-        case SongFailure::Damaged: key = "songdamaged"; break;
-        case SongFailure::TooLong: key = "songtoolong"; break;
-        case SongFailure::Unreadable: key = "cachedsongunreadable"; break;
-        case SongFailure::NoRhythm: key = "songnorhythm"; break;
-        case SongFailure::LevelDamaged: key = "leveldamaged"; break;
-        case SongFailure::NoSong: key = "songslotempty"; break;
-        case SongFailure::AnalysisFailed: key = "songanalysisfailed"; break;
-    }
-    std::string text = MultiLanguageText::Text(key);
-    // The status helps whoever the player asks; it reads the same in every language.
-    if (httpStatus > 0) text += " (HTTP " + std::to_string(httpStatus) + ")";
-    return text;
-}
 
 void PlayerController::noInternet(const std::string& probeUrl) {
     UIManager* ui = UIManager::Instance();
@@ -325,7 +279,7 @@ void PlayerController::noInternet(const std::string& probeUrl) {
         show(ui->loadingScreen);
         show(ui->Internet);
     }
-    setProgressText(percent(0));
+    setProgress(0);
     Log::event({{"event", "no_internet"},
                 {"probe", probeUrl},
                 {"progress", ui && ui->Progress ? ui->Progress->text : std::string()}});
@@ -346,7 +300,7 @@ void PlayerController::failSong(SongFailure failure, const std::string& detail, 
         show(ui->loadingScreen);
     }
     hideLoadingState();
-    showSongMessage(failureText(failure, httpStatus));
+    SongFailed(*this, failure, httpStatus);
     show(songActions);
 }
 
@@ -361,7 +315,7 @@ void PlayerController::RetrySong() {
         hide(ui->Internet);
         if (ui->Progress) ui->Progress->gameObject().SetActive(true);
     }
-    setProgressText(percent(0));
+    setProgress(0);
     loadSong();
 }
 

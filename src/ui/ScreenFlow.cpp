@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/CameraController.h"
 #include "ui/DailyRewards.h"
+#include "ui/LoadingCover.h"
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
@@ -86,6 +87,10 @@ void UIManager::OnEnable() {
     DailyRewards::onClaimPrize.subscribe([this](int day) { OnClaimPrizeDailyRewards(day); }, this);
     // The run controller announces the hand-over instead of calling us: the core knows no screens.
     PlayerController::LoadingHandOver.subscribe([this] { HideLoading(); }, this);
+    PlayerController::ProgressReached.subscribe([this](int percent) { showProgress(percent); }, this);
+    PlayerController::SongFailed.subscribe([](PlayerController& pc, SongFailure failure, int httpStatus) {
+        pc.showSongMessage(songFailureText(failure, httpStatus));
+    }, this);
     Button::anyClick.subscribe([this](Button&) { ButtonClickSound(); }, this);
     // Every wallet read-out follows the wallet the moment it changes (a daily-reward claim, a coin
     // taken in the run, a purchase), not only when its screen is next laid out.
@@ -129,6 +134,8 @@ void UIManager::OnDisable() {
     ScoreManager::ScoreUpdated().unsubscribeOwner(this);
     DailyRewards::onClaimPrize.unsubscribeOwner(this);
     PlayerController::LoadingHandOver.unsubscribeOwner(this);
+    PlayerController::ProgressReached.unsubscribeOwner(this);
+    PlayerController::SongFailed.unsubscribeOwner(this);
     Button::anyClick.unsubscribeOwner(this);
     CoinManager::CoinsUpdated().unsubscribeOwner(this);
     Run::Taken.unsubscribeOwner(this);

@@ -155,6 +155,7 @@ public:
     void StartGameAfterVideo();
     void HideGameOptions();
     void HideLoading();
+    void showProgress(int percent);  // the loading cover's percentage, in the player's digits
     void hideSongBar();
     void ShowGameUI();
     void ShowHomeUI();

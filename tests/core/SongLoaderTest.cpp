@@ -206,17 +206,17 @@ TEST_F(SongLoaderTest, StartOfRunReleasesAnalysedDataButNotShipped) {
     EXPECT_EQ(player->rhythmData, rhythm[0]);
 }
 
-TEST(SongLoaderProgressText, DownloadFillsHalfAnalysisTheOtherHalf) {
+TEST(SongLoaderProgress, DownloadFillsHalfAnalysisTheOtherHalf) {
     struct Case {
         float fraction;
-        const char* download;
-        const char* analysis;
+        int download;
+        int analysis;
     };
-    for (Case c : {Case{0.0f, "0%", "50%"}, Case{0.37f, "18%", "68%"}, Case{0.5f, "25%", "75%"},
-                   Case{0.999f, "49%", "99%"}, Case{1.0f, "50%", "100%"}}) {
+    for (Case c : {Case{0.0f, 0, 50}, Case{0.37f, 18, 68}, Case{0.5f, 25, 75}, Case{0.999f, 49, 99},
+                   Case{1.0f, 50, 100}}) {
         SCOPED_TRACE(c.fraction);
-        EXPECT_EQ(PlayerController::downloadProgressText(c.fraction), c.download);
-        EXPECT_EQ(PlayerController::analysisProgressText(c.fraction), c.analysis);
+        EXPECT_EQ(PlayerController::downloadProgress(c.fraction), c.download);
+        EXPECT_EQ(PlayerController::analysisProgress(c.fraction), c.analysis);
     }
 }
 
