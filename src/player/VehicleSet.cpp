@@ -8,18 +8,18 @@
 
 namespace zantiro {
 
-std::optional<VehicleSet::Spec> VehicleSet::specOf(const CharacterManager* garage, const std::vector<float>& heights,
+std::optional<VehicleSet::Templates> VehicleSet::templatesOf(const CharacterManager* garage, const std::vector<float>& heights,
                                                    int model) {
     const size_t m = static_cast<size_t>(model);
     if (!garage || model < 0 || m >= garage->characters.size() || m >= garage->charactersBlue.size() ||
         m >= garage->charactersGreen.size() || m >= heights.size())
         return std::nullopt;
-    Spec spec;
-    spec.colour[0] = garage->characters[m];
-    spec.colour[1] = garage->charactersBlue[m];
-    spec.colour[2] = garage->charactersGreen[m];
-    spec.height = heights[m];
-    return spec;
+    Templates found;
+    found.colour[0] = garage->characters[m];
+    found.colour[1] = garage->charactersBlue[m];
+    found.colour[2] = garage->charactersGreen[m];
+    found.height = heights[m];
+    return found;
 }
 
 bool VehicleSet::spawn(int no, const Template& t, Vec3 at, Vec3 volumeScale) {

@@ -1,7 +1,7 @@
 // The run's vehicles: three copies of the chosen model, one per colour number (1 pink, 2 cyan,
 // 3 violet), each with its body (the copy's child 1), the body's collision volume and the copy's
 // controller. What a model is made of, a template per colour and its height above the road, comes
-// from the garage's templates and the scene's heights, read in one place (specOf).
+// from the garage's templates and the scene's heights, read in one place (templatesOf).
 #pragma once
 
 #include <optional>
@@ -32,12 +32,12 @@ public:
 
     // A model as the run makes it: its template for each colour number (index no - 1) and its
     // height above the road.
-    struct Spec {
+    struct Templates {
         Template colour[kColours];
         float height = 0;
     };
-    // The model's spec; none when the garage lacks one of its templates or the scene its height.
-    static std::optional<Spec> specOf(const CharacterManager* garage, const std::vector<float>& heights, int model);
+    // The model's templates and height; none when the garage lacks one of its templates or the scene its height.
+    static std::optional<Templates> templatesOf(const CharacterManager* garage, const std::vector<float>& heights, int model);
 
     // Makes the copy of a colour number (1..3) from its template at `at`, named "Car", its volume
     // at `volumeScale`; false (and a logged reason) when the template lacks a body, its volume

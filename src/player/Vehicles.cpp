@@ -84,19 +84,19 @@ void PlayerController::LoadCars() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PauseMusic();
 
     const int model = setup().vehicle;
-    const std::optional<VehicleSet::Spec> spec = VehicleSet::specOf(CharacterManager::Instance(), CarYpos, model);
-    if (!spec) {
+    const std::optional<VehicleSet::Templates> found = VehicleSet::templatesOf(CharacterManager::Instance(), CarYpos, model);
+    if (!found) {
         Log::error("run controller: no vehicle templates or height for model " + std::to_string(model));
         return;
     }
     Log::event({{"event", "vehicle"}, {"model", model}});
-    const float y = spec->height;
+    const float y = found->height;
     const float z = transform().position().z;
     songOriginZ = z;
     SongSync::of(*this).restart();
     // Pink and blue wait behind until placed under the violet one, which starts.
     for (int no = 1; no <= VehicleSet::kColours; ++no)
-        vehicles_->spawn(no, spec->colour[no - 1], {kStartX, y, no == 3 ? z : z - kStartBehind}, kActiveScale);
+        vehicles_->spawn(no, found->colour[no - 1], {kStartX, y, no == 3 ? z : z - kStartBehind}, kActiveScale);
     changeCar(3);
     Invoke(&PlayerController::setCarPositions, 0.2f);
 }
