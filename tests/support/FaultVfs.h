@@ -9,7 +9,20 @@
 
 #include <cstring>
 
+#include "platform/prefs/StoreFault.h"
+
 namespace zantiro::test {
+
+// The write errors a sick device gives, each with the fault a store must report for it.
+struct WriteFault {
+    int writeError;
+    StoreFault fault;
+};
+inline constexpr WriteFault kWriteFaults[] = {
+    {SQLITE_FULL, StoreFault::DiskFull},
+    {SQLITE_READONLY, StoreFault::ReadOnly},
+    {SQLITE_IOERR_WRITE, StoreFault::Failed},
+};
 
 class FaultVfs {
 public:

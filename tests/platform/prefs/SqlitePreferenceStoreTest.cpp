@@ -130,21 +130,10 @@ TEST(SqlitePreferenceStore, ABatchBecomesVisibleAtOnceWhenTheOutermostBatchEnds)
     EXPECT_EQ(reader()->GetInt("nested"), 1);
 }
 
-// The store answers reads from memory: what a failed write or batch did not store must not be
-// read back, in this session or the next.
 // A disk that fills up or turns read-only mid-session: what is set waits in memory, reads back
 // as set, and lands (a batch's keys together) once the file takes writes again.
 TEST(SqlitePreferenceStore, WhatCannotBeWrittenWaitsInMemoryUntilTheFileTakesItAgain) {
-    struct Case {
-        int writeError;
-        StoreFault fault;
-    };
-    const Case cases[] = {
-        {SQLITE_FULL, StoreFault::DiskFull},
-        {SQLITE_READONLY, StoreFault::ReadOnly},
-        {SQLITE_IOERR_WRITE, StoreFault::Failed},
-    };
-    for (const Case& c : cases) {
+    for (const test::WriteFault& c : test::kWriteFaults) {
         SCOPED_TRACE(c.writeError);
         test::TempDir dir;
         const fs::path db = dir / "prefs.db";

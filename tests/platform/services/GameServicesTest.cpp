@@ -69,16 +69,7 @@ TEST(GameServices, AnUnusableFileKeepsTheBestsInMemoryUntilItCanBeOpened) {
 // A disk that fills up or turns read-only mid-session: a run's best waits in memory, reads back,
 // and lands (never lowering the file's) once the file takes writes again.
 TEST(GameServices, ABestTheFileRefusesWaitsInMemoryAndLandsLater) {
-    struct Case {
-        int writeError;
-        StoreFault fault;
-    };
-    const Case cases[] = {
-        {SQLITE_FULL, StoreFault::DiskFull},
-        {SQLITE_READONLY, StoreFault::ReadOnly},
-        {SQLITE_IOERR_WRITE, StoreFault::Failed},
-    };
-    for (const Case& c : cases) {
+    for (const test::WriteFault& c : test::kWriteFaults) {
         SCOPED_TRACE(c.writeError);
         test::TempDir dir;
         const auto file = dir / "leaderboards.db";
