@@ -11,7 +11,6 @@
 #include "core/RunPalette.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
-#include "localisation/NumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,14 +19,10 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/UIAnimator.h"
 #include "player/CameraController.h"
 #include "player/CameraShake.h"
 #include "player/Effects.h"
 #include "player/SongSync.h"
-#include "ui/UIManager.h"
 
 namespace zantiro {
 
@@ -50,17 +45,10 @@ constexpr float kCollisionEffectScale = 50;
 constexpr float kShieldSeconds = 2;
 constexpr float kGateCooldownSeconds = 0.2f;
 
-bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); }
+// What the interface shows in front of the run, as it handed it down; nothing without a run.
+Run::Screen screenOf(const PlayerController* pc) { return pc ? pc->run().screen() : Run::Screen{}; }
 
-bool overlayShown() {
-    UIManager* ui = UIManager::Instance();
-    return ui && shown(ui->SwipeToBegin);
-}
-
-bool howToPlayShown() {
-    UIManager* ui = UIManager::Instance();
-    return ui && shown(ui->HowToPlay);
-}
+bool overlayShown(const PlayerController* pc) { return screenOf(pc).holding; }
 
 bool playing(GameManager* gm) { return gm && gm->gameState() == GameState::Playing; }
 
@@ -97,8 +85,7 @@ CameraController* cameraOf(PlayerController* pc) {
 
 void hideShield(PlayerController* pc) {
     if (CameraController* cam = cameraOf(pc)) cam->HideShieldParticle();
-    if (UIManager* ui = UIManager::Instance())
-        if (ui->ShieldFill) ui->ShieldFill->fillAmount = 0;
+    Run::StreakEnded();
     if (pc && pc->FireShield) pc->FireShield->SetActive(false);
 }
 
@@ -218,16 +205,16 @@ PlayerBallController::Edges PlayerBallController::pointerEdges(const Input* inpu
 void PlayerBallController::holdToPlay(const Edges& edges) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
-    UIManager* ui = UIManager::Instance();
     SoundManager* sound = SoundManager::Instance();
+    const Run::Screen screen = screenOf(pc);
     if (edges.released) {
-        if (playing(gm) && !(pc && pc->run().finished()) && !howToPlayShown()) {
+        if (playing(gm) && !(pc && pc->run().finished()) && !screen.howTo) {
             if (sound) sound->PauseMusic();
-            if (ui && ui->SwipeToBegin) ui->SwipeToBegin->SetActive(true);
+            if (pc) pc->run().hold(true);
         }
-    } else if (edges.pressed && overlayShown() && !howToPlayShown() && !ui->pauseControlPressed()) {
+    } else if (edges.pressed && screen.holding && !screen.howTo && !screen.controlPressed) {
         // A press on RESTART or HOME of the pause menu is that control's, not the touch that goes on.
-        ui->SwipeToBegin->SetActive(false);
+        pc->run().hold(false);
         Time::setTimeScale(1);
         if (sound) sound->ResumeMusic();
     }
@@ -250,7 +237,7 @@ void PlayerBallController::FixedUpdate() {
     holdToPlay(edges);
 
     // 2. spin, imposed velocity, steering
-    if (pc && pc->isPlay && playing(gm) && !overlayShown()) {
+    if (pc && pc->isPlay && playing(gm) && !overlayShown(pc)) {
         if (EnableRotating && body) body->transform().Rotate({gm->speed * step * 3, 0, 0});
         if (isCollision && rb) rb->velocity = velocity;
         if (start && input) readPointer(*input, edges);
@@ -259,11 +246,11 @@ void PlayerBallController::FixedUpdate() {
         else if (edges.pressed || !visible()) markPointer();
     } else if (rb) {
         rb->velocity = Vec3{};
-        if (clock && audioLock && overlayShown()) finishOnMusic(*clock, pace);
+        if (clock && audioLock && overlayShown(pc)) finishOnMusic(*clock, pace);
     }
 
     // 3. forward push
-    if (rb && !overlayShown() && rb->velocity.z < 10 && playing(gm) && visible() && pc) {
+    if (rb && !overlayShown(pc) && rb->velocity.z < 10 && playing(gm) && visible() && pc) {
         velocity = {0, 0, pace.bpm};
         rb->velocity = velocity;
     }
@@ -272,7 +259,7 @@ void PlayerBallController::FixedUpdate() {
     if (isCollision) laneClamp();
 
     if (clock && audioLock) keepOnMusic(*clock, pace);
-    if (pc && clock && pc->isPlay && playing(gm) && !overlayShown()) {
+    if (pc && clock && pc->isPlay && playing(gm) && !overlayShown(pc)) {
         drivenSeconds_ += step;
         watchRunLength(*pc);
     }
@@ -362,7 +349,7 @@ void PlayerBallController::keepOnMusic(SongSync& clock, const RunPace& pace) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
     Rigidbody* rb = rigiBody.get();
-    if (!rb || !pc || !pc->isPlay || !playing(gm) || overlayShown() || !clock.musicPlaying()) return;
+    if (!rb || !pc || !pc->isPlay || !playing(gm) || overlayShown(pc) || !clock.musicPlaying()) return;
     if (!(pace.bpm > 0) || !(rb->velocity.z > 0)) return;  // held, or standing still by the song's tempo
     const float step = Time::fixedDeltaTime();
     rb->velocity.z = velocityOnMusic(clock.musicAt(Time::fixedTime() + step), transform().position().z, pace, step);
@@ -419,7 +406,9 @@ void PlayerBallController::processSwipe() {
 
 void PlayerBallController::OnCollisionEnter(const Collision& contact) {
     GameManager* gm = GameManager::Instance();
-    if (!contact.gameObject || contact.gameObject->tag() != "Plane" || !first || !playing(gm) || overlayShown()) return;
+    if (!contact.gameObject || contact.gameObject->tag() != "Plane" || !first || !playing(gm) ||
+        overlayShown(controller()))
+        return;
     PhysicsWorld* world = PhysicsWorld::of(engine());
     Rigidbody* rb = rigiBody.get();
     const Transform& tile = contact.gameObject->transform();
@@ -465,7 +454,6 @@ void PlayerBallController::OnTriggerEnter(Collider& volume) {
 void PlayerBallController::takeCollectible(SceneObject& other) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
-    UIManager* ui = UIManager::Instance();
     if (SongSync* s = sync()) s->contact(other, "collected");
     if (pc) pc->run().take();
     other.SetActive(false);
@@ -477,12 +465,8 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
         ++gm->CountPerfect;
         if (gm->CountPerfect != 0 && gm->CountPerfect % kStreakStep == 0) ++gm->IncreasePerfect;
         if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(gm->IncreasePerfect);
-        if (ui && ui->LbLGetScore) {
-            ui->LbLGetScore->setText(NumberFormat::current().signedInteger(gm->IncreasePerfect));
-            if (auto* anim = ui->LbLGetScore->GetComponent<UIAnimator>()) anim->Play("ScoreGotAnim");
-        }
-        // The fill shows the streak against 20 and runs past full after that.
-        if (ui && ui->ShieldFill) ui->ShieldFill->fillAmount = static_cast<float>(gm->CountPerfect) / kStreakStep;
+        // The streak counts against 20 and runs past a full one after that.
+        Run::Scored(gm->IncreasePerfect, static_cast<float>(gm->CountPerfect) / kStreakStep);
         if (gm->CountPerfect >= kStreakStep) {
             CameraController* cam = cameraOf(pc);
             if (cam) {

@@ -36,6 +36,27 @@ public:
     // The loading is over and the vehicles stand at the start, waiting for the first touch; true
     // on the player's very first run.
     static inline Event<bool> Ready;
+    // A collectible taken in a row: the points it scored, and the streak against the next shield
+    // (1 at a full streak, and past 1 after it).
+    static inline Event<int, float> Scored;
+    static inline Event<> StreakEnded;  // the streak is gone (a crash, or the shield took the hit)
+    // The run is held at the hold-to-play overlay (true: a lifted finger) or goes on (false: the
+    // touch that ends the hold); the interface shows or hides the overlay.
+    static inline Event<bool> Held;
+
+    // What the screen in front of the run shows, as the interface hands it down before each
+    // physics step and as it changes it. Without an interface nothing is shown.
+    struct Screen {
+        bool holding = false;         // the hold-to-play overlay is up: the run stands still
+        bool howTo = false;           // the how-to is up: touches are its own
+        bool controlPressed = false;  // a control of the pause menu is being pressed
+    };
+    const Screen& screen() const { return screen_; }
+    void handDown(const Screen& s) { screen_ = s; }
+    void hold(bool on) {
+        screen_.holding = on;
+        Held(on);
+    }
 
     // Collectibles of the colour in force on the first lap: the ones to take.
     int toTake() const { return toTake_; }
@@ -88,6 +109,7 @@ public:
 
 private:
     RunSetup setup_;
+    Screen screen_;
     bool started_ = false;
     int toTake_ = 0, taken_ = 0;
     int colour_ = 3;

@@ -113,6 +113,20 @@ void UIManager::OnEnable() {
             Prefs().SetInt("ForFirstTimeHint", 1);
             showHowToPlay();
         }
+        handDownScreen();
+    }, this);
+    Run::Held.subscribe([this](bool held) {
+        if (SwipeToBegin) SwipeToBegin->SetActive(held);
+    }, this);
+    Run::Scored.subscribe([this](int points, float streak) {
+        if (LbLGetScore) {
+            LbLGetScore->setText(NumberFormat::current().signedInteger(points));
+            if (auto* anim = LbLGetScore->GetComponent<UIAnimator>()) anim->Play("ScoreGotAnim");
+        }
+        if (ShieldFill) ShieldFill->fillAmount = streak;
+    }, this);
+    Run::StreakEnded.subscribe([this] {
+        if (ShieldFill) ShieldFill->fillAmount = 0;
     }, this);
     Run::Finished.subscribe([this] {
         const RunSetup run = playedRun();
@@ -142,6 +156,9 @@ void UIManager::OnDisable() {
     Run::LapFinished.unsubscribeOwner(this);
     Run::Missed.unsubscribeOwner(this);
     Run::Ready.unsubscribeOwner(this);
+    Run::Held.unsubscribeOwner(this);
+    Run::Scored.unsubscribeOwner(this);
+    Run::StreakEnded.unsubscribeOwner(this);
     Run::Finished.unsubscribeOwner(this);
 }
 
@@ -313,6 +330,15 @@ void UIManager::HideLoading() {
 }
 
 // ---- frame tick
+
+void UIManager::FixedUpdate() { handDownScreen(); }
+
+void UIManager::handDownScreen() {
+    PlayerController* pc = runController();
+    if (!pc) return;
+    auto up = [](const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); };
+    pc->run().handDown({up(SwipeToBegin), up(HowToPlay), pauseControlPressed()});
+}
 
 void UIManager::Update() {
     const long long r = interval > 0 ? Time::frameCount() % interval : 0;

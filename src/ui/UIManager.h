@@ -133,6 +133,9 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    // Hands the run what the screen shows (the overlay, the how-to, a pause control pressed)
+    // before the vehicles' step reads it.
+    void FixedUpdate() override;
 
     // ---- screens (ScreenLayout.cpp)
     void layout(Screen s);
@@ -295,6 +298,7 @@ private:
     void removeHomeCar();
     void goHomeFresh();  // a new scene life at home: the run behind is given up
     void pauseKeys();    // Escape / Start in a run
+    void handDownScreen();  // the overlay, the how-to and a pause control pressed, to the run
     void followPause();
     void logHome(const char* how = "home");
     bool overlayShown_ = false;
