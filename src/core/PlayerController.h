@@ -100,10 +100,18 @@ public:
     // Raised by HideLoading, right after the first pass: the interface manager takes over
     // (scenery lists, vehicles).
     static inline Event<> LoadingHandOver;
-    // The loading cover's figures and words are the interface's: the loader raises the percentage
-    // reached and, on a failure, why, and the interface writes them in the player's language.
-    static inline Event<int> ProgressReached;
+    // The loading cover and the screens around it are the interface's: the loader raises what
+    // happens to the song and the interface shows it, in the player's language.
+    static inline Event<int> ProgressReached;  // the percentage reached
+    static inline Event<> SongHandedOver;      // ready: the level-type panel goes
     static inline Event<PlayerController&, SongFailure, int> SongFailed;  // the reason, the HTTP status or 0
+    // The probe got no reply: the no-internet panel instead of the reason (the probe's address).
+    static inline Event<PlayerController&, const std::string&> NoInternet;
+    static inline Event<> SongRetried;         // after a failure: loading again from 0 %
+    static inline Event<int> NextLevelSuggested;  // the results' suggestion, as the run begins
+    // The application was left during a run: the interface holds it (the music paused, the
+    // hold-to-play overlay) unless a cover already stands in the way.
+    static inline Event<> LeftMidRun;
 
     void ReUsePlane(SceneObject& plane);  // moves a tile to the front of the road
     // The tiles laid before a run take the road chosen since (the garage, before PLAY): each is
@@ -186,7 +194,6 @@ public:
     void ShowRandomSong();
     void DownloadSong();
     void DownloadFile(const std::string& url, const std::string& songname);
-    void Progress(float fraction);              // download progress (0..1)
     static int downloadProgress(float fraction);  // 0-50 %: 0.37 gives 18
     static int analysisProgress(float fraction);  // 50-100 %: 0.999 gives 99
     void StartAnalyzing();  // the player's own song, from the imported-song slot
@@ -200,8 +207,6 @@ public:
     // Each failure leaves the loading screen up with the reason in words and the way out (retry,
     // home); the run never starts. No internet shows its own panel instead of the words.
     bool songFailed() const { return songFailed_; }
-    // The reason's words, on the song message line (the progress line when there is none).
-    void showSongMessage(const std::string& text);
     // After a failure: hides the reason and loads the song again (probe, download, decode).
     void RetrySong();
 
@@ -211,7 +216,6 @@ private:
     void disableSong();
     void pauseSong(bool paused);
     void setProgress(int percent) { ProgressReached(percent); }
-    void hideLoadingState();
     void failSong(SongFailure failure, const std::string& detail, int httpStatus = 0);
     void noInternet(const std::string& probeUrl);
     void loadSong();

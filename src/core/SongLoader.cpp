@@ -22,8 +22,8 @@
 #include "platform/rhythm/RhythmAnalyzer.h"
 #include "platform/rhythm/RhythmData.h"
 #include "platform/rhythm/RhythmPlayer.h"
+#include "platform/ui/Label.h"
 #include "run/LevelRules.h"
-#include "ui/UIManager.h"
 
 namespace zantiro {
 
@@ -60,12 +60,7 @@ void PlayerController::disableSong() {
 void PlayerController::pauseSong(bool paused) {
     if (!paused) return;
     GameManager* gm = GameManager::Instance();
-    UIManager* ui = UIManager::Instance();
-    if (!gm || gm->gameState() != GameState::Playing || !ui) return;
-    auto showing = [](const Ref<SceneObject>& panel) { return panel && panel->activeSelf(); };
-    if (showing(ui->SwipeToBegin) || showing(ui->loadingScreen) || showing(ui->HowToPlay)) return;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PauseMusic();
-    show(ui->SwipeToBegin);
+    if (gm && gm->gameState() == GameState::Playing) LeftMidRun();
 }
 
 // ---- start of a run
@@ -91,11 +86,7 @@ void PlayerController::loadSong() {
 
 void PlayerController::ShowRandomSong() {
     // Not a draw: the next level the player can play now, so the suggestion is never a dead end.
-    const int number = LevelRecords::nextPlayable(setup().level, kSuggestionLevels);
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !ui->ButtonOver1) return;
-    ui->ButtonOver1->gameObject().setName(std::to_string(number));
-    ui->ButtonOver1->gameObject().SetActive(true);
+    NextLevelSuggested(LevelRecords::nextPlayable(setup().level, kSuggestionLevels));
 }
 
 // ---- built-in songs: the song cache, else the song server
@@ -155,12 +146,6 @@ void PlayerController::DownloadFile(const std::string& url, const std::string& s
     StartRoutine(source_.load(std::move(request)));
 }
 
-void PlayerController::Progress(float fraction) {
-    UIManager* ui = UIManager::Instance();
-    if (ui && ui->Progress) ui->Progress->gameObject().SetActive(true);
-    setProgress(downloadProgress(fraction));
-}
-
 int PlayerController::downloadProgress(float fraction) {
     // The download fills the first half of the bar; the epsilon keeps 0.37 from reading as 36.
     const int percentage = static_cast<int>(std::floor(fraction * 100.0f + 1e-3f));
@@ -189,7 +174,7 @@ void PlayerController::StartAnalyzing() {
 // ---- hand-over
 
 void PlayerController::awakeSong() {
-    source_.DownloadProgress.subscribe([this](float fraction) { Progress(fraction); }, this);
+    source_.DownloadProgress.subscribe([this](float fraction) { setProgress(downloadProgress(fraction)); }, this);
     source_.AnalysisProgress.subscribe([this](float fraction) { setProgress(analysisProgress(fraction)); }, this);
     source_.RhythmInPlace.subscribe([this] { setProgress(100); }, this);
     source_.Ready.subscribe([this](const SongSource::Song& song) { songReady(song); }, this);
@@ -226,7 +211,7 @@ void PlayerController::handOver(const ClipPtr& clip, std::shared_ptr<const Rhyth
                 {"seconds", clip ? clip->lengthSeconds() : 0.0},
                 {"onsets", onsets ? onsets->size() : 0},
                 {"beats", beatTrack ? beatTrack->size() : 0}});
-    if (UIManager* ui = UIManager::Instance()) ui->HideGameOptions();
+    SongHandedOver();
     // Everything the road needs is here: it is laid now, and the interface takes over.
     StoreInfo();
 }
@@ -268,24 +253,14 @@ Routine PlayerController::streamLevelSong(int no) {
     sm->PlayMusic(sm->Easybackground, false);
 }
 
-// ---- the loading cover
-
-// ---- failures: the reason in words and the way out
+// ---- failures: the way out (the interface shows the reason)
 
 void PlayerController::noInternet(const std::string& probeUrl) {
-    UIManager* ui = UIManager::Instance();
-    if (ui) {
-        ui->HideGameOptions();  // it would cover the panel and the way out
-        show(ui->loadingScreen);
-        show(ui->Internet);
-    }
-    setProgress(0);
-    Log::event({{"event", "no_internet"},
-                {"probe", probeUrl},
-                {"progress", ui && ui->Progress ? ui->Progress->text : std::string()}});
-    // The panel says what is wrong; the controls are the way out.
     songFailed_ = true;
-    hideLoadingState();
+    setProgress(0);
+    NoInternet(*this, probeUrl);
+    // Nothing is loading any more; the controls are the way out.
+    hide(loadingTitle);
     show(songActions);
 }
 
@@ -294,12 +269,7 @@ void PlayerController::failSong(SongFailure failure, const std::string& detail, 
     source_.stop();
     Log::error(detail);
     Log::event({{"event", "song_error"}, {"reason", songFailureName(failure)}, {"detail", detail}});
-    // The level-type panel goes as at a hand-over: it would cover the reason and the way out.
-    if (UIManager* ui = UIManager::Instance()) {
-        ui->HideGameOptions();
-        show(ui->loadingScreen);
-    }
-    hideLoadingState();
+    hide(loadingTitle);
     SongFailed(*this, failure, httpStatus);
     show(songActions);
 }
@@ -311,32 +281,9 @@ void PlayerController::RetrySong() {
     if (Label* label = songMessage.get()) label->gameObject().SetActive(false);
     hide(songActions);
     show(loadingTitle);
-    if (UIManager* ui = UIManager::Instance()) {
-        hide(ui->Internet);
-        if (ui->Progress) ui->Progress->gameObject().SetActive(true);
-    }
+    SongRetried();
     setProgress(0);
     loadSong();
-}
-
-void PlayerController::hideLoadingState() {
-    // Nothing is loading any more: the heading and the percentage would say otherwise. The
-    // percentage stays as it was set; it is only the shown line that goes.
-    hide(loadingTitle);
-    UIManager* ui = UIManager::Instance();
-    if (songMessage && ui && ui->Progress) ui->Progress->gameObject().SetActive(false);
-}
-
-void PlayerController::showSongMessage(const std::string& text) {
-    Label* label = songMessage.get();
-    if (!label) {
-        UIManager* ui = UIManager::Instance();
-        label = ui ? ui->Progress.get() : nullptr;
-    }
-    if (!label) return;
-    label->gameObject().SetActive(true);
-    label->setText(text);
-    Log::event({{"event", "song_message"}, {"text", text}});
 }
 
 }  // namespace zantiro

@@ -1,10 +1,15 @@
+// The loading cover as the run controller's song goes: the percentage, why the song cannot play
+// and the way back in; and the screens the song's start and a pause touch.
 #include "ui/LoadingCover.h"
 
+#include "core/PlayerController.h"
+#include "core/SoundManager.h"
 #include "localisation/MultiLanguageText.h"
 #include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Label.h"
 #include "ui/UIManager.h"
+#include "ui/UiVisibility.h"
 
 namespace zantiro {
 
@@ -14,6 +19,46 @@ void UIManager::showProgress(int percent) {
     if (Progress->text == text) return;
     Progress->setText(text);
     Log::event({{"event", "progress"}, {"text", text}});
+}
+
+void UIManager::showSongFailure(PlayerController& pc, SongFailure failure, int httpStatus) {
+    // The level-type panel goes as at a hand-over: it would cover the reason and the way out.
+    HideGameOptions();
+    show(loadingScreen);
+    // Nothing is loading any more: the percentage would say otherwise (it keeps its text).
+    if (pc.songMessage) hide(Progress);
+    Label* line = pc.songMessage ? pc.songMessage.get() : Progress.get();
+    if (!line) return;
+    const std::string text = songFailureText(failure, httpStatus);
+    line->gameObject().SetActive(true);
+    line->setText(text);
+    Log::event({{"event", "song_message"}, {"text", text}});
+}
+
+void UIManager::showNoInternet(PlayerController& pc, const std::string& probeUrl) {
+    HideGameOptions();  // it would cover the panel and the way out
+    show(loadingScreen, Internet);
+    Log::event({{"event", "no_internet"}, {"probe", probeUrl}, {"progress", Progress ? Progress->text : std::string()}});
+    if (pc.songMessage) hide(Progress);
+}
+
+void UIManager::showLoadingAgain() {
+    hide(Internet);
+    show(Progress);
+}
+
+void UIManager::showSuggestion(int level) {
+    if (!ButtonOver1) return;
+    ButtonOver1->gameObject().setName(std::to_string(level));
+    show(ButtonOver1);
+}
+
+void UIManager::holdRun() {
+    // Behind a cover (loading, hold-to-play, how-to) the music is not going anyway.
+    auto showing = [](const Panel& panel) { return panel && panel->activeSelf(); };
+    if (showing(SwipeToBegin) || showing(loadingScreen) || showing(HowToPlay)) return;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PauseMusic();
+    show(SwipeToBegin);
 }
 
 std::string songFailureText(SongFailure failure, int httpStatus) {

@@ -20,7 +20,6 @@
 #include "platform/ui/RectTransform.h"
 #include "player/CameraController.h"
 #include "ui/DailyRewards.h"
-#include "ui/LoadingCover.h"
 #include "ui/RadialProgress.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
@@ -88,9 +87,15 @@ void UIManager::OnEnable() {
     // The run controller announces the hand-over instead of calling us: the core knows no screens.
     PlayerController::LoadingHandOver.subscribe([this] { HideLoading(); }, this);
     PlayerController::ProgressReached.subscribe([this](int percent) { showProgress(percent); }, this);
-    PlayerController::SongFailed.subscribe([](PlayerController& pc, SongFailure failure, int httpStatus) {
-        pc.showSongMessage(songFailureText(failure, httpStatus));
+    PlayerController::SongHandedOver.subscribe([this] { HideGameOptions(); }, this);
+    PlayerController::SongFailed.subscribe([this](PlayerController& pc, SongFailure failure, int httpStatus) {
+        showSongFailure(pc, failure, httpStatus);
     }, this);
+    PlayerController::NoInternet.subscribe(
+        [this](PlayerController& pc, const std::string& probeUrl) { showNoInternet(pc, probeUrl); }, this);
+    PlayerController::SongRetried.subscribe([this] { showLoadingAgain(); }, this);
+    PlayerController::NextLevelSuggested.subscribe([this](int level) { showSuggestion(level); }, this);
+    PlayerController::LeftMidRun.subscribe([this] { holdRun(); }, this);
     Button::anyClick.subscribe([this](Button&) { ButtonClickSound(); }, this);
     // Every wallet read-out follows the wallet the moment it changes (a daily-reward claim, a coin
     // taken in the run, a purchase), not only when its screen is next laid out.
@@ -149,7 +154,12 @@ void UIManager::OnDisable() {
     DailyRewards::onClaimPrize.unsubscribeOwner(this);
     PlayerController::LoadingHandOver.unsubscribeOwner(this);
     PlayerController::ProgressReached.unsubscribeOwner(this);
+    PlayerController::SongHandedOver.unsubscribeOwner(this);
     PlayerController::SongFailed.unsubscribeOwner(this);
+    PlayerController::NoInternet.unsubscribeOwner(this);
+    PlayerController::SongRetried.unsubscribeOwner(this);
+    PlayerController::NextLevelSuggested.unsubscribeOwner(this);
+    PlayerController::LeftMidRun.unsubscribeOwner(this);
     Button::anyClick.unsubscribeOwner(this);
     CoinManager::CoinsUpdated().unsubscribeOwner(this);
     Run::Taken.unsubscribeOwner(this);

@@ -30,6 +30,7 @@ class GameManager;
 class PlayerController;
 class RadialProgress;
 class Toast;
+enum class SongFailure;
 
 class UIManager : public Component, public NewestWins<UIManager> {
 public:
@@ -158,7 +159,15 @@ public:
     void StartGameAfterVideo();
     void HideGameOptions();
     void HideLoading();
+    // ---- the loading cover, following the run controller's song (LoadingCover.cpp)
     void showProgress(int percent);  // the loading cover's percentage, in the player's digits
+    // Why the song cannot play, in words, on the controller's message line (the progress line
+    // when it has none); the no-internet panel instead for a probe without reply.
+    void showSongFailure(PlayerController& pc, SongFailure failure, int httpStatus);
+    void showNoInternet(PlayerController& pc, const std::string& probeUrl);
+    void showLoadingAgain();  // RETRY: the panel goes, the percentage is back
+    void showSuggestion(int level);  // the results' "play next" control
+    void holdRun();  // the application left mid-run: the music pauses behind the overlay
     void hideSongBar();
     void ShowGameUI();
     void ShowHomeUI();
