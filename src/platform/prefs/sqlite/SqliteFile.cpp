@@ -15,18 +15,6 @@ bool isSqliteCorruption(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-namespace {
-std::atomic<int> cacheWriteFailures{0};
-}
-
-std::atomic<const char*> cacheWriteText{"cachenotkept"};
-void CacheWrites::failed(const char* text) {
-    cacheWriteText.store(text);
-    ++cacheWriteFailures;
-}
-int CacheWrites::failures() { return cacheWriteFailures.load(); }
-const char* CacheWrites::lastText() { return cacheWriteText.load(); }
-
 StoreFault sqliteStoreFault(sqlite3* db) {
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
     const int sys = db ? sqlite3_system_errno(db) : 0;
