@@ -288,11 +288,6 @@ Routine SongSource::rhythmOf(const Request& request) {
         rhythm_ = request.rhythm;
         co_return;
     }
-    RhythmAnalyzer* a = request.analyzer.get();
-    if (!a) {
-        fail(SongFailure::AnalysisFailed, "song: no rhythm analyser");
-        co_return;
-    }
     const ClipPtr clip = clip_;
     // The player's own song analysed before (same bytes, same analyser) comes from the cache.
     std::optional<RhythmCache> cache;
@@ -311,6 +306,12 @@ Routine SongSource::rhythmOf(const Request& request) {
             Log::warning("rhythm cache: " + error);
     }
     if (!data) {
+        // Only a song the cache does not know needs the analyser.
+        RhythmAnalyzer* a = request.analyzer.get();
+        if (!a) {
+            fail(SongFailure::AnalysisFailed, "song: no rhythm analyser");
+            co_return;
+        }
         BackgroundWork::Scope busy;
         a->startAnalysis(clip, 5);
         for (;;) {
