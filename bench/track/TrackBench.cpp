@@ -147,14 +147,9 @@ void resetRoad(World& w) {
     PlayerController& pc = w.controller();
     for (SceneObject* o : w.engine->objects())
         if (o->GetComponent<RoadItem>()) w.engine->DestroyImmediate(o);
-    pc.BeatTimer.clear();
-    pc.FinalPos = 0;
     const RunSetup setup = pc.run().setup();
-    pc.run() = Run{};
+    pc.run() = Run{};  // the plan and the placement counters as a run starts
     pc.run().begin(setup);
-    pc.CoinCreated = 0;
-    pc.PositionZ = 66;
-    pc.randomRoad = pc.tagForColor = 2;
 }
 
 }  // namespace
@@ -167,13 +162,14 @@ int main() {
     auto t0 = Clock::now();
     pc.StoreInfo();
     const double storeInfoUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    const size_t entries = pc.BeatTimer.size();
+    const size_t entries = pc.roadPlan().gaps.size();
+    const std::vector<float> kept = pc.roadPlan().onsets;
 
     std::vector<double> gapListUs, firstPassUs;
     for (int run = 0; run < 200; ++run) {
         resetRoad(w);
         auto a = Clock::now();
-        pc.FinalBeats();
+        pc.FinalBeats(kept);
         auto b = Clock::now();
         pc.placeAhead();
         auto c = Clock::now();
@@ -218,14 +214,14 @@ int main() {
             if (frame * kStep >= 60 && rssAfterMinute == 0) rssAfterMinute = rss;
             rssMax = std::max(rssMax, rss);
         }
-        if (body->transform().position().z > pc.PositionZ + 10) break;
+        if (body->transform().position().z > pc.run().placing().z + 10) break;
     }
     const long peak = rssKiB("VmHWM:");
 
     std::printf("song: %d onsets over %.0f s at %.0f bpm; %zu entries; %d entries placed after the first pass; "
                 "%d frames driven, body at z %.0f, finish at z %.0f; at most %zu live items\n",
                 kOnsets, kSongSeconds, kBpm, entries, pc.run().placedEntries() - Run::kAheadEntries, frame,
-                body->transform().position().z, pc.PositionZ, liveMax);
+                body->transform().position().z, pc.run().placing().z, liveMax);
     std::printf("track_store_info_4000_onsets: %.1f us\n", storeInfoUs);
     std::printf("track_gap_list_4000_onsets: %.1f us\n", medianUs(gapListUs));
     std::printf("track_first_pass: %.1f us\n", medianUs(firstPassUs));

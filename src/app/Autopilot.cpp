@@ -94,7 +94,7 @@ void Autopilot::lift() {
 void Autopilot::schedulePauses(PlayerController& pc) {
     pauseAt_.clear();
     holdFor_.clear();
-    const double songEnd = pc.BmpForBEat > 0 ? pc.FinalPos / pc.BmpForBEat : 0;
+    const double songEnd = pc.BmpForBEat > 0 ? pc.roadLength() / pc.BmpForBEat : 0;
     const double from = kFirstPause, to = songEnd - kLastPauseBeforeEnd;
     if (config_.pauses <= 0 || to <= from) return;
     std::uniform_real_distribution<double> at(from, to), hold(kHoldMin, kHoldMax);

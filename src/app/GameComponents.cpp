@@ -90,7 +90,11 @@ void registerCore(ComponentRegistry& r) {
         .field("RoadCrossing", &PlayerController::RoadCrossing)
         .field("Coins", &PlayerController::Coins)
         .field("Complete", &PlayerController::Complete)
-        .field("PositionX", &PlayerController::PositionX)
+        // The lane the road's placement starts from: the run's counters hold it from here on.
+        .setter("PositionX",
+                [](PlayerController& pc, const nlohmann::json& j, FieldContext& ctx) {
+                    FieldCodec<float>::read(j, pc.run().placing().x, ctx);
+                })
         .field("LeadInSeconds", &PlayerController::LeadInSeconds)
         .field("SteadyCollectibles", &PlayerController::SteadyCollectibles)
         .field("GentleSeconds", &PlayerController::GentleSeconds)

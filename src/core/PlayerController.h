@@ -76,18 +76,10 @@ public:
     // Set by the song hand-over; they may alias the rhythm data that holds them.
     std::shared_ptr<const OnsetTrack> track;
     std::shared_ptr<const BeatTrack> trackForBmp;
-    std::vector<Onset> beats;          // every onset of the song
-    std::vector<Beat> beatsForBmp;     // every beat of the song
-    std::vector<float> AllBeatTimer;   // times of the kept onsets, ascending
-    std::vector<float> BeatTimer;      // gap list: entry 0 = first kept onset, then the gaps
     float BmpForBEat = 0;   // tempo: forward speed in units per second and the z scale
-    float FinalPos = 0;     // road length to the last entry: sum of the gap list × BmpForBEat
-    float Distance = 0.3f;  // gaps above it are long (0.2 for level type 4)
-    float PositionZ = 66;   // z of the latest entry
-    float PositionX = -12.6f;
-    int randomRoad = 2;     // last colour gate placed
-    int tagForColor = 2;    // colour index of the collectibles being placed
-    int CoinCreated = 0;    // short-gap entries since the last collectible
+    // The kept onsets, the gap list, the long-gap threshold and where placement stands are the
+    // run's (roadPlan(), run().placing()); the road's length to its last entry is the plan's.
+    float roadLength() const { return run_.plan().length(); }
     bool ForEndless = false;  // the loading screen's hand-over is on its way
     // The gentle start (scene-set; 0 keeps the placement rules as they are): no item before
     // this onset on every lap, the first collectibles in the starting lane, and on the very first
@@ -119,7 +111,7 @@ public:
     void RelayRoad();
     // Song ready: onsets -> gap list -> counting pass -> first pass, then (once per scene) HideLoading.
     void StoreInfo();
-    void FinalBeats();          // plans the first lap: gap list, FinalPos, counting pass
+    void FinalBeats(std::vector<float> keptOnsets);  // plans the first lap from them: gap list, counting pass
     void CointTotalCollect();   // the collectibles to take, from the plan's counting pass
     void FixedUpdate() override;  // placeAhead, while the run lasts
     void placeAhead();          // places every entry due for the controller's z (the first pass at once)
@@ -155,8 +147,7 @@ private:
     void startRoad();
     void layTile(SceneObject* reuse);
     int levelType() const { return run_.setup().type; }
-    RoadPlan::Counters placementCounters() const;
-    void planLap(bool countingPass);
+    void planLap(bool countingPass, std::vector<float> keptOnsets);
     void placeEntry(const RoadPlan::Entry& e);
     void finishTest(int i);
     SceneObject* placeItem(const Template& t, Vec3 position, bool turnedX90, int entry, float onsetSeconds);

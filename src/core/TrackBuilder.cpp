@@ -109,21 +109,21 @@ SoundPtr PlayerController::levelSongSlot() const {
 
 void PlayerController::StoreInfo() {
     const int type = levelType();
+    std::vector<Onset> onsets;  // every onset of the song
+    std::vector<Beat> beats;    // every beat of the song
     if (setup().rules) {
         SoundPtr slot = levelSongSlot();
         const float length = slot && slot->clip ? static_cast<float>(slot->clip->lengthSeconds()) : 0.0f;
         // The song loader fills the slot before the hand-over; without a clip the road stays empty.
         if (!slot || !slot->clip) Log::error("run controller: the level's sound slot holds no song");
-        if (track) track->getFeatures(beats, 0, length);
-        if (trackForBmp) trackForBmp->getFeatures(beatsForBmp, 0, length);
+        if (track) track->getFeatures(onsets, 0, length);
+        if (trackForBmp) trackForBmp->getFeatures(beats, 0, length);
     }
-    if (!beatsForBmp.empty()) BmpForBEat = beatsForBmp.back().bpm;
+    if (!beats.empty()) BmpForBEat = beats.back().bpm;
     // The road and everything drawn during the run follow from the seed alone, so a recorded
     // run plays again alike however the player came to it.
     Random::restart();
-    const std::vector<float> kept = RoadPlan::keptOnsets(beats, type);
-    AllBeatTimer.insert(AllBeatTimer.end(), kept.begin(), kept.end());
-    FinalBeats();
+    FinalBeats(RoadPlan::keptOnsets(onsets, type));
     placeAhead();
     if (!ForEndless) {
         ForEndless = true;
@@ -131,19 +131,15 @@ void PlayerController::StoreInfo() {
     }
 }
 
-RoadPlan::Counters PlayerController::placementCounters() const {
-    return {PositionZ, PositionX, tagForColor, randomRoad, CoinCreated};
-}
-
-void PlayerController::planLap(bool countingPass) {
-    if (const LevelRules* rules = setup().rules; rules && rules->longGap) Distance = *rules->longGap;
+void PlayerController::planLap(bool countingPass, std::vector<float> keptOnsets) {
+    const LevelRules* rules = setup().rules;
     RoadPlan::Inputs in;
-    in.keptOnsets = AllBeatTimer;
+    in.keptOnsets = std::move(keptOnsets);
     in.bpm = BmpForBEat;
-    in.gapThreshold = Distance;
+    in.gapThreshold = rules && rules->longGap ? *rules->longGap : RoadPlan::kLongGapSeconds;
     // One draw of the engine's seeded numbers per lap: a run with a seed repeats exactly.
     in.seed = static_cast<uint64_t>(Random::Range(0, 0x7fffffff));
-    in.start = placementCounters();
+    in.start = run_.placing();
     in.countingPass = countingPass;
     // Every lap gives its breath before the first item; the first lap of a scene life also its
     // steady lane, and the very first run (the how-to panel not yet seen) no harmful item early.
@@ -158,19 +154,16 @@ void PlayerController::planLap(bool countingPass) {
 }
 
 // The gap list and the road's length come with the plan of the first lap.
-void PlayerController::FinalBeats() {
-    planLap(true);
-    BeatTimer = run_.plan().gaps;
-    FinalPos += run_.plan().gapSum;
+void PlayerController::FinalBeats(std::vector<float> keptOnsets) {
+    planLap(true, std::move(keptOnsets));
     CointTotalCollect();
-    FinalPos *= BmpForBEat;
 }
 
 // The counting pass ran with the plan; its coin run is where the first placement starts. The
 // collectibles to take are the plan's own: those of the colour in force where they stand.
 void PlayerController::CointTotalCollect() {
     run_.addToTake(run_.plan().takeable);
-    CoinCreated = run_.plan().countedCoinRun;
+    run_.placing().coinRun = run_.plan().countedCoinRun;
 }
 
 // ---- placement: the plan, a window ahead of the vehicle
@@ -186,13 +179,7 @@ void PlayerController::placeAhead() {
 }
 
 void PlayerController::placeEntry(const RoadPlan::Entry& e) {
-    const RoadPlan::Counters& c = e.after;
     lastPlaced_ = std::max(lastPlaced_, e.index);
-    PositionZ = c.z;
-    PositionX = c.x;
-    tagForColor = c.colour;
-    randomRoad = c.gate;
-    CoinCreated = c.coinRun;
     auto slotOf = [](const std::vector<Template>& list, int slot) {
         return slot >= 0 && static_cast<size_t>(slot) < list.size() ? list[static_cast<size_t>(slot)] : Template{};
     };
@@ -271,9 +258,9 @@ SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool 
 
 void PlayerController::StartAgain() {
     // The next lap is laid from the finish just passed, and its song starts there.
-    songOriginZ = PositionZ;
-    // The next lap is planned from where this one left the counters.
-    planLap(false);
+    songOriginZ = run_.placing().z;
+    // The next lap is planned from where this one left the counters, from the same onsets.
+    planLap(false, run_.plan().onsets);
     // The song again from its start, as when the run began.
     if (SoundManager* sound = SoundManager::Instance())
         if (SoundPtr slot = levelSongSlot()) sound->PlayMusic(slot, false);

@@ -149,6 +149,9 @@ std::vector<float> RoadPlan::keptOnsets(const std::vector<Onset>& onsets, int le
 
 RoadPlan RoadPlan::make(const Inputs& in) {
     RoadPlan plan;
+    plan.onsets = in.keptOnsets;
+    plan.bpm = in.bpm;
+    plan.gapThreshold = in.gapThreshold;
     const std::vector<float>& kept = in.keptOnsets;
     const size_t n = kept.size();
     for (size_t i = 0; i + 1 < n; ++i) {

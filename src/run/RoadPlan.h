@@ -24,9 +24,10 @@ namespace zantiro {
 
 struct RoadPlan {
     enum class Item { None, Collectible, Coin, Gate, Finish };
+    static constexpr float kLongGapSeconds = 0.3f;  // gaps above it are long, unless the level type says
 
-    // The run controller's placement counters (PositionZ, PositionX, tagForColor, randomRoad,
-    // CoinCreated), as a lap starts and after each entry.
+    // Where placement stands (the run keeps them: Run::placing): the z of the latest entry, its
+    // lane, the colours in force and the coin run, as a lap starts and after each entry.
     struct Counters {
         float z = 66;
         float x = -12.6f;
@@ -49,7 +50,7 @@ struct RoadPlan {
     struct Inputs {
         std::vector<float> keptOnsets;  // ascending song times
         float bpm = 0;                  // forward speed in units per second and the z scale
-        float gapThreshold = 0.3f;      // gaps above it are long
+        float gapThreshold = kLongGapSeconds;  // gaps above it are long
         uint64_t seed = 0;              // the lane and item draws
         Counters start;
         // The first lap of a scene runs the counting pass first, and places from the coin run
@@ -63,6 +64,10 @@ struct RoadPlan {
         int steadyCollectibles = 0;
     };
 
+    // What the lap was laid from: the kept onsets, the tempo and the long-gap threshold.
+    std::vector<float> onsets;
+    float bpm = 0;
+    float gapThreshold = kLongGapSeconds;
     std::vector<float> gaps;     // one per entry
     std::vector<Entry> entries;  // one per gap, in order (ascending z)
     bool hasFinish = false;
@@ -73,6 +78,9 @@ struct RoadPlan {
     // What the lap places; `takeable` are the collectibles of the colour in force where they
     // stand (the ones a player can take), `harmful` the others.
     int collectibles = 0, coins = 0, gates = 0, takeable = 0, harmful = 0;
+
+    // The road's length to the last entry, in z.
+    float length() const { return gapSum * bpm; }
 
     static RoadPlan make(const Inputs& in);
 

@@ -98,14 +98,22 @@ public:
         const auto& entries = plan_.entries;
         while (passed_ < entries.size() && entries[passed_].position.z < vehicleZ) ++passed_;
         while (next_ < entries.size() && next_ < passed_ + kAheadEntries) {
+            placing_ = entries[next_].after;
             place(entries[next_]);
-            if (next_ + 1 == entries.size() && plan_.hasFinish) place(plan_.finish);
+            if (next_ + 1 == entries.size() && plan_.hasFinish) {
+                placing_ = plan_.finish.after;
+                place(plan_.finish);
+            }
             ++next_;
         }
     }
 
     // Entries of the current lap handed out so far (its first `placedEntries()` entries).
     int placedEntries() const { return static_cast<int>(next_); }
+    // Where placement stands: the counters after the last entry handed out (where the run starts
+    // before the first). The next lap is planned from them; an endless lap's song starts at its z.
+    const RoadPlan::Counters& placing() const { return placing_; }
+    RoadPlan::Counters& placing() { return placing_; }
 
 private:
     RunSetup setup_;
@@ -116,6 +124,7 @@ private:
     int laps_ = 0;
     bool finished_ = false;
     RoadPlan plan_;
+    RoadPlan::Counters placing_;
     bool begun_ = false;
     size_t next_ = 0;    // the next entry to place
     size_t passed_ = 0;  // entries lying behind the vehicle

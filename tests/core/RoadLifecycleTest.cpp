@@ -246,7 +246,7 @@ TEST(RoadRun, WholeSongDrivenToTheFinishWithARollingWindow) {
     road.world.step();  // the camera's first look: tiles in view from the start
 
     pc.StoreInfo();
-    const int length = static_cast<int>(pc.BeatTimer.size());
+    const int length = static_cast<int>(pc.roadPlan().gaps.size());
     ASSERT_GT(length, 150);
     const size_t window = road.items().size();
     EXPECT_GE(window, 28u);
@@ -277,7 +277,7 @@ TEST(RoadRun, WholeSongDrivenToTheFinishWithARollingWindow) {
         ASSERT_EQ(road.tiles().size(), 61u);
     }
     ASSERT_TRUE(finished);
-    EXPECT_NEAR(probe->reached.back().songTime, pc.AllBeatTimer[static_cast<size_t>(length - 1)] + 2, 0.05f);
+    EXPECT_NEAR(probe->reached.back().songTime, pc.roadPlan().onsets[static_cast<size_t>(length - 1)] + 2, 0.05f);
 
     // Every item met on its onset, each entry once.
     std::map<int, int> met;

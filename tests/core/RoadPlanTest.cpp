@@ -134,7 +134,7 @@ TEST(RoadPlan, IsWhatTheControllerPlaces) {
     EXPECT_EQ(collectibles, plan.collectibles);
     EXPECT_EQ(road.controller().run().toTake(), plan.takeable);
     EXPECT_EQ(plan.takeable + plan.harmful, plan.collectibles);
-    EXPECT_EQ(road.controller().PositionZ, plan.finish.after.z);
+    EXPECT_EQ(road.controller().run().placing().z, plan.finish.after.z);
 }
 
 // The same inputs give the same plan; another seed moves lanes and side items only.

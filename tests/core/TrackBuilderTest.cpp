@@ -68,10 +68,10 @@ TEST(TrackBuilder, EntriesStandOnTheirOnsets) {
     PlayerController& pc = road.controller();
     road.setSong(2, test::onsetsAt({1.0f, 1.5f, 2.5f, 3.0f}), 120, 30);
     pc.StoreInfo();
-    EXPECT_EQ(pc.AllBeatTimer, (std::vector<float>{1.0f, 1.5f, 2.5f, 3.0f}));
-    EXPECT_EQ(pc.BeatTimer, (std::vector<float>{1.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(pc.roadPlan().onsets, (std::vector<float>{1.0f, 1.5f, 2.5f, 3.0f}));
+    EXPECT_EQ(pc.roadPlan().gaps, (std::vector<float>{1.0f, 0.5f, 1.0f}));
     EXPECT_FLOAT_EQ(pc.BmpForBEat, 120);
-    EXPECT_FLOAT_EQ(pc.FinalPos, 300);
+    EXPECT_FLOAT_EQ(pc.roadLength(), 300);
 
     auto placed = RoadWorld::events("item_placed");
     ASSERT_EQ(placed.size(), 4u);
@@ -103,8 +103,8 @@ TEST(TrackBuilder, EveryKeptOnsetButTheLastIsMetOnTime) {
     const float bpm = 128;
     road.setSong(3, onsets, bpm, t + 5);
     pc.StoreInfo();
-    const size_t length = pc.BeatTimer.size();
-    ASSERT_EQ(length + 1, pc.AllBeatTimer.size());
+    const size_t length = pc.roadPlan().gaps.size();
+    ASSERT_EQ(length + 1, pc.roadPlan().onsets.size());
     ASSERT_GT(length, 300u);
     road.placeWholeLap();
 
@@ -118,14 +118,14 @@ TEST(TrackBuilder, EveryKeptOnsetButTheLastIsMetOnTime) {
             continue;
         }
         EXPECT_TRUE(entries.insert(entry).second) << entry;
-        EXPECT_FLOAT_EQ(onset, pc.AllBeatTimer[static_cast<size_t>(entry)]);
+        EXPECT_FLOAT_EQ(onset, pc.roadPlan().onsets[static_cast<size_t>(entry)]);
         EXPECT_NEAR((z - 66) / bpm, onset, 1e-3) << "entry " << entry;
     }
     // Only the first pass's entries 0 and 1 may place nothing (a short gap there places no coin).
     for (size_t i = 0; i < length; ++i)
-        EXPECT_EQ(entries.count(static_cast<int>(i)) == 1, i >= 2 || pc.BeatTimer[i] > pc.Distance) << i;
-    EXPECT_NEAR((finishZ - 66) / bpm, pc.AllBeatTimer[length - 1] + 2, 1e-3);
-    EXPECT_NEAR(pc.FinalPos, bpm * pc.AllBeatTimer[length - 1], 0.05f);
+        EXPECT_EQ(entries.count(static_cast<int>(i)) == 1, i >= 2 || pc.roadPlan().gaps[i] > pc.roadPlan().gapThreshold) << i;
+    EXPECT_NEAR((finishZ - 66) / bpm, pc.roadPlan().onsets[length - 1] + 2, 1e-3);
+    EXPECT_NEAR(pc.roadLength(), bpm * pc.roadPlan().onsets[length - 1], 0.05f);
 }
 
 // Kinds the rules give entry i when every gap is short (coins, every third non-gate entry a
@@ -207,8 +207,8 @@ TEST_P(LevelTypes, KeepStrongerOnsetsAndSetTheGapThreshold) {
     for (int i = 0; i < 7; ++i) onsets.push_back({1.0f + 0.25f * static_cast<float>(i), strengths[i]});
     road.setSong(GetParam().type, onsets, 120, 30);
     pc.StoreInfo();
-    EXPECT_EQ(pc.AllBeatTimer.size(), GetParam().kept);
-    EXPECT_FLOAT_EQ(pc.Distance, GetParam().distance);
+    EXPECT_EQ(pc.roadPlan().onsets.size(), GetParam().kept);
+    EXPECT_FLOAT_EQ(pc.roadPlan().gapThreshold, GetParam().distance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, LevelTypes,
@@ -222,7 +222,7 @@ TEST(TrackBuilder, LevelTypeFourCountsAndPlacesWithItsThreshold) {
     PlayerController& pc = road.controller();
     road.setSong(4, test::onsetsAt(test::timesWithGaps(1, {0.25f}, 21), 0.0f), 120, 30);
     pc.StoreInfo();
-    ASSERT_EQ(pc.BeatTimer.size(), 20u);
+    ASSERT_EQ(pc.roadPlan().gaps.size(), 20u);
     EXPECT_EQ(pc.roadPlan().collectibles, 19);  // every entry but the gate at 16
     EXPECT_EQ(pc.run().toTake(), pc.roadPlan().takeable);
     int collectibles = 0;
@@ -244,7 +244,7 @@ TEST(TrackBuilder, NoKeptOnsetGivesAnEmptyRoadAndStillHandsOver) {
         EXPECT_EQ(handOvers, 1) << "once per scene";
         PlayerController::LoadingHandOver.unsubscribe(id);
         EXPECT_TRUE(road.items().empty());
-        EXPECT_FLOAT_EQ(pc.FinalPos, 0);
+        EXPECT_FLOAT_EQ(pc.roadLength(), 0);
     }
 }
 
@@ -279,10 +279,10 @@ TEST(TrackBuilder, FixedStepsPlaceTheWholeRoadWithNothingDrawing) {
     const float bpm = 100;
     road.setSong(2, onsets, bpm, 90);
     pc.StoreInfo();
-    const int length = static_cast<int>(pc.BeatTimer.size());
+    const int length = static_cast<int>(pc.roadPlan().gaps.size());
     const float dt = road.world.engine().fixedDeltaTime();
     size_t mostAhead = 0;
-    for (float z = 66; z < pc.PositionZ + 50 || pc.run().placedEntries() < length; z += bpm * dt) {
+    for (float z = 66; z < pc.run().placing().z + 50 || pc.run().placedEntries() < length; z += bpm * dt) {
         pc.transform().setPosition({0, 0, z});
         road.world.step(1, dt);
         size_t ahead = 0;

@@ -184,7 +184,7 @@ TEST_P(Finish, EndsTheRunOrLaysTheSongOutAgain) {
     w.roll();
     w.run(2);
     ASSERT_GT(w.music(), 1.5);
-    w.pc->PositionZ = 2000;
+    w.pc->run().placing().z = 2000;
     SceneObject& finish = w.place("Finish", -1.5f, 2000);
     touchItem(w, finish);
     EXPECT_EQ(w.prefs().GetInt("TypeCompleted" + std::to_string(c.level) + std::to_string(c.type), 0), 1);

@@ -292,7 +292,9 @@ TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
     load();
     run().transform().setPosition({0, 0, 0});
     startRun(2, 2);
-    run().FinalPos = 200;
+    RoadPlan& plan = run().run().plan();
+    plan.bpm = 100;
+    plan.gapSum = 2;  // a road 200 long
     struct Case {
         float z;
         const char* label;
@@ -311,7 +313,7 @@ TEST_F(ScreenFlowTest, DistanceAndSongBarFollowTheRunController) {
     frames(3);
     EXPECT_EQ(text("Canvas/Hud/Lbl_LevelNo"), "Second Wind");
 
-    run().FinalPos = 0;  // no road: the bar stays empty instead of dividing by zero
+    plan.gapSum = 0;  // no road: the bar stays empty instead of dividing by zero
     frames(1);
     EXPECT_EQ(ui().Musicslider->fillAmount, 0);
 
