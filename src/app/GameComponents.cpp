@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerComponents.h"
+#include "player/VehicleSet.h"
 #include "selection/SelectionComponents.h"
 #include "startup/ScreenLoader.h"
 #include "ui/InterfaceComponents.h"
@@ -82,6 +83,12 @@ void registerCore(ComponentRegistry& r) {
         .field("characters", &CharacterManager::characters)
         .field("charactersBlue", &CharacterManager::charactersBlue)
         .field("charactersGreen", &CharacterManager::charactersGreen);
+    // The vehicles' effect templates are the VehicleSet's; the scene names them on the run controller.
+    auto effect = []<class F>(F VehicleSet::EffectTemplates::*member) {
+        return [member](PlayerController& pc, const nlohmann::json& j, FieldContext& ctx) {
+            FieldCodec<F>::read(j, pc.vehicles().effects.*member, ctx);
+        };
+    };
     r.add<PlayerController>("PlayerController")
         .field("PlaneTemplates", &PlayerController::PlaneTemplates)
         .field("originalPoint1", &PlayerController::originalPoint1)
@@ -107,13 +114,13 @@ void registerCore(ComponentRegistry& r) {
         .field("loadingTitle", &PlayerController::loadingTitle)
         .field("CarYpos", &PlayerController::CarYpos)
         .field("FireShield", &PlayerController::FireShield)
-        .field("ShieldEffect", &PlayerController::ShieldEffect)
+        .setter("ShieldEffect", effect(&VehicleSet::EffectTemplates::shield))
         .field("camera", &PlayerController::camera)
-        .field("MoveCoin", &PlayerController::MoveCoin)
-        .field("collisionEffect", &PlayerController::collisionEffect)
-        .field("crashEffect", &PlayerController::crashEffect)
-        .field("finishEffect", &PlayerController::finishEffect)
-        .field("scoreEffect", &PlayerController::scoreEffect);
+        .setter("MoveCoin", effect(&VehicleSet::EffectTemplates::coin))
+        .setter("collisionEffect", effect(&VehicleSet::EffectTemplates::gate))
+        .setter("crashEffect", effect(&VehicleSet::EffectTemplates::crash))
+        .setter("finishEffect", effect(&VehicleSet::EffectTemplates::finish))
+        .setter("scoreEffect", effect(&VehicleSet::EffectTemplates::score));
     r.add<AudioSource>("AudioSource").field("channel", &AudioSource::channel).field("loop", &AudioSource::loop);
     r.add<ScreenLoader>("ScreenLoader")
         .field("loading", &ScreenLoader::loading)

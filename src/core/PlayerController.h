@@ -224,9 +224,10 @@ public:
     // BmpForBEat; only the copy of the current colour is scaled up and solid, the others are
     // shrunk to nothing 10 units below it. A colour gate swaps the active copy.
     std::vector<float> CarYpos;  // height above the road per model (CharacterManager index)
+    // The copies and the effects they leave (VehicleSet::effects).
     const VehicleSet& vehicles() const { return *vehicles_; }
+    VehicleSet& vehicles() { return *vehicles_; }
     Ref<SceneObject> FireShield;  // the perfect-streak shield, kept on the active copy
-    Template ShieldEffect;        // revive shield effect
     Ref<SceneObject> camera;      // carries the CameraController
     std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
     std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
@@ -234,11 +235,6 @@ public:
     static constexpr const char* material_colorGlow = "_EmissionColor";
     // Used by the vehicle (PlayerBallController).
     bool IssheieldActive = false;  // timed shield: harmful contacts pass through
-    Template MoveCoin;             // the flying coin of a pick-up
-    Template collisionEffect;      // burst at a colour gate
-    Template crashEffect;          // debris burst where the vehicle crashes (optional)
-    Template finishEffect;         // confetti burst at the finish line (optional)
-    std::vector<Template> scoreEffect;  // per colour number - 1: burst at a pick-up
     // The z at which the current song began (66, or the finish of an endless lap): the vehicle
     // is kept at songOriginZ + BmpForBEat x the music position. Set here only (LoadCars,
     // StartAgain).

@@ -23,6 +23,7 @@
 #include "player/CameraShake.h"
 #include "player/Effects.h"
 #include "player/SongSync.h"
+#include "player/VehicleSet.h"
 
 namespace zantiro {
 
@@ -488,7 +489,7 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
 void PlayerBallController::takeCoin(SceneObject& other) {
     PlayerController* pc = controller();
     if (SongSync* s = sync()) s->contact(other, "collected");
-    if (pc && pc->MoveCoin) engine().Instantiate(pc->MoveCoin, other.transform().position(), Quat{});
+    if (pc && pc->vehicles().effects.coin) engine().Instantiate(pc->vehicles().effects.coin, other.transform().position(), Quat{});
     other.SetActive(false);
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->coin);
     // A coin taken is a coin in the wallet, stored at once: the in-run counter counts it up as
@@ -517,8 +518,8 @@ void PlayerBallController::reachFinish(SceneObject& other) {
         return;
     }
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->gameComplete);
-    if (pc && pc->finishEffect)
-        engine().Instantiate(pc->finishEffect, other.transform().position() + Vec3{0, 8, 0}, Quat{});
+    if (pc && pc->vehicles().effects.finish)
+        engine().Instantiate(pc->vehicles().effects.finish, other.transform().position() + Vec3{0, 8, 0}, Quat{});
     if (pc) {
         pc->run().passFinish(false);
         pc->gameComplete(other);
@@ -576,8 +577,8 @@ void PlayerBallController::harmfulContact(SceneObject& other) {
     hideShield(pc);
     CameraShake::Shake(0.25f, 4);
     if (SoundManager* sound = SoundManager::Instance()) playEffect(sound->crash);
-    if (pc && pc->crashEffect) {
-        SceneObject* fx = engine().Instantiate(pc->crashEffect, transform().position() + Vec3{0, 2, 4}, Quat{});
+    if (pc && pc->vehicles().effects.crash) {
+        SceneObject* fx = engine().Instantiate(pc->vehicles().effects.crash, transform().position() + Vec3{0, 2, 4}, Quat{});
         effects::setStartColor(fx, PlayerController::effectColor(colourNumber()));
     }
     if (s) s->crashed(other);
@@ -593,8 +594,8 @@ void PlayerBallController::harmfulContact(SceneObject& other) {
 void PlayerBallController::CreateScoreEffect(Vec3 position) {
     PlayerController* pc = controller();
     const int no = colourNumber();
-    if (!pc || no == 0 || static_cast<size_t>(no) > pc->scoreEffect.size() || !pc->scoreEffect[no - 1]) return;
-    SceneObject* fx = engine().Instantiate(pc->scoreEffect[no - 1], position, Quat::euler(90, 0, 0));
+    if (!pc || no == 0 || static_cast<size_t>(no) > pc->vehicles().effects.score.size() || !pc->vehicles().effects.score[no - 1]) return;
+    SceneObject* fx = engine().Instantiate(pc->vehicles().effects.score[no - 1], position, Quat::euler(90, 0, 0));
     // The bursts are drawn in the game's palette; colour-blind mode gives them its own.
     if (RunPalette::colourBlind()) effects::setStartColor(fx, PlayerController::effectColor(no));
 }
@@ -604,8 +605,8 @@ void PlayerBallController::createCollisionEffect(Vec3 position, int no) {
     if (Prefs().GetInt("Vibration", 0) != 1)  // 1 is the only "off"
         if (Input* input = engine().services().input) input->Vibrate();
     PlayerController* pc = controller();
-    if (!pc || !pc->collisionEffect) return;
-    SceneObject* fx = engine().Instantiate(pc->collisionEffect, position, Quat{});
+    if (!pc || !pc->vehicles().effects.gate) return;
+    SceneObject* fx = engine().Instantiate(pc->vehicles().effects.gate, position, Quat{});
     fx->transform().setLocalScale({kCollisionEffectScale, kCollisionEffectScale, kCollisionEffectScale});
     effects::setStartColor(fx, PlayerController::effectColor(no));
 }
@@ -613,8 +614,8 @@ void PlayerBallController::createCollisionEffect(Vec3 position, int no) {
 void PlayerBallController::createShieldEffect(Vec3 position) {
     const int no = colourNumber();
     PlayerController* pc = controller();
-    if (no == 0 || !pc || !pc->ShieldEffect) return;
-    SceneObject* fx = engine().Instantiate(pc->ShieldEffect, position, Quat{});
+    if (no == 0 || !pc || !pc->vehicles().effects.shield) return;
+    SceneObject* fx = engine().Instantiate(pc->vehicles().effects.shield, position, Quat{});
     fx->transform().SetParent(&transform(), true);
     effects::setStartColor(fx, PlayerController::effectColor(no));
 }

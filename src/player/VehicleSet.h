@@ -46,6 +46,17 @@ public:
     // Destroys every copy (at the end of the frame).
     void destroy();
 
+    // What the vehicles leave behind them (scene-set on the run controller).
+    struct EffectTemplates {
+        Template shield;              // the revive shield
+        Template coin;                // the flying coin of a pick-up
+        Template gate;                // burst at a colour gate
+        Template crash;               // debris burst where the vehicle crashes (optional)
+        Template finish;              // confetti burst at the finish line (optional)
+        std::vector<Template> score;  // per colour number - 1: burst at a pick-up
+    };
+    EffectTemplates effects;
+
     // The copy of a colour number, or an empty one for any other number.
     const Copy& copy(int no) const;
     SceneObject* car(int no) const;

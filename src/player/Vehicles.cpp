@@ -168,14 +168,15 @@ void PlayerController::ApplyColorFrom(int no, Vec3 pos) {
 }
 
 void PlayerController::ActiveCar() {
-    if (!ShieldEffect) {
+    const Template& shieldEffect = vehicles_->effects.shield;
+    if (!shieldEffect) {
         Log::error("run controller: no revive shield effect template");
         return;
     }
     for (int k = 1; k <= 3; ++k) {
         SceneObject* o = car(k);
         if (!o) continue;
-        SceneObject* fx = engine().Instantiate(ShieldEffect, o->transform().position() + kReviveShieldOffset, Quat{});
+        SceneObject* fx = engine().Instantiate(shieldEffect, o->transform().position() + kReviveShieldOffset, Quat{});
         fx->transform().SetParent(&o->transform(), true);
         fx->transform().setLocalScale(kActiveScale);
         effects::setStartColor(fx, effectColor(k));
