@@ -64,7 +64,11 @@ void GameManager::setGameState(GameState s) {
     _gameState = s;
     // The run begins with its first Playing: its set-up is read from the choice once, here.
     if (s == GameState::Playing)
-        if (PlayerController* pc = playerController.get(); pc && !pc->run().started()) pc->beginRun(chosenRun());
+        if (PlayerController* pc = playerController.get(); pc && !pc->run().started()) {
+            const RunSetup run = chosenRun();
+            pc->beginRun(run);
+            if (ScoreManager* score = ScoreManager::Instance()) score->beginRun(run);
+        }
     Log::event({{"event", "state"}, {"new", gameStateName(s)}, {"old", gameStateName(old)}});
     if (GameStateChanged.hasListeners()) GameStateChanged(s, old);
 }

@@ -29,10 +29,15 @@ void ScoreManager::Start() {
     if (StoragePaths* sp = engine().services().storage) Prefs().SetString("currentDirectory", sp->storageRoot());
 }
 
-void ScoreManager::Reset() {
+void ScoreManager::Reset() { resetFor(Prefs().GetInt("LevelNumber", 0), TypeOfLevel); }
+
+void ScoreManager::beginRun(const RunSetup& run) { resetFor(run.level, run.type); }
+
+void ScoreManager::resetFor(int level, int type) {
     Score = 0;
-    LevelNo = Prefs().GetInt("LevelNumber", 0);
-    std::string key = highScoreKey(LevelNo, TypeOfLevel);
+    level_ = level;
+    type_ = type;
+    std::string key = highScoreKey(level_, type_);
     if (!key.empty()) HighScore = Prefs().GetInt(key, 0);
     HasNewHighScore = false;
 }
@@ -49,10 +54,9 @@ void ScoreManager::AddScore(int amount) {
 }
 
 void ScoreManager::UpdateHighScore(int v) {
-    LevelNo = Prefs().GetInt("LevelNumber", 0);
     if (HighScore < v) {
         HighScore = v;
-        std::string key = highScoreKey(LevelNo, TypeOfLevel);
+        std::string key = highScoreKey(level_, type_);
         if (!key.empty()) Prefs().SetInt(key, v);
         HighscoreUpdated()(v);
     }

@@ -124,6 +124,22 @@ TEST_F(GameStateTest, BestScoreKeysAndLevelsWithoutOne) {
     EXPECT_FALSE(s->HasNewHighScore);
 }
 
+// A choice stored while the run goes on (the type panel over the results, the level list) leaves
+// the run's best where the run began.
+TEST_F(GameStateTest, TheRunsBestIsKeptForTheLevelAndTypeItBeganWith) {
+    ScoreManager* s = ScoreManager::Instance();
+    world.prefs().SetInt("LevelNumber", 3);
+    s->TypeOfLevel = 2;
+    world.prefs().SetInt("HIGHSCORE32", 4);
+    GameManager::Instance()->setGameState(GameState::Playing);
+    EXPECT_EQ(s->HighScore, 4);
+    world.prefs().SetInt("LevelNumber", 5);
+    s->TypeOfLevel = 4;
+    s->AddScore(9);
+    EXPECT_EQ(world.prefs().GetInt("HIGHSCORE32", -1), 9);
+    EXPECT_FALSE(world.prefs().HasKey("HIGHSCORE54"));
+}
+
 TEST_F(GameStateTest, ImportedLevelRaisesBestButStoresNothing) {
     ScoreManager* s = ScoreManager::Instance();
     int raised = -1;
