@@ -67,7 +67,6 @@ public:
     // thirty entries placed ahead of the entries behind the vehicle (placeAhead, each fixed step).
     std::vector<Template> PlaneTemplates;  // index: the stored "KESTO_CURRENT_ROAD"
     Ref<SceneObject> originalPoint1, originalPoint2;  // left and right edge markers
-    float height = 25;    // tile length along z, GameManager.lenght
     int planeCount = 0;   // tiles laid at start
     std::vector<Template> Collects;      // 0-2: placed at x = 9; 3-5: collectibles of colour 1-3
     std::vector<Template> RoadCrossing;  // colour gates: entry k switches to colour k + 1
@@ -87,7 +86,6 @@ public:
     float LeadInSeconds = 0;
     int SteadyCollectibles = 0;
     float GentleSeconds = 0;
-    std::string CurrentTag = "Color3";
 
     // Raised by HideLoading, right after the first pass: the interface manager takes over
     // (scenery lists, vehicles).
@@ -112,13 +110,10 @@ public:
     // Song ready: onsets -> gap list -> counting pass -> first pass, then (once per scene) HideLoading.
     void StoreInfo();
     void FinalBeats(std::vector<float> keptOnsets);  // plans the first lap from them: gap list, counting pass
-    void CointTotalCollect();   // the collectibles to take, from the plan's counting pass
     void FixedUpdate() override;  // placeAhead, while the run lasts
     void placeAhead();          // places every entry due for the controller's z (the first pass at once)
     void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
     void HideLoading();
-    // The onsets a level type lays items for (the same rule StoreInfo applies).
-    static bool keepsOnsetOf(int levelType, float strength);
     // The level type's song slot (type 1: Easybackground; 2, 3, 5: background[level - 1];
     // 4: Hardbackground[level - 1]); null for any other type or a level without a slot.
     SoundPtr levelSongSlot() const;
@@ -146,6 +141,8 @@ private:
     void awakeRoad();
     void startRoad();
     void layTile(SceneObject* reuse);
+    void CointTotalCollect();  // the collectibles to take, from the plan's counting pass
+    float height = 25;         // tile length along z, GameManager.lenght
     int levelType() const { return run_.setup().type; }
     void planLap(bool countingPass, std::vector<float> keptOnsets);
     void placeEntry(const RoadPlan::Entry& e);
@@ -231,23 +228,14 @@ public:
     Ref<SceneObject> camera;      // carries the CameraController
     std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
     std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
-    static constexpr const char* material_colorMain = "_Color";
-    static constexpr const char* material_colorGlow = "_EmissionColor";
-    // Used by the vehicle (PlayerBallController).
-    bool IssheieldActive = false;  // timed shield: harmful contacts pass through
-    // The z at which the current song began (66, or the finish of an endless lap): the vehicle
-    // is kept at songOriginZ + BmpForBEat x the music position. Set here only (LoadCars,
-    // StartAgain).
-    float songOriginZ = 66;
+    // The tempo and the z at which the current song began (66, or the finish of an endless lap):
+    // the vehicle is kept at originZ + bpm x the music position.
     RunPace pace() const { return {BmpForBEat, songOriginZ}; }
 
     // Effect colour of a colour number (alpha 1); white for any other number.
     static Color effectColor(int no);
     void StorePillars();
     void LoadCars();
-    void setCarPositions();
-    void changeCar(int no);
-    void DisableGravity();
     void ApplyColorFrom(int no, Vec3 pos);
     void ActiveCar();
     void gameComplete(SceneObject& finish);
@@ -257,13 +245,17 @@ public:
     // kRailGlowLow a fifth of a second later (LevelLook::pulse); kRailGlowLow without music. Their
     // colour itself follows up to full.
     static constexpr float kRailGlowLow = 0.22f, kRailGlowHigh = 1.6f;
-    float beatGlow() const;
     // The copy of a colour number (1..3), or null.
     SceneObject* car(int no) const;
     PlayerBallController* activeBall() const;
 
 private:
     void updateVehicles();
+    void setCarPositions();
+    void changeCar(int no);
+    void DisableGravity();
+    float beatGlow() const;
+    float songOriginZ = 66;  // set here only (LoadCars, StartAgain)
     std::unique_ptr<VehicleSet> vehicles_;
     Vec3 CarPos{};  // where the last colour switch happened
     bool OnceOnStart = false;

@@ -269,6 +269,4 @@ void PlayerController::StartAgain() {
 
 void PlayerController::HideLoading() { LoadingHandOver(); }
 
-bool PlayerController::keepsOnsetOf(int levelType, float strength) { return RoadPlan::keepsOnset(levelType, strength); }
-
 }  // namespace zantiro

@@ -1,5 +1,7 @@
 #include "player/BallController.h"
 
+#include <string>
+
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
 #include "core/RoadLifecycle.h"
@@ -7,11 +9,16 @@
 
 namespace zantiro {
 
+namespace {
+const std::string kColourTags[] = {"Color1", "Color2", "Color3"};
+}  // namespace
+
 void BallController::FixedUpdate() {
     if (gameObject().destroyed()) return;  // on its way out: a later step of this frame must not ask again
     PlayerController* pc = RoadLifecycle::activeController();
     if (!pc || pc->transform().position().z <= transform().position().z + kPassedBy) return;
-    if (CompareTag(pc->CurrentTag)) {
+    // An item of the colour in force that went by is a miss.
+    if (const int no = pc->run().colour(); no >= 1 && no <= 3 && CompareTag(kColourTags[no - 1])) {
         GameManager* gm = GameManager::Instance();
         Run::Missed();
         if (gm) {

@@ -539,7 +539,6 @@ void PlayerBallController::passGate(SceneObject& other, Collider& volume, int k)
     const std::string colourTag = "Color" + std::to_string(k);
     if (gm) gm->WhichTag = k - 1;
     if (body) body->setTag(colourTag);
-    if (pc) pc->CurrentTag = colourTag;
     createCollisionEffect(other.transform().position(), k);
     if (pc) pc->ApplyColorFrom(k, transform().position());
     volume.setEnabled(false);
@@ -564,7 +563,7 @@ void PlayerBallController::harmfulContact(SceneObject& other) {
         passThrough(other);
         return;
     }
-    if (pc && pc->IssheieldActive) {
+    if (pc && pc->run().shielded()) {
         if (s) s->contact(other, "absorbed");
         passThrough(other);
         return;
@@ -622,12 +621,12 @@ void PlayerBallController::createShieldEffect(Vec3 position) {
 
 void PlayerBallController::ActivateShield() {
     createShieldEffect(transform().position());
-    if (PlayerController* pc = controller()) pc->IssheieldActive = true;
+    if (PlayerController* pc = controller()) pc->run().setShielded(true);
     Invoke(&PlayerBallController::DeactiveShield, kShieldSeconds);
 }
 
 void PlayerBallController::DeactiveShield() {
-    if (PlayerController* pc = controller()) pc->IssheieldActive = false;
+    if (PlayerController* pc = controller()) pc->run().setShielded(false);
 }
 
 void PlayerBallController::EnableCollide() { collision = true; }

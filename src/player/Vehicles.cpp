@@ -35,6 +35,9 @@ constexpr float kBelow = 10;        // hidden copies ride this far under the act
 constexpr float kStartBehind = 40;  // pink and blue wait this far behind until placed
 constexpr float kStartX = 0.24f;
 constexpr Vec3 kReviveShieldOffset{0, 1.27f, -0.55f};
+// The scenery's material colours the vehicles' colour is written to.
+constexpr const char* kMainColour = "_Color";
+constexpr const char* kGlowColour = "_EmissionColor";
 
 float shieldScale(int no) { return no == 1 ? 2.0f : 1.5f; }
 
@@ -209,10 +212,10 @@ void PlayerController::ChangeColor(int no) {
     const float k = beatGlow();
     auto scaled = [](Color c, float f) { return Color{c.r * f, c.g * f, c.b * f, c.a}; };
     const float body = std::min(k, 1.0f);
-    scenery::recolourVisible(goList, material_colorMain, scaled(pillar, body));
-    scenery::recolourVisible(goList, material_colorGlow, scaled(pillar, k));
-    scenery::recolourVisible(goListPlane, material_colorMain, scaled(side, body));
-    scenery::recolourVisible(goListPlane, material_colorGlow, scaled(side, k));
+    scenery::recolourVisible(goList, kMainColour, scaled(pillar, body));
+    scenery::recolourVisible(goList, kGlowColour, scaled(pillar, k));
+    scenery::recolourVisible(goListPlane, kMainColour, scaled(side, body));
+    scenery::recolourVisible(goListPlane, kGlowColour, scaled(side, k));
 }
 
 float PlayerController::beatGlow() const {

@@ -78,6 +78,9 @@ public:
             Finished();
         }
     }
+    // The revive's timed shield: while it is up, harmful contacts pass through.
+    bool shielded() const { return shielded_; }
+    void setShielded(bool on) { shielded_ = on; }
     // The run ends without its finish line (the song was driven to its end and beyond).
     void endAtSongEnd() { finished_ = true; }
     void crash() { Crashed(); }
@@ -123,6 +126,7 @@ private:
     int colour_ = 3;
     int laps_ = 0;
     bool finished_ = false;
+    bool shielded_ = false;
     RoadPlan plan_;
     RoadPlan::Counters placing_;
     bool begun_ = false;

@@ -52,7 +52,7 @@ void UIManager::ResumeGame() {
     if (GameManager* gm = GameManager::Instance()) {
         gm->StartFromSaveme();  // Playing: ShowGameUI through the state handler
         if (PlayerController* pc = gm->playerController.get()) {
-            pc->IssheieldActive = true;
+            pc->run().setShielded(true);
             pc->ActiveCar();
         }
     }
@@ -64,7 +64,7 @@ void UIManager::ResumeGame() {
 
 void UIManager::DisableShield() {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->playerController) gm->playerController->IssheieldActive = false;
+    if (gm && gm->playerController) gm->playerController->run().setShielded(false);
 }
 
 }  // namespace zantiro

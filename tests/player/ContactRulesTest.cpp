@@ -89,7 +89,7 @@ TEST_P(HarmfulContact, ShieldsSpendOrPassAndTheRestCrashes) {
     RunWorld w;
     w.roll();
     if (c.fireShield) collect(w, 20);
-    w.pc->IssheieldActive = c.timedShield;
+    w.pc->run().setShielded(c.timedShield);
     const int streak = w.gm->CountPerfect;
 
     SceneObject& first = w.place("Block", 0, 2100);
@@ -152,7 +152,7 @@ TEST(ContactRules, AGateSwitchesTheColourAndIsDeafForAFifthOfASecond) {
     const Vec3 at = w.car().transform().position();
     touchItem(w, gate);
     EXPECT_EQ(w.pc->run().colour(), 1);
-    EXPECT_EQ(w.pc->CurrentTag, "Color1");
+    EXPECT_EQ(w.pc->run().colour(), 1);
     EXPECT_EQ(w.gm->WhichTag, 0);
     EXPECT_EQ(w.pc->vehicles().copy(3).ball->bodyObject()->tag(), "Color1") << "the body records the gate's colour";
     EXPECT_FALSE(gate.GetComponent<Collider>()->enabled()) << "a gate is passed once";
@@ -201,7 +201,7 @@ TEST_P(Finish, EndsTheRunOrLaysTheSongOutAgain) {
         EXPECT_TRUE(cam->winParticle()->activeSelf());
     } else {
         EXPECT_LT(w.music(), 1.2) << "the song started again at the finish";
-        EXPECT_FLOAT_EQ(w.pc->songOriginZ, 2000);
+        EXPECT_FLOAT_EQ(w.pc->pace().originZ, 2000);
         EXPECT_FLOAT_EQ(w.ui->Musicslider->transform().position().y, 10000);
         EXPECT_EQ(cam->playerTransform.get(), &w.car());
     }

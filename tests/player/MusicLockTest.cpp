@@ -74,13 +74,13 @@ TEST(ItemArrivals, EachResultIsTheOneOfItsContact) {
     w.place("Gate1", -2.1f, w.zAt(2.0), 2.0f, 2);
     w.place("Collect3", 0.24f, w.zAt(2.5), 2.5f, 3);  // now of another colour: harmful
     w.loadCars();
-    w.pc->IssheieldActive = true;
+    w.pc->run().setShielded(true);
     w.touch();
     w.run(3);
     std::vector<std::string> results;
     for (const auto& a : SongSync::of(*w.pc).arrivals()) results.push_back(a.result);
     EXPECT_EQ(results, (std::vector<std::string>{"collected", "collected", "gate", "absorbed"}));
-    w.pc->IssheieldActive = false;
+    w.pc->run().setShielded(false);
     w.place("Block", 0.24f, w.zAt(4.0), 4.0f, 4);
     w.run(1.5f);
     ASSERT_EQ(SongSync::of(*w.pc).arrivals().size(), 5u);

@@ -105,12 +105,12 @@ TEST_F(ReviveTest, ResumeComesBackBehindTheHoldToPlayPauseWithATwoSecondShield) 
     ui().SaveMeWithCoin();
     EXPECT_EQ(Time::timeScale(), 1);
     seconds(0.25f);
-    EXPECT_TRUE(run().IssheieldActive);
+    EXPECT_TRUE(run().run().shielded());
     EXPECT_TRUE(visible("Canvas/SwipeToBegin"));
     seconds(1.9f);
-    EXPECT_TRUE(run().IssheieldActive);
+    EXPECT_TRUE(run().run().shielded());
     seconds(0.1f);
-    EXPECT_FALSE(run().IssheieldActive);
+    EXPECT_FALSE(run().run().shielded());
 }
 
 // Real time since the offer showed at which the label first read `label`, and at which the
