@@ -50,10 +50,11 @@ class Net(nn.Module):
 
 
 def read_features(path):
+    # Memory-mapped: the set's features are several GB, and a run that holds them all is the
+    # first thing the kernel stops on a busy machine; excerpts read only the pages they need.
     with open(path, "rb") as f:
         frames, bands = np.frombuffer(f.read(8), dtype="<i4")
-        data = np.frombuffer(f.read(), dtype="<f4")
-    return data.reshape(int(frames), int(bands))
+    return np.memmap(path, dtype="<f4", mode="r", offset=8, shape=(int(frames), int(bands)))
 
 
 def targets(times, frames):
@@ -283,7 +284,7 @@ def main():
     if not train:
         sys.exit("train: no training clips with features in " + args.set)
     inputs = train[0]["x"].shape[1]
-    stacked = np.concatenate([c["x"][::7] for c in train])
+    stacked = np.concatenate([np.asarray(c["x"][::7]) for c in train])
     mean = stacked.mean(axis=0).astype(np.float32)
     scale = (1.0 / (stacked.std(axis=0) + 1e-3)).astype(np.float32)
     frames = sum(c["x"].shape[0] for c in train)

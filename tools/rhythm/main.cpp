@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
     app.add_flag("--learned-beats", learned, "beats (and downbeats) from the learned beat activation");
     std::string decoderSettings;
     app.add_option("--decoder", decoderSettings,
-                   "learned beats' decoder settings, NAME=VALUE,... (beatShare, tempoWeight, tempoChangeLambda, "
-                   "priorBpm, priorOctaves, priorWeight, minBpm, maxBpm), for tuning");
+                   "learned beats' decoder settings, NAME=VALUE,... (beatShare, tempoWeight, compoundShare, "
+                   "barWeight, downShare, barSwitchLogP, barBreakLogP, tempoChangeLambda, priorBpm, priorOctaves, "
+                   "priorWeight, minBpm, maxBpm), for tuning");
     CLI11_PARSE(app, argc, argv);
     BeatDecoder::Settings decoder;
     {
@@ -59,7 +60,10 @@ int main(int argc, char** argv) {
             {"beatShare", &decoder.beatShare},     {"tempoWeight", &decoder.tempoWeight},
             {"tempoChangeLambda", &decoder.tempoChangeLambda}, {"priorBpm", &decoder.priorBpm},
             {"priorOctaves", &decoder.priorOctaves}, {"priorWeight", &decoder.priorWeight},
-            {"minBpm", &decoder.minBpm},           {"maxBpm", &decoder.maxBpm}};
+            {"minBpm", &decoder.minBpm},           {"maxBpm", &decoder.maxBpm},
+            {"barWeight", &decoder.barWeight},     {"downShare", &decoder.downShare},
+            {"barSwitchLogP", &decoder.barSwitchLogP}, {"compoundShare", &decoder.compoundShare},
+            {"barBreakLogP", &decoder.barBreakLogP}};
         std::stringstream items(decoderSettings);
         std::string item;
         while (std::getline(items, item, ',')) {

@@ -7,18 +7,51 @@
 
 namespace zantiro {
 
-std::vector<long long> BeatDecoder::beats(const std::vector<float>& act, double fps, const std::vector<double>& tempoBpm,
-                                          const std::vector<float>& tempoEvidence) const {
+// How much likelier than no evidence (all bins alike) the tempo evidence finds a tempo, in log,
+// read between bins in log tempo, with its share of the evidence at 3/2 of the tempo.
+double BeatDecoder::tempoLogEvidence(double bpm, const std::vector<double>& bins, const std::vector<float>& evidence) const {
+    auto at = [&](double x) {
+        if (x < bins.front() || x > bins.back()) return 0.0;
+        // The bin at or below the tempo (the first where none is), and the one above.
+        size_t k = static_cast<size_t>(std::upper_bound(bins.begin(), bins.end(), x) - bins.begin());
+        k = std::min(k == 0 ? 0 : k - 1, bins.size() - 2);
+        const double f = std::clamp(std::log(x / bins[k]) / std::log(bins[k + 1] / bins[k]), 0.0, 1.0);
+        return (1 - f) * evidence[k] + f * evidence[k + 1];
+    };
+    const double likely = at(bpm) + settings_.compoundShare * at(1.5 * bpm);
+    return std::log(likely * static_cast<double>(bins.size()) + 1e-3);
+}
+
+BeatDecoder::Decoded BeatDecoder::decode(const std::vector<float>& act, const std::vector<float>& down, double fps,
+                                         const std::vector<double>& tempoBpm,
+                                         const std::vector<float>& tempoEvidence) const {
+    Decoded out;
     const long long n = static_cast<long long>(act.size());
-    std::vector<long long> out;
     if (n == 0) return out;
     const int lo = std::max(2, static_cast<int>(std::floor(60.0 * fps / settings_.maxBpm)));
     const int hi = std::max(lo, static_cast<int>(std::ceil(60.0 * fps / settings_.minBpm)));
     const int periods = hi - lo + 1;
-    // Transition log-probabilities between periods, normalised per source period; changes beyond
-    // a few percent are too unlikely to matter and are left out.
+    constexpr int kMetres[] = {3, 4};
+    constexpr int kMetreCount = 2;
+    // Scores per (period, metre) as a ring: the state whose bar began at frame s sits at
+    // s mod (metre · period), so advancing a frame moves no data. Constant per-frame terms shared
+    // by every state are left out; beat and downbeat states get the log ratio of beat to no beat.
+    const int rings = periods * kMetreCount;
+    auto ringOf = [&](int p, int m) { return p * kMetreCount + m; };
+    std::vector<int> length(rings), offset(rings + 1, 0);
+    for (int p = 0; p < periods; ++p)
+        for (int m = 0; m < kMetreCount; ++m) length[ringOf(p, m)] = kMetres[m] * (lo + p);
+    for (int r = 0; r < rings; ++r) offset[r + 1] = offset[r] + length[r];
+    std::vector<double> score(static_cast<size_t>(offset[rings]), 0.0);
+    // A new bar: from the end of a bar of a nearby period (normalised per source period) and of
+    // either metre. Changes beyond a few percent are too unlikely to matter and are left out, as
+    // are sources further than kReach periods away, so a back pointer fits a byte. Rarely, a bar
+    // is broken off after any of its beats and a bar of any period and metre begins (an abrupt
+    // change of tempo, a bar cut short): a restart, from the best such state of the frame.
     constexpr double kNegligible = -12;
-    std::vector<std::vector<std::pair<int, float>>> from(periods);  // per target: (source, log p)
+    constexpr int kReach = 60;
+    constexpr uint8_t kRestart = 255;
+    std::vector<std::vector<std::pair<int, float>>> from(periods);  // per target period: (source, log p)
     for (int a = 0; a < periods; ++a) {
         std::vector<double> lp(periods);
         double sum = 0;
@@ -27,136 +60,144 @@ std::vector<long long> BeatDecoder::beats(const std::vector<float>& act, double 
             sum += std::exp(lp[b]);
         }
         for (int b = 0; b < periods; ++b)
-            if (lp[b] - std::log(sum) > kNegligible) from[b].push_back({a, static_cast<float>(lp[b] - std::log(sum))});
+            if (lp[b] - std::log(sum) > kNegligible && std::abs(a - b) <= kReach)
+                from[b].push_back({a, static_cast<float>(lp[b] - std::log(sum))});
     }
-    // Scores per period as a ring: the state that started its beat at frame s sits at s mod τ,
-    // so advancing a frame moves no data. Constant per-frame terms shared by every state are
-    // left out; beat states get the log ratio of beat to no beat.
-    std::vector<std::vector<double>> score(periods);
-    for (int p = 0; p < periods; ++p) score[p].assign(static_cast<size_t>(lo + p), 0.0);
-    std::vector<uint16_t> back(static_cast<size_t>(n) * periods, 0);
-    // Each beat gains or pays, in proportion to its length, by how much likelier than no evidence
-    // (all bins alike) the tempo evidence finds its tempo, read between bins in log tempo; even
-    // evidence changes nothing. The broad prior adds its own term likewise.
-    std::vector<double> prior(periods, 0.0);
+    // A back pointer: the source period (relative) and its metre, or kRestart.
+    auto code = [&](int target, int source, int metre) {
+        return static_cast<uint8_t>((source - target + kReach) * kMetreCount + metre);
+    };
+    static_assert((2 * kReach + 1) * kMetreCount <= kRestart);
+    const double change = settings_.barSwitchLogP, restartLogP = settings_.barBreakLogP;
+    // Each bar gains or pays, in proportion to its length, by how much likelier than no evidence
+    // the tempo evidence finds its tempo; even evidence changes nothing. The prior likewise.
+    std::vector<double> perBar(rings, 0.0);
     const bool withEvidence = tempoBpm.size() >= 2 && tempoEvidence.size() == tempoBpm.size();
     for (int p = 0; p < periods; ++p) {
         const double seconds = (lo + p) / fps, bpm = 60.0 / seconds;
-        if (withEvidence) {
-            // The bin at or below the tempo (the first where none is), and the one above.
-            size_t k = static_cast<size_t>(std::upper_bound(tempoBpm.begin(), tempoBpm.end(), bpm) - tempoBpm.begin());
-            k = std::min(k == 0 ? 0 : k - 1, tempoBpm.size() - 2);
-            const double f = std::clamp(std::log(bpm / tempoBpm[k]) / std::log(tempoBpm[k + 1] / tempoBpm[k]), 0.0, 1.0);
-            const double likely = (1 - f) * tempoEvidence[k] + f * tempoEvidence[k + 1];
-            prior[p] += seconds * settings_.tempoWeight * std::log(likely * static_cast<double>(tempoBpm.size()) + 1e-3);
-        }
+        double v = 0;
+        if (withEvidence) v += seconds * settings_.tempoWeight * tempoLogEvidence(bpm, tempoBpm, tempoEvidence);
         if (settings_.priorWeight > 0) {
             const double z = std::log2(bpm / settings_.priorBpm) / settings_.priorOctaves;
-            prior[p] -= seconds * settings_.priorWeight * 0.5 * z * z;
+            v -= seconds * settings_.priorWeight * 0.5 * z * z;
         }
+        for (int m = 0; m < kMetreCount; ++m) perBar[ringOf(p, m)] = kMetres[m] * v;
     }
-    std::vector<double> start(periods), last(periods);
-    std::vector<int> slot(periods, 0);  // t mod τ, per period
-    const float share = static_cast<float>(settings_.beatShare);
+    std::vector<uint8_t> back(static_cast<size_t>(n) * rings, 0);
+    std::vector<double> start(rings), last(rings), ended(rings);
+    std::vector<uint8_t> endedMetre(rings);
+    struct Restart {
+        uint16_t ring = 0;
+        uint8_t beats = 0;  // the beats of the bar broken off
+    };
+    std::vector<Restart> restarts(static_cast<size_t>(n));
+    std::vector<int> slot(rings, 0);  // t mod length, per ring
+    const float share = static_cast<float>(settings_.beatShare), downShare = static_cast<float>(settings_.downShare);
+    const float barWeight = static_cast<float>(settings_.barWeight);
+    const bool hearsBars = barWeight > 0 && down.size() == act.size();
     constexpr float kFloor = 1e-6f;
+    const long long lastFrame = n - 1;
     for (long long t = 0; t < n; ++t) {
         if (t > 0) {
-            for (int p = 0; p < periods; ++p) {
-                if (++slot[p] == lo + p) slot[p] = 0;
-                last[p] = score[p][slot[p]];  // the last position of period p at t - 1
-            }
-            // A beat at t: from the last position of any nearby period at t - 1.
-            for (int p = 0; p < periods; ++p) {
-                double best = -std::numeric_limits<double>::infinity();
-                int arg = p;
-                for (const auto& [src, lp] : from[p]) {
-                    const double v = last[src] + lp;
-                    if (v > best) best = v, arg = src;
+            double restart = -std::numeric_limits<double>::infinity();
+            Restart& why = restarts[static_cast<size_t>(t)];
+            for (int p = 0; p < periods; ++p)
+                for (int m = 0; m < kMetreCount; ++m) {
+                    const int r = ringOf(p, m);
+                    if (++slot[r] == length[r]) slot[r] = 0;
+                    last[r] = score[offset[r] + slot[r]];  // the last position of ring r at t - 1
+                    // A restart after any beat of the bar: from one position before the next
+                    // (the end of the bar, for its last beat).
+                    for (int beats = kMetres[m], s = slot[r]; beats >= 1; --beats) {
+                        if (score[offset[r] + s] > restart)
+                            restart = score[offset[r] + s], why = {static_cast<uint16_t>(r), static_cast<uint8_t>(beats)};
+                        s -= lo + p;
+                        if (s < 0) s += length[r];
+                    }
                 }
-                start[p] = best + prior[p];
-                back[static_cast<size_t>(t) * periods + p] = static_cast<uint16_t>(arg);
-            }
-            for (int p = 0; p < periods; ++p) score[p][slot[p]] = start[p];
+            restart += restartLogP;
+            // Per source period and the metre of the bar to come: the better bar just ended.
+            for (int a = 0; a < periods; ++a)
+                for (int m = 0; m < kMetreCount; ++m) {
+                    const double same = last[ringOf(a, m)], other = last[ringOf(a, 1 - m)] + change;
+                    const int r = ringOf(a, m);
+                    ended[r] = std::max(same, other);
+                    endedMetre[r] = static_cast<uint8_t>(same >= other ? m : 1 - m);
+                }
+            for (int b = 0; b < periods; ++b)
+                for (int m = 0; m < kMetreCount; ++m) {
+                    double best = -std::numeric_limits<double>::infinity();
+                    int arg = b;
+                    for (const auto& [a, lp] : from[b]) {
+                        const double v = ended[ringOf(a, m)] + lp;
+                        if (v > best) best = v, arg = a;
+                    }
+                    const int r = ringOf(b, m);
+                    if (restart > best) best = restart, arg = -1;
+                    start[r] = best + perBar[r];
+                    back[static_cast<size_t>(t) * rings + r] = arg < 0 ? kRestart : code(b, arg, endedMetre[ringOf(arg, m)]);
+                }
+            for (int r = 0; r < rings; ++r) score[offset[r] + slot[r]] = start[r];
         }
         const float a = std::clamp(act[t], kFloor, 1.0f - kFloor);
         const float gain = std::log(a) - std::log((1.0f - a) / (share - 1.0f));
-        for (int p = 0; p < periods; ++p) score[p][slot[p]] += gain;  // position 0: the beat
-    }
-    // The best final state, then back through the beats.
-    int bestP = 0;
-    long long bestStart = 0;
-    double best = -std::numeric_limits<double>::infinity();
-    for (int p = 0; p < periods; ++p) {
-        const int tau = lo + p;
-        for (int slot = 0; slot < tau; ++slot) {
-            if (score[p][slot] <= best) continue;
-            best = score[p][slot];
-            bestP = p;
-            // The slot holds the state whose beat fell at the latest frame ≡ slot (mod τ) up to n - 1.
-            const long long last = n - 1;
-            bestStart = last - (((last - slot) % tau) + tau) % tau;
+        // The downbeat activation peaks within a couple of frames of the bar's first beat.
+        float downGain = 0;
+        if (hearsBars) {
+            float d = 0;
+            for (long long f = std::max(0LL, t - 2); f <= std::min(lastFrame, t + 2); ++f) d = std::max(d, down[f]);
+            d = std::clamp(d, kFloor, 1.0f - kFloor);
+            downGain = barWeight * (std::log(d) - std::log((1.0f - d) / (downShare - 1.0f)));
         }
-    }
-    for (long long t = bestStart; t >= 0;) {
-        out.push_back(t);
-        if (t == 0) break;
-        const int src = back[static_cast<size_t>(t) * periods + bestP];
-        t -= lo + src;
-        bestP = src;
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
-}
-
-std::vector<bool> BeatDecoder::downbeats(const std::vector<long long>& beats, const std::vector<float>& act) const {
-    const size_t n = beats.size();
-    std::vector<bool> out(n, false);
-    if (n == 0 || act.empty()) return out;
-    // States: metre 3 (positions 0..2) then metre 4 (positions 0..3).
-    constexpr int kMetres[] = {3, 4};
-    constexpr int kStates = 7;
-    auto metreOf = [](int s) { return s < 3 ? 0 : 1; };
-    auto positionOf = [](int s) { return s < 3 ? s : s - 3; };
-    auto stateOf = [](int m, int pos) { return m == 0 ? pos : 3 + pos; };
-    constexpr float kFloor = 1e-4f;
-    std::vector<float> down(n);
-    const long long last = static_cast<long long>(act.size()) - 1;
-    for (size_t i = 0; i < n; ++i) {
-        float v = 0;
-        for (long long f = std::max(0LL, beats[i] - 2); f <= std::min(last, beats[i] + 2); ++f) v = std::max(v, act[f]);
-        down[i] = std::clamp(v, kFloor, 1.0f - kFloor);
-    }
-    std::vector<float> score(kStates), next(kStates);
-    std::vector<uint8_t> back(n * kStates, 0);
-    auto observe = [&](int s, size_t i) { return positionOf(s) == 0 ? std::log(down[i]) : std::log(1.0f - down[i]); };
-    for (int s = 0; s < kStates; ++s) score[s] = observe(s, 0);
-    const float stay = 0.0f, change = static_cast<float>(settings_.barSwitchLogP);
-    for (size_t i = 1; i < n; ++i) {
-        for (int s = 0; s < kStates; ++s) {
-            const int m = metreOf(s), pos = positionOf(s);
-            float best = -std::numeric_limits<float>::infinity();
-            int arg = 0;
-            if (pos > 0) {
-                best = score[stateOf(m, pos - 1)] + stay;
-                arg = stateOf(m, pos - 1);
-            } else {
-                // A bar starts after the last beat of a bar of either metre.
-                for (int pm = 0; pm < 2; ++pm) {
-                    const int src = stateOf(pm, kMetres[pm] - 1);
-                    const float v = score[src] + (pm == m ? stay : change);
-                    if (v > best) best = v, arg = src;
+        for (int p = 0; p < periods; ++p) {
+            const int tau = lo + p;
+            for (int m = 0; m < kMetreCount; ++m) {
+                const int r = ringOf(p, m);
+                double* ring = score.data() + offset[r];
+                // Position k·τ of the bar (the state that began it k·τ frames ago) is a beat.
+                int s = slot[r];
+                ring[s] += gain + downGain;
+                for (int k = 1; k < kMetres[m]; ++k) {
+                    s -= tau;
+                    if (s < 0) s += length[r];
+                    ring[s] += gain;
                 }
             }
-            next[s] = best + observe(s, i);
-            back[i * kStates + s] = static_cast<uint8_t>(arg);
         }
-        score.swap(next);
     }
-    int s = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
-    for (size_t i = n; i-- > 0;) {
-        out[i] = positionOf(s) == 0;
-        if (i > 0) s = back[i * kStates + s];
+    // The best final state, then back through the bars.
+    int bestR = 0;
+    long long barStart = 0;
+    double best = -std::numeric_limits<double>::infinity();
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < length[r]; ++k) {
+            if (score[offset[r] + k] <= best) continue;
+            best = score[offset[r] + k];
+            bestR = r;
+            barStart = lastFrame - (((lastFrame - k) % length[r]) + length[r]) % length[r];
+        }
+    std::vector<std::pair<long long, bool>> found;  // backwards
+    for (long long s = barStart, beats = kMetres[bestR % kMetreCount];;) {
+        const int tau = lo + bestR / kMetreCount;
+        for (long long k = beats - 1; k >= 0; --k) {
+            const long long f = s + k * tau;
+            if (f >= 0 && f <= lastFrame) found.push_back({f, k == 0});
+        }
+        if (s <= 0) break;
+        const int c = back[static_cast<size_t>(s) * rings + bestR];
+        int src = 0;
+        if (c == kRestart) {
+            src = restarts[static_cast<size_t>(s)].ring;
+            beats = restarts[static_cast<size_t>(s)].beats;
+        } else {
+            src = ringOf(bestR / kMetreCount + c / kMetreCount - kReach, c % kMetreCount);
+            beats = kMetres[src % kMetreCount];
+        }
+        s -= beats * (lo + src / kMetreCount);
+        bestR = src;
     }
+    std::reverse(found.begin(), found.end());
+    for (const auto& [f, isDown] : found) out.beats.push_back(f), out.downbeats.push_back(isDown);
     return out;
 }
 

@@ -224,8 +224,9 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
         const BeatActivation::Activation act = BeatActivation::run(std::move(networkInput), count);
         if (cancelled()) return std::nullopt;
         const BeatDecoder decoder(control.decoder);
-        const std::vector<long long> frames = decoder.beats(act.beat, fps, BeatActivation::tempoBinsBpm(), act.tempo);
-        const std::vector<bool> bars = decoder.downbeats(frames, act.downbeat);
+        const BeatDecoder::Decoded decoded = decoder.decode(act.beat, act.downbeat, fps, BeatActivation::tempoBinsBpm(), act.tempo);
+        const std::vector<long long>& frames = decoded.beats;
+        const std::vector<bool>& bars = decoded.downbeats;
         std::vector<size_t> kept;
         // The network was trained on the beats' own frames: no envelope lead.
         beatTimes = onOnsets(std::vector<double>(frames.begin(), frames.end()), fps, 0.0, peaks, &kept);

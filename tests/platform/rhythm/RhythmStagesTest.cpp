@@ -165,10 +165,18 @@ std::vector<float> activation(size_t n, const std::vector<long long>& frames, fl
     return a;
 }
 
-TEST(BeatDecoder, FollowsThePulseThroughGapsChangesAndWeakOffBeats) {
+// The frames of every(first, step, n) whose index is `index` mod `each`.
+std::vector<long long> everyNth(long long first, long long step, long long n, size_t each, size_t index = 0) {
+    std::vector<long long> out;
+    const std::vector<long long> all = every(first, step, n);
+    for (size_t i = index; i < all.size(); i += each) out.push_back(all[i]);
+    return out;
+}
+
+TEST(BeatDecoder, FindsTheBeatItsLevelAndPhaseFromTheEvidence) {
     struct Case {
         const char* name;
-        std::vector<float> act;
+        std::vector<float> act, down;     // beat and downbeat activation (down empty: no bar evidence)
         std::vector<long long> expected;  // beat frames, ±2
         double evidenceBpm = 0;           // the tempo the network's tempo output favours, if any
     };
@@ -178,34 +186,54 @@ TEST(BeatDecoder, FollowsThePulseThroughGapsChangesAndWeakOffBeats) {
         std::vector<long long> all = every(20, 50, 3000), heard;
         for (long long f : all)
             if (f < 1000 || f > 1600) heard.push_back(f);
-        cases.push_back({"gap", activation(3000, heard), all});
+        cases.push_back({"gap", activation(3000, heard), {}, all});
     }
     {
         // 100 BPM, then 150 BPM.
         std::vector<long long> frames = every(10, 60, 2000);
         for (long long f = frames.back() + 40; f < 4000; f += 40) frames.push_back(f);
-        cases.push_back({"tempo change", activation(4000, frames), frames});
+        cases.push_back({"tempo change", activation(4000, frames), {}, frames});
     }
     {
         // Strong beats every 50 frames, weak evidence on the off-beats: the beat, not its eighths.
         std::vector<float> act = activation(3000, every(30, 50, 3000));
         for (long long f = 55; f < 3000; f += 50) act[f] = 0.1f;
-        cases.push_back({"weak off-beats", act, every(30, 50, 3000)});
+        cases.push_back({"weak off-beats", act, {}, every(30, 50, 3000)});
     }
     {
         // Pulses every 30 frames, every other one a little stronger: 200 or 100 BPM alike to the
         // beat activation; the tempo evidence says 100, so the stronger ones are the beats.
         std::vector<float> act = activation(3000, every(30, 30, 3000), 0.4f);
         for (long long f = 30; f < 3000; f += 60) act[f] = 0.5f;
-        cases.push_back({"level from the tempo evidence", act, every(30, 60, 3000), 100});
+        cases.push_back({"level from the tempo evidence", act, {}, every(30, 60, 3000), 100});
+    }
+    {
+        // Even, faint pulses every 30 frames, no tempo evidence, bar lines every 240 frames: four
+        // beats of 60 frames to the bar, not eight of 30.
+        cases.push_back({"level from the bars", activation(3000, every(30, 30, 3000), 0.2f),
+                         activation(3000, every(30, 240, 3000), 0.6f, 0.02f), every(30, 60, 3000)});
+    }
+    {
+        // The off-beats a little stronger than the beats, but the bar lines fall on beats.
+        std::vector<float> act = activation(4000, every(40, 50, 4000), 0.4f);
+        for (long long f = 65; f < 4000; f += 50) act[f] = 0.5f;
+        cases.push_back({"phase from the bars", act, activation(4000, every(40, 200, 4000), 0.6f, 0.02f),
+                         every(40, 50, 4000)});
+    }
+    {
+        // A compound beat: beats every 60 frames (100 BPM), each with two weaker pulses between,
+        // and the tempo output at 3/2 of the beat (two pulses read as one beat): the beat.
+        std::vector<float> act = activation(4000, every(20, 20, 4000), 0.15f);
+        for (long long f = 20; f < 4000; f += 60) act[f] = 0.6f;
+        cases.push_back({"compound beat", act, {}, every(20, 60, 4000), 150});
     }
     const std::vector<double> bins = BeatActivation::tempoBinsBpm();
     for (const Case& c : cases) {
         std::vector<float> evidence(bins.size(), 0.0f);
         for (size_t k = 0; k < bins.size(); ++k)
             if (std::abs(std::log2(bins[k] / c.evidenceBpm)) < 0.05) evidence[k] = 1.0f;
-        const std::vector<long long> beats = BeatDecoder().beats(c.act, kFps, c.evidenceBpm > 0 ? bins : std::vector<double>{},
-                                                                 evidence);
+        const std::vector<long long> beats =
+            BeatDecoder().decode(c.act, c.down, kFps, c.evidenceBpm > 0 ? bins : std::vector<double>{}, evidence).beats;
         ASSERT_FALSE(beats.empty()) << c.name;
         // Every expected beat found, and nothing else.
         size_t j = 0, matched = 0;
@@ -221,14 +249,16 @@ TEST(BeatDecoder, FollowsThePulseThroughGapsChangesAndWeakOffBeats) {
 TEST(BeatDecoder, DownbeatsFollowTheBarEvidenceInThreesAndFours) {
     for (int metre : {3, 4}) {
         const std::vector<long long> beats = every(10, 50, 3000);
-        std::vector<long long> bars;
-        for (size_t i = 1; i < beats.size(); i += static_cast<size_t>(metre)) bars.push_back(beats[i]);
+        std::vector<long long> bars = everyNth(10, 50, 3000, static_cast<size_t>(metre), 1);
         std::vector<float> down = activation(3000, bars, 0.6f, 0.05f);
-        down[static_cast<size_t>(bars[3] )] = 0.1f;  // one bar line barely heard: the metre carries it
-        const std::vector<bool> marks = BeatDecoder().downbeats(beats, down);
-        ASSERT_EQ(marks.size(), beats.size());
-        for (size_t i = 0; i < beats.size(); ++i)
-            EXPECT_EQ(marks[i], (i + metre - 1) % static_cast<size_t>(metre) == 0) << "metre " << metre << ", beat " << i;
+        down[static_cast<size_t>(bars[3])] = 0.1f;  // one bar line barely heard: the metre carries it
+        const BeatDecoder::Decoded d = BeatDecoder().decode(activation(3000, beats), down, kFps);
+        ASSERT_EQ(d.downbeats.size(), d.beats.size());
+        ASSERT_EQ(d.beats.size(), beats.size()) << "metre " << metre;
+        for (size_t i = 0; i < beats.size(); ++i) {
+            EXPECT_LE(std::llabs(d.beats[i] - beats[i]), 2) << "metre " << metre << ", beat " << i;
+            EXPECT_EQ(d.downbeats[i], (i + metre - 1) % static_cast<size_t>(metre) == 0) << "metre " << metre << ", beat " << i;
+        }
     }
 }
 
