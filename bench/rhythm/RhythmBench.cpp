@@ -1,7 +1,6 @@
 // Rhythm analyser figures: speed on one core with the audio already decoded (onsets and beats
-// together), and the memory an analysis of a ten-minute song adds at its peak; each also with the
-// learned beats (network and decoding) and for the beat network's inference alone, and the
-// loudness stage's share.
+// together), and the memory an analysis of a ten-minute song adds at its peak; each also for the
+// beat network's inference alone, and the loudness stage's share.
 //   bench_rhythm [--repeat N]
 #include <malloc.h>
 #include <time.h>
@@ -104,19 +103,6 @@ int main(int argc, char** argv) {
     }
     std::printf("4-minute synthetic song: %zu onsets, %zu beats, best of %d runs\n", onsets, beats, repeat);
 
-    // The learned beat path (network and bar-position decoding) on the same song.
-    RhythmAnalysis::Control learned;
-    learned.learnedBeats = true;
-    double bestLearned = 1e30;
-    size_t learnedBeats = 0;
-    for (int r = 0; r < repeat; ++r) {
-        const double t0 = threadCpuSeconds();
-        const std::optional<RhythmData> data = RhythmAnalysis::run(song, learned);
-        bestLearned = std::min(bestLearned, threadCpuSeconds() - t0);
-        learnedBeats = data->beatTrack()->size();
-    }
-    std::printf("the same with learned beats: %zu beats\n", learnedBeats);
-
     // The beat network's share: its inference alone, on the same song's input.
     std::vector<float> input;
     RhythmAnalysis::Control control;
@@ -165,19 +151,9 @@ int main(int argc, char** argv) {
 
     std::printf("rhythm_4min_song_cpu: %.3f s\n", best);
     std::printf("rhythm_x_realtime: %.0f x\n", song.lengthSeconds() / best);
-    std::printf("rhythm_learned_4min_song_cpu: %.3f s\n", bestLearned);
-    std::printf("rhythm_learned_x_realtime: %.0f x\n", song.lengthSeconds() / bestLearned);
     std::printf("rhythm_network_4min_song_cpu: %.3f s\n", network);
     std::printf("rhythm_loudness_4min_song_cpu: %.4f s\n", loudness);
     if (before > 0 && peak > 0) std::printf("rhythm_peak_memory_10min: %.1f MiB\n", (peak - before) / 1024.0);
-    // The learned path's peak on the ten-minute song.
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long beforeLearned = statusKiB("VmRSS:");
-    const std::optional<RhythmData> longLearned = RhythmAnalysis::run(longSong, learned);
-    const long peakLearned = statusKiB("VmHWM:");
-    if (beforeLearned > 0 && peakLearned > 0 && longLearned)
-        std::printf("rhythm_learned_peak_memory_10min: %.1f MiB\n", (peakLearned - beforeLearned) / 1024.0);
     if (beforeNet > 0 && peakNet > 0 && !longAct.beat.empty())
         std::printf("rhythm_network_peak_memory_10min: %.1f MiB\n", (peakNet - beforeNet) / 1024.0);
     return 0;

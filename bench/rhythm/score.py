@@ -203,7 +203,7 @@ def main():
     ap.add_argument("--corpus", required=True, help="corpus folder (clips + ground-truth JSON)")
     ap.add_argument("--bin", required=True, help="the zantiro-rhythm executable")
     ap.add_argument("--no-aubio", action="store_true", help="score only our analyser")
-    ap.add_argument("--ours-args", default="", help="further arguments for our tool, e.g. --learned-beats")
+    ap.add_argument("--ours-args", default="", help="further arguments for our tool, e.g. --decoder=tempoWeight=2")
     ap.add_argument("--aubio-methods", default=",".join(AUBIO_METHODS))
     ap.add_argument("--clips", default="", help="comma-separated ids to score (default: all)")
     ap.add_argument("--split", default="", help="only clips whose ground truth names this split (tuning, checking)")

@@ -1,8 +1,8 @@
-// zantiro-rhythm FILE [--json] [--write-data OUT.json] [--features OUT.feat] [--learned-beats]: analyses an audio
+// zantiro-rhythm FILE [--json] [--write-data OUT.json] [--features OUT.feat] [--decoder ...]: analyses an audio
 // file into onsets and beats. --json prints the form the rhythm scorer reads; --write-data writes
 // the rhythm data file that ships with a built-in level; --features writes the beat network's
 // input (int32 frames, int32 bands, then float32 frame after frame) for training it;
-// --learned-beats takes the beats from the learned beat activation (still being evaluated).
+// --decoder sets the beat decoder, for tuning it.
 #include <time.h>
 
 #include <CLI/CLI.hpp>
@@ -46,11 +46,9 @@ int main(int argc, char** argv) {
     app.add_flag("--json", json, "print onsets, beats and timings as one JSON object");
     app.add_option("--write-data", dataOut, "write the rhythm data file");
     app.add_option("--features", featuresOut, "write the beat network's input");
-    bool learned = false;
-    app.add_flag("--learned-beats", learned, "beats (and downbeats) from the learned beat activation");
     std::string decoderSettings;
     app.add_option("--decoder", decoderSettings,
-                   "learned beats' decoder settings, NAME=VALUE,... (beatShare, tempoWeight, compoundShare, "
+                   "the beat decoder's settings, NAME=VALUE,... (beatShare, tempoWeight, compoundShare, "
                    "barWeight, downShare, barSwitchLogP, barBreakLogP, tempoChangeLambda, priorBpm, priorOctaves, "
                    "priorWeight, minBpm, maxBpm), for tuning");
     CLI11_PARSE(app, argc, argv);
@@ -93,7 +91,6 @@ int main(int argc, char** argv) {
     std::vector<double> downbeats;
     RhythmAnalysis::Control control;
     control.downbeats = &downbeats;
-    control.learnedBeats = learned;
     control.decoder = decoder;
     if (!featuresOut.empty()) control.networkInput = &networkInput;
     const double a0 = cpuSeconds();

@@ -7,14 +7,11 @@
 
 #include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/BeatDecoder.h"
-#include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LoudnessEnvelope.h"
 #include "platform/rhythm/LogBandSpectrum.h"
-#include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/MonoFrames.h"
 #include "platform/rhythm/OnsetPeakPicker.h"
 #include "platform/rhythm/SpectralFluxEnvelope.h"
-#include "platform/rhythm/TempoTracker.h"
 
 namespace zantiro {
 
@@ -23,13 +20,6 @@ namespace {
 constexpr int kFluxLagFrames = 2;
 // The envelope peaks a little before a sound's start is centred in the frame.
 constexpr double kEnvelopeLeadSeconds = 0.005;
-// Registers' weights in the beat envelope: the bass counts half, since a walking bass line
-// marks off-beats as readily as beats.
-constexpr float kRegisterWeights[SpectralFluxEnvelope::kRegisters] = {0.5f, 1.0f, 1.0f, 1.0f};
-// For the metrical level the low registers count most: kick and snare body mark the beat and the
-// backbeat, while hats and shakers fill every subdivision alike.
-constexpr float kLevelWeights[SpectralFluxEnvelope::kRegisters] = {1.0f, 1.0f, 0.5f, 0.25f};
-
 // The largest power of two up to 65 ms (46 ms at 44.1 kHz): long enough for quarter-tone bands
 // from 30 Hz up, short enough to keep attacks apart.
 int frameSizeFor(int sampleRate) {
@@ -109,22 +99,15 @@ std::vector<Onset> withStrengths(const std::vector<OnsetPeak>& peaks, const Mono
     return onsets;
 }
 
-double medianBpm(const std::vector<double>& beatFrames, double fps) {
-    std::vector<double> gaps;
-    for (size_t i = 1; i < beatFrames.size(); ++i) gaps.push_back(beatFrames[i] - beatFrames[i - 1]);
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    return 60.0 * fps / gaps[gaps.size() / 2];
-}
-
 // Beat frames → times: a beat takes the refined time of an onset within 40 ms, else the frame's
-// time; the beat track spans the music, from the first onset to the last.
-// `kept`, when given, receives the index of each beat kept.
-std::vector<double> onOnsets(const std::vector<double>& beatFrames, double fps, double leadSeconds,
-                             const std::vector<OnsetPeak>& peaks, std::vector<size_t>* kept = nullptr) {
+// time (the network marks the beat's own frame); the beat track spans the music, from the first
+// onset to the last. `kept`, when given, receives the index of each beat kept.
+std::vector<double> onOnsets(const std::vector<long long>& beatFrames, double fps, const std::vector<OnsetPeak>& peaks,
+                             std::vector<size_t>* kept = nullptr) {
     std::vector<double> times;
     size_t near = 0;
     for (size_t i = 0; i < beatFrames.size(); ++i) {
-        const double frameTime = beatFrames[i] / fps + leadSeconds;
+        const double frameTime = static_cast<double>(beatFrames[i]) / fps;
         while (near + 1 < peaks.size() && peaks[near + 1].timeSeconds <= frameTime) ++near;
         double t = frameTime, best = 0.04;
         for (size_t k = near; k < std::min(peaks.size(), near + 2); ++k) {
@@ -180,12 +163,10 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     SpectralFluxEnvelope flux(spectrum.bandCentresHz(), kFluxLagFrames);
     const long long count = frames.frameCount();
     std::vector<float> envelope(static_cast<size_t>(count));
-    std::vector<std::vector<float>> registers(SpectralFluxEnvelope::kRegisters, std::vector<float>(count));
+    std::vector<float> treble(static_cast<size_t>(count));  // the top register, for telling an onset's bright tail
     const BeatActivation network(spectrum.bandCentresHz());
     const int inputs = BeatActivation::inputBandCount();
-    // The learned beat stage's input, kept only when that stage runs or a caller asks for it.
-    const bool keepInput = control.learnedBeats || control.networkInput;
-    std::vector<float> networkInput(keepInput ? static_cast<size_t>(count) * inputs : 0);
+    std::vector<float> networkInput(static_cast<size_t>(count) * inputs);
     std::vector<float> frame(frames.frameSize());
     std::vector<float> bands(spectrum.bandCount());
     const long long chunk = std::max<long long>(1, std::llround(control.chunkSeconds * fps));
@@ -195,10 +176,10 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
         for (long long i = start; i < end; ++i) {
             frames.read(i, frame.data());
             spectrum.compute(frame.data(), bands.data());
-            if (keepInput) network.input(bands.data(), networkInput.data() + i * inputs);
+            network.input(bands.data(), networkInput.data() + i * inputs);
             const SpectralFluxEnvelope::Frame f = flux.push(bands.data());
             envelope[i] = f.total;
-            for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) registers[r][i] = f.registers[r];
+            treble[i] = f.registers[SpectralFluxEnvelope::kRegisters - 1];
         }
         report(0.9f * static_cast<float>(end) / static_cast<float>(count));
     }
@@ -211,63 +192,23 @@ std::optional<RhythmData> RhythmAnalysis::run(const AudioClip& clip, const Contr
     for (size_t i = 0; i < found.size(); ++i) {
         const double next = i + 1 < found.size() ? found[i + 1].timeSeconds : 1e300;
         if (isFadeIn(frames, found[i].timeSeconds, next)) continue;
-        if (!peaks.empty() && isTrebleTail(found[i], peaks.back(), registers.back(), envelope)) continue;
+        if (!peaks.empty() && isTrebleTail(found[i], peaks.back(), treble, envelope)) continue;
         peaks.push_back(found[i]);
     }
     for (OnsetPeak& p : peaks) p.timeSeconds += kEnvelopeLeadSeconds;
     report(0.93f);
 
-    // Envelope → tempo → beats (or spectrum → beat activation → beats), only for something with a
-    // rhythm to follow.
+    // Spectrum → beat activation → beats and bars, only for something with a rhythm to follow.
     std::vector<double> beatTimes, downbeatTimes;
-    if (peaks.size() >= 4 && control.learnedBeats) {
+    if (peaks.size() >= 4) {
         const BeatActivation::Activation act = BeatActivation::run(std::move(networkInput), count);
         if (cancelled()) return std::nullopt;
-        const BeatDecoder decoder(control.decoder);
-        const BeatDecoder::Decoded decoded = decoder.decode(act.beat, act.downbeat, fps, BeatActivation::tempoBinsBpm(), act.tempo);
-        const std::vector<long long>& frames = decoded.beats;
-        const std::vector<bool>& bars = decoded.downbeats;
+        const BeatDecoder::Decoded decoded =
+            BeatDecoder(control.decoder).decode(act.beat, act.downbeat, fps, BeatActivation::tempoBinsBpm(), act.tempo);
         std::vector<size_t> kept;
-        // The network was trained on the beats' own frames: no envelope lead.
-        beatTimes = onOnsets(std::vector<double>(frames.begin(), frames.end()), fps, 0.0, peaks, &kept);
+        beatTimes = onOnsets(decoded.beats, fps, peaks, &kept);
         for (size_t j = 0; j < kept.size(); ++j)
-            if (bars[kept[j]]) downbeatTimes.push_back(beatTimes[j]);
-    } else if (peaks.size() >= 4) {
-        const int meanWindow = static_cast<int>(std::lround(0.4 * fps)) | 1;
-        const std::vector<float> period = TempoTracker().periodFrames(BeatTracker::prepare(envelope, meanWindow), fps);
-        // Registers weighted and normalised to unit deviation, then conditioned for the beat stage.
-        auto weighted = [&](const float* weights) {
-            std::vector<float> out(static_cast<size_t>(count), 0.0f);
-            for (int r = 0; r < SpectralFluxEnvelope::kRegisters; ++r) {
-                double sum = 0, sumSq = 0;
-                for (float v : registers[r]) sum += v, sumSq += static_cast<double>(v) * v;
-                const double mean = sum / count, var = sumSq / count - mean * mean;
-                if (var <= 0) continue;
-                const float scale = weights[r] / static_cast<float>(std::sqrt(var));
-                for (long long i = 0; i < count; ++i) out[i] += registers[r][i] * scale;
-            }
-            return BeatTracker::prepare(out, meanWindow);
-        };
-        const std::vector<float> beatEnv = weighted(kRegisterWeights);
-        std::vector<double> found = BeatTracker().beatFrames(beatEnv, period);
-        // The pulse found may be half or twice the beat: decide the level, and track again there.
-        if (found.size() >= 4) {
-            const MetricalLevel level;
-            MetricalLevel::Evidence ev = level.evidence(weighted(kLevelWeights), fps, found);
-            for (int r : {1, 2}) {
-                float only[SpectralFluxEnvelope::kRegisters] = {};
-                only[r] = 1.0f;
-                const MetricalLevel::Evidence own = level.evidence(weighted(only), fps, found);
-                if (own.onBeat > 0) ev.middleQuarters = std::max(ev.middleQuarters, own.quarters / own.onBeat);
-            }
-            const double k = level.factor(ev, medianBpm(found, fps));
-            if (k != 1) {
-                std::vector<float> scaled(period);
-                for (float& p : scaled) p = static_cast<float>(p / k);
-                found = BeatTracker().beatFrames(beatEnv, scaled);
-            }
-        }
-        beatTimes = onOnsets(found, fps, kEnvelopeLeadSeconds, peaks);
+            if (decoded.downbeats[kept[j]]) downbeatTimes.push_back(beatTimes[j]);
     }
     if (beatTimes.size() < 2) beatTimes.clear(), downbeatTimes.clear();
     report(0.98f);

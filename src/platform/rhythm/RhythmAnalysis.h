@@ -1,7 +1,7 @@
 // The whole analysis of one clip, run on the calling thread:
 //   frames → log band spectrum → onset envelope → onset peaks
-//   onset envelope → tempo curve → beats (or, when asked, log band spectrum → beat activation
-//   → beats and bars);  peaks + beats → onset strengths;  frames → loudness.
+//   log band spectrum → beat activation → beats and bars;  peaks + beats → onset strengths;
+//   frames → loudness.
 // The worker of RhythmAnalyzer calls it; the rhythm tool and the benchmark call it directly.
 #pragma once
 
@@ -28,13 +28,9 @@ public:
         // When set, receives the beat network's input (frames × BeatActivation::inputBandCount()),
         // for training it on what the analysis sees.
         std::vector<float>* networkInput = nullptr;
-        // Beats from the learned beat activation and its bar-position decoder (BeatActivation,
-        // BeatDecoder) instead of the onset envelope's tempo and beat stages. Not yet the game's
-        // path: better on people's music and the song generator's, still behind on the dev corpus.
-        bool learnedBeats = false;
-        // The learned beats' decoding (the defaults are the shipped ones).
+        // The beat decoding (the defaults are the shipped ones; others for tuning).
         BeatDecoder::Settings decoder;
-        // When set, receives the times of the beats that begin a bar (learned beats only).
+        // When set, receives the times of the beats that begin a bar.
         std::vector<double>* downbeats = nullptr;
     };
 

@@ -125,6 +125,10 @@ TEST(RhythmAnalysis, BeatTempoFollowsATempoChange) {
     std::nth_element(late.begin(), late.begin() + late.size() / 2, late.end());
     EXPECT_NEAR(early[early.size() / 2], 100, 2);
     EXPECT_NEAR(late[late.size() / 2], 140, 3);
+    // The beats stay on the clicks: where the tempo changes, the decoder takes at most a beat to follow.
+    int off = 0;
+    for (const Beat& b : beatsOf(d)) off += nearest(times, b.timeSeconds) >= 0.02;
+    EXPECT_LE(off, 1);
 }
 
 TEST(RhythmAnalysis, BeatsCarryOnThroughAQuietPassage) {
@@ -135,26 +139,6 @@ TEST(RhythmAnalysis, BeatsCarryOnThroughAQuietPassage) {
     ASSERT_GT(beats.size(), 40u);
     for (size_t i = 1; i < beats.size(); ++i)
         EXPECT_LT(beats[i].timeSeconds - beats[i - 1].timeSeconds, 0.6) << beats[i].timeSeconds;
-}
-
-// The learned beat stage on the same signals: a click track's beats on its clicks at its tempo,
-// a tempo change followed, and nothing in silence or noise.
-TEST(RhythmAnalysis, LearnedBeatsFollowClicksAndStaySilentOnNoise) {
-    RhythmAnalysis::Control learned;
-    learned.learnedBeats = true;
-    std::vector<double> change = grid(0.5, 15.0, 0.6);
-    for (double t = change.back() + 60.0 / 140; t < 30; t += 60.0 / 140) change.push_back(t);
-    for (const std::vector<double>& times : {grid(0.5, 29.5, 0.5), change}) {
-        const auto beats = beatsOf(*RhythmAnalysis::run(*clicks(times, 30), learned));
-        ASSERT_GE(beats.size(), times.size() - 2);
-        EXPECT_LE(beats.size(), times.size());
-        // At most one beat off a click: where the tempo changes, the tracker takes a beat to follow.
-        int off = 0;
-        for (const Beat& b : beats) off += nearest(times, b.timeSeconds) >= 0.02;
-        EXPECT_LE(off, 1);
-    }
-    for (const auto& clip : {test::silence(10), test::whiteNoise(10), test::whiteNoise(10, 0.5f)})
-        EXPECT_TRUE(beatsOf(*RhythmAnalysis::run(*clip, learned)).empty());
 }
 
 TEST(RhythmAnalysis, CancelStopsAndReportsRise) {

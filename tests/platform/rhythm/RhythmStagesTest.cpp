@@ -7,13 +7,10 @@
 
 #include "platform/rhythm/BeatActivation.h"
 #include "platform/rhythm/BeatDecoder.h"
-#include "platform/rhythm/BeatTracker.h"
 #include "platform/rhythm/LogBandSpectrum.h"
 #include "platform/rhythm/LoudnessEnvelope.h"
-#include "platform/rhythm/MetricalLevel.h"
 #include "platform/rhythm/OnsetPeakPicker.h"
 #include "platform/rhythm/SpectralFluxEnvelope.h"
-#include "platform/rhythm/TempoTracker.h"
 #include "RhythmSignals.h"
 
 namespace zantiro {
@@ -69,88 +66,6 @@ TEST(OnsetPeakPicker, FindsEachSpikeOnceAndIgnoresSteadyNoise) {
     std::vector<float> noise(1000);
     for (float& v : noise) v = std::max(0.0f, wiggle(rng));
     EXPECT_TRUE(OnsetPeakPicker().pick(noise, kFps).empty());
-}
-
-TEST(TempoTracker, FindsTheTempoOfAPulseAndFollowsAChange) {
-    // 120 BPM (50 frames) for 20 s, then 150 BPM (40 frames) for 20 s.
-    std::vector<long long> frames = every(10, 50, 2000);
-    for (long long f = frames.back() + 40; f < 4000; f += 40) frames.push_back(f);
-    std::vector<float> env = BeatTracker::prepare(spikes(4000, frames), 41);
-    const std::vector<float> period = TempoTracker().periodFrames(env, kFps);
-    ASSERT_EQ(period.size(), env.size());
-    EXPECT_NEAR(period[1000], 50.0, 1.0);
-    EXPECT_NEAR(period[3500], 40.0, 1.0);
-}
-
-TEST(TempoTracker, PrefersTheBeatOverItsHalfAndDouble) {
-    // Accented beats every 0.5 s with weaker off-beats: 120 BPM, not 60 or 240.
-    std::vector<float> env = spikes(3000, every(5, 50, 3000), 100);
-    for (long long f = 30; f < 3000; f += 50) env[f] = 40;
-    const std::vector<double> bpm = TempoTracker().gridBpm();
-    const std::vector<double> score = TempoTracker().scoreTempos(BeatTracker::prepare(env, 41).data(), 3000, kFps);
-    const size_t best = static_cast<size_t>(std::max_element(score.begin(), score.end()) - score.begin());
-    EXPECT_NEAR(bpm[best], 120.0, 2.0);
-}
-
-TEST(BeatTracker, BeatsLandOnThePulseAndBridgeAGap) {
-    // Pulses every 50 frames, missing between frames 1000 and 1600.
-    std::vector<long long> frames;
-    for (long long f : every(20, 50, 3000))
-        if (f < 1000 || f > 1600) frames.push_back(f);
-    const std::vector<float> env = BeatTracker::prepare(spikes(3000, frames), 41);
-    const std::vector<double> beats = BeatTracker().beatFrames(env, std::vector<float>(3000, 50.0f));
-    ASSERT_GT(beats.size(), 55u);
-    for (size_t i = 1; i < beats.size(); ++i) EXPECT_NEAR(beats[i] - beats[i - 1], 50.0, 2.0);
-    for (double b : beats) EXPECT_NEAR(std::remainder(b - 20.0, 50.0), 0.0, 2.0) << b;
-}
-
-TEST(MetricalLevel, ChoosesTheLevelFromWhereTheAccentsFall) {
-    // Found beats every 48 frames; the accents between them say which level the beat is.
-    struct Case {
-        const char* name;
-        std::vector<std::pair<double, float>> within;  // (fraction of the interval, height) in every interval
-        float oddBeat;                                 // height of every other found beat
-        double bpm;
-        double factor;
-        double middleQuarters = 0;  // chords' quarter-point accents / their beat accents
-    };
-    const std::vector<Case> cases{
-        {"eighth hats under the beat stay", {{0.5, 30}}, 100, 120, 1},
-        {"backbeat and eighths between the beats: every other beat was found", {{0.5, 90}, {0.25, 40}, {0.75, 40}}, 100, 90, 2},
-        {"doubling stops at the fastest tempo tapped", {{0.5, 90}, {0.25, 40}, {0.75, 40}}, 100, 110, 1},
-        {"nothing between alternating beats: beat and off-beat were found", {}, 50, 150, 0.5},
-        {"nothing between equal beats stays", {}, 100, 150, 1},
-        {"halving stops at the slowest tempo tapped", {}, 50, 100, 1},
-        {"a swung subdivision keeps the beat", {{2.0 / 3, 40}}, 50, 150, 1},
-        {"one-drop: weak midpoints but chords on the quarter points", {{0.5, 30}}, 50, 90, 2, 0.9},
-        {"weak midpoints and quiet chords stay", {{0.5, 30}}, 50, 90, 1, 0.5},
-        {"midpoints as strong as slow beats: the level nearer 120 BPM", {{0.5, 100}}, 100, 80, 2},
-        {"midpoints as strong as moderate beats stay", {{0.5, 100}}, 100, 90, 1},
-    };
-    for (const Case& c : cases) {
-        std::vector<float> env(4800, 0.0f);
-        std::vector<double> beats;
-        for (long long i = 0; i * 48 + 48 < 4800; ++i) {
-            const long long f = i * 48;
-            beats.push_back(static_cast<double>(f));
-            env[f] = i % 2 ? c.oddBeat : 100;
-            for (const auto& [at, height] : c.within) env[f + std::llround(at * 48)] = height;
-        }
-        const MetricalLevel level;
-        MetricalLevel::Evidence e = level.evidence(env, kFps, beats);
-        e.middleQuarters = c.middleQuarters;
-        EXPECT_EQ(level.factor(e, c.bpm), c.factor) << c.name;
-    }
-    // Three beats found as two: accents at 2/3 of one interval and 1/3 of the next.
-    std::vector<float> env(4800, 0.0f);
-    std::vector<double> beats;
-    for (long long f = 0; f + 72 < 4800; f += 72) {
-        beats.push_back(static_cast<double>(f));
-        env[f] = 100;
-        env[f + ((f / 72) % 2 ? 24 : 48)] = 100;
-    }
-    const MetricalLevel level;
-    EXPECT_EQ(level.factor(level.evidence(env, kFps, beats), 100), 1.5);
 }
 
 // A beat activation: `high` at every frame in `frames` (and half of it at the neighbours), `low`
