@@ -148,8 +148,10 @@ void resetRoad(World& w) {
     for (SceneObject* o : w.engine->objects())
         if (o->GetComponent<RoadItem>()) w.engine->DestroyImmediate(o);
     const RunSetup setup = pc.run().setup();
+    const RunPace pace = pc.run().pace();
     pc.run() = Run{};  // the plan and the placement counters as a run starts
     pc.run().begin(setup);
+    pc.run().setTempo(pace.bpm);
 }
 
 }  // namespace

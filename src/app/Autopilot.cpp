@@ -94,7 +94,8 @@ void Autopilot::lift() {
 void Autopilot::schedulePauses(PlayerController& pc) {
     pauseAt_.clear();
     holdFor_.clear();
-    const double songEnd = pc.BmpForBEat > 0 ? pc.roadLength() / pc.BmpForBEat : 0;
+    const float bpm = pc.run().pace().bpm;
+    const double songEnd = bpm > 0 ? pc.roadLength() / bpm : 0;
     const double from = kFirstPause, to = songEnd - kLastPauseBeforeEnd;
     if (config_.pauses <= 0 || to <= from) return;
     std::uniform_real_distribution<double> at(from, to), hold(kHoldMin, kHoldMax);
@@ -231,7 +232,7 @@ void Autopilot::steer(PlayerController& pc, PlayerBallController& ball) {
     const float unitsPerPixel = gm->swipeForce * step * step / mass;  // the step's sideways move
     if (!(unitsPerPixel > 0)) return;
     const float x = ball.transform().position().x;
-    const float target = plan(pc, ball, pc.BmpForBEat);
+    const float target = plan(pc, ball, pc.run().pace().bpm);
     const float pixels = std::clamp((target - x) / unitsPerPixel, -kMaxDragPixels, kMaxDragPixels);
     // The next step drags from where the vehicle took the pointer last, so a move queued but not
     // yet taken is replaced, not added to.

@@ -34,13 +34,6 @@ class RhythmAnalyzer;
 class RhythmData;
 class RhythmPlayer;
 
-// The run's tempo and the z at which its current song began: what a vehicle's step is driven
-// by, handed to it each step (the vehicle keeps no copy and writes nothing back).
-struct RunPace {
-    float bpm = 0;          // forward speed in units per second
-    double originZ = 66;    // z where the music was at 0
-};
-
 class PlayerController : public Component {
 public:
     PlayerController();
@@ -62,7 +55,7 @@ public:
     // ---- road (TrackBuilder.cpp)
     // Road set-up: the edge markers are put `GameManager.width` apart and `limitPlane` + 1 tiles
     // are laid between them along +z. Items: one entry per gap between kept onsets, placed
-    // gap × `BmpForBEat` further along z, so a vehicle driving at `BmpForBEat` units per second
+    // gap × the run's tempo further along z, so a vehicle driving at that many units per second
     // from z = 66 meets each item when the song is at its onset. The run's placement cursor keeps
     // thirty entries placed ahead of the entries behind the vehicle (placeAhead, each fixed step).
     std::vector<Template> PlaneTemplates;  // index: the stored "KESTO_CURRENT_ROAD"
@@ -75,7 +68,6 @@ public:
     // Set by the song hand-over; they may alias the rhythm data that holds them.
     std::shared_ptr<const OnsetTrack> track;
     std::shared_ptr<const BeatTrack> trackForBmp;
-    float BmpForBEat = 0;   // tempo: forward speed in units per second and the z scale
     // The kept onsets, the gap list, the long-gap threshold and where placement stands are the
     // run's (roadPlan(), run().placing()); the road's length to its last entry is the plan's.
     float roadLength() const { return run_.plan().length(); }
@@ -218,7 +210,7 @@ public:
 
     // ---- vehicles and colours (player/Vehicles.cpp)
     // Three copies of the chosen model, one per colour number (the VehicleSet), all driving at
-    // BmpForBEat; only the copy of the current colour is scaled up and solid, the others are
+    // the run's tempo; only the copy of the current colour is scaled up and solid, the others are
     // shrunk to nothing 10 units below it. A colour gate swaps the active copy.
     std::vector<float> CarYpos;  // height above the road per model (CharacterManager index)
     // The copies and the effects they leave (VehicleSet::effects).
@@ -228,9 +220,6 @@ public:
     Ref<SceneObject> camera;      // carries the CameraController
     std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
     std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
-    // The tempo and the z at which the current song began (66, or the finish of an endless lap):
-    // the vehicle is kept at originZ + bpm x the music position.
-    RunPace pace() const { return {BmpForBEat, songOriginZ}; }
 
     // Effect colour of a colour number (alpha 1); white for any other number.
     static Color effectColor(int no);
@@ -255,7 +244,6 @@ private:
     void changeCar(int no);
     void DisableGravity();
     float beatGlow() const;
-    float songOriginZ = 66;  // set here only (LoadCars, StartAgain)
     std::unique_ptr<VehicleSet> vehicles_;
     Vec3 CarPos{};  // where the last colour switch happened
     bool OnceOnStart = false;

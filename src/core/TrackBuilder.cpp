@@ -119,7 +119,7 @@ void PlayerController::StoreInfo() {
         if (track) track->getFeatures(onsets, 0, length);
         if (trackForBmp) trackForBmp->getFeatures(beats, 0, length);
     }
-    if (!beats.empty()) BmpForBEat = beats.back().bpm;
+    if (!beats.empty()) run_.setTempo(beats.back().bpm);
     // The road and everything drawn during the run follow from the seed alone, so a recorded
     // run plays again alike however the player came to it.
     Random::restart();
@@ -135,7 +135,7 @@ void PlayerController::planLap(bool countingPass, std::vector<float> keptOnsets)
     const LevelRules* rules = setup().rules;
     RoadPlan::Inputs in;
     in.keptOnsets = std::move(keptOnsets);
-    in.bpm = BmpForBEat;
+    in.bpm = run_.pace().bpm;
     in.gapThreshold = rules && rules->longGap ? *rules->longGap : RoadPlan::kLongGapSeconds;
     // One draw of the engine's seeded numbers per lap: a run with a seed repeats exactly.
     in.seed = static_cast<uint64_t>(Random::Range(0, 0x7fffffff));
@@ -258,7 +258,7 @@ SceneObject* PlayerController::placeItem(const Template& t, Vec3 position, bool 
 
 void PlayerController::StartAgain() {
     // The next lap is laid from the finish just passed, and its song starts there.
-    songOriginZ = run_.placing().z;
+    run_.setSongOrigin(run_.placing().z);
     // The next lap is planned from where this one left the counters, from the same onsets.
     planLap(false, run_.plan().onsets);
     // The song again from its start, as when the run began.

@@ -49,7 +49,7 @@ void LoudnessBend::LateUpdate() {
         bend->flatten();
         return;
     }
-    bend->profile = profileFor(*loudness, pc->transform().position().z, pc->pace());
+    bend->profile = profileFor(*loudness, pc->transform().position().z, pc->run().pace());
 }
 
 }  // namespace zantiro

@@ -228,7 +228,7 @@ void PlayerBallController::FixedUpdate() {
     const Input* input = engine().services().input;
     const float step = Time::fixedDeltaTime();
 
-    const RunPace pace = pc ? pc->pace() : RunPace{};
+    const RunPace pace = pc ? pc->run().pace() : RunPace{};
     // The active copy reports where it is before this step moves it.
     SongSync* clock = pc && pc->activeBall() == this && visible() ? &SongSync::of(*pc) : nullptr;
     if (clock) clock->sample(transform().position().z);
@@ -424,7 +424,7 @@ void PlayerBallController::OnCollisionEnter(const Collision& contact) {
     right = transform().right();
     speed = speed * Time::fixedDeltaTime();
     PlayerController* pc = gm->playerController.get();
-    velocity = {0, 0, pc ? pc->BmpForBEat : 0};
+    velocity = {0, 0, pc ? pc->run().pace().bpm : 0};
     first = false;
 }
 
@@ -505,7 +505,7 @@ void PlayerBallController::reachFinish(SceneObject& other) {
     const RunSetup run = pc ? pc->setup() : RunSetup{};
     const int n = run.level, t = run.type;
     const bool endless = run.endless();
-    if (s && endless && pc) s->lapFinished(other, transform().position().z, pc->BmpForBEat);
+    if (s && endless && pc) s->lapFinished(other, transform().position().z, pc->run().pace().bpm);
     else if (s) s->contact(other, "finish");
     Prefs().SetInt("TypeCompleted" + std::to_string(n) + std::to_string(t), 1);
     drivenSeconds_ = 0;
@@ -534,7 +534,7 @@ void PlayerBallController::passGate(SceneObject& other, Collider& volume, int k)
     Rigidbody* rb = rigiBody.get();
     if (SongSync* s = sync()) s->contact(other, "gate");
     collision = false;
-    velocity = {0, 0, pc ? pc->BmpForBEat : 0};
+    velocity = {0, 0, pc ? pc->run().pace().bpm : 0};
     if (rb) rb->velocity = velocity;
     const std::string colourTag = "Color" + std::to_string(k);
     if (gm) gm->WhichTag = k - 1;

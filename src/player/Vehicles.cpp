@@ -95,7 +95,7 @@ void PlayerController::LoadCars() {
     Log::event({{"event", "vehicle"}, {"model", model}});
     const float y = found->height;
     const float z = transform().position().z;
-    songOriginZ = z;
+    run_.setSongOrigin(z);
     SongSync::of(*this).restart();
     // Pink and blue wait behind until placed under the violet one, which starts.
     for (int no = 1; no <= VehicleSet::kColours; ++no)
@@ -115,7 +115,7 @@ void PlayerController::setCarPositions() {
 void PlayerController::changeCar(int no) {
     CameraController* cam = cameraController();
     if (cam && cam->WindParticle) cam->WindParticle->SetActive(true);
-    const Vec3 forward{0, 0, BmpForBEat};
+    const Vec3 forward{0, 0, run_.pace().bpm};
     const float z = transform().position().z;
     for (int k = 1; k <= VehicleSet::kColours; ++k) {
         PlayerBallController* b = vehicles_->ball(k);

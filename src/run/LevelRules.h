@@ -20,7 +20,7 @@ struct LevelRules {
     int type = 0;
     const char* name = "";         // in logs and analytics
     float onsetThreshold = 0;      // onsets strictly stronger lay items; kEveryOnset keeps all
-    std::optional<float> longGap;  // gaps above it are long; none: the scene's value
+    std::optional<float> longGap;  // gaps above it are long; none: RoadPlan::kLongGapSeconds
     SongSlot songSlot = SongSlot::Level;
     bool endless = false;          // laps start over at the finish
     Badge badge = Badge::None;

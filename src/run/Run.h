@@ -14,6 +14,13 @@
 
 namespace zantiro {
 
+// The run's tempo and the z at which its current song began: what a vehicle's step is driven
+// by, handed to it each step (the vehicle keeps no copy and writes nothing back).
+struct RunPace {
+    float bpm = 0;          // forward speed in units per second
+    double originZ = 66;    // z where the music was at 0 (the start, or the finish of an endless lap)
+};
+
 class Run {
 public:
     // Entries placed beyond the last one the vehicle has passed (the first pass places as many).
@@ -78,6 +85,12 @@ public:
             Finished();
         }
     }
+    // The tempo (the song's last beat) and where the current song began. The plan is laid at
+    // this tempo; the vehicles drive at it.
+    const RunPace& pace() const { return pace_; }
+    void setTempo(float bpm) { pace_.bpm = bpm; }
+    void setSongOrigin(float z) { pace_.originZ = z; }
+
     // The revive's timed shield: while it is up, harmful contacts pass through.
     bool shielded() const { return shielded_; }
     void setShielded(bool on) { shielded_ = on; }
@@ -127,6 +140,7 @@ private:
     int laps_ = 0;
     bool finished_ = false;
     bool shielded_ = false;
+    RunPace pace_;
     RoadPlan plan_;
     RoadPlan::Counters placing_;
     bool begun_ = false;

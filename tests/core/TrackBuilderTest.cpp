@@ -70,7 +70,7 @@ TEST(TrackBuilder, EntriesStandOnTheirOnsets) {
     pc.StoreInfo();
     EXPECT_EQ(pc.roadPlan().onsets, (std::vector<float>{1.0f, 1.5f, 2.5f, 3.0f}));
     EXPECT_EQ(pc.roadPlan().gaps, (std::vector<float>{1.0f, 0.5f, 1.0f}));
-    EXPECT_FLOAT_EQ(pc.BmpForBEat, 120);
+    EXPECT_FLOAT_EQ(pc.run().pace().bpm, 120);
     EXPECT_FLOAT_EQ(pc.roadLength(), 300);
 
     auto placed = RoadWorld::events("item_placed");

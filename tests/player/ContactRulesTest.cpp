@@ -201,7 +201,7 @@ TEST_P(Finish, EndsTheRunOrLaysTheSongOutAgain) {
         EXPECT_TRUE(cam->winParticle()->activeSelf());
     } else {
         EXPECT_LT(w.music(), 1.2) << "the song started again at the finish";
-        EXPECT_FLOAT_EQ(w.pc->pace().originZ, 2000);
+        EXPECT_FLOAT_EQ(w.pc->run().pace().originZ, 2000);
         EXPECT_FLOAT_EQ(w.ui->Musicslider->transform().position().y, 10000);
         EXPECT_EQ(cam->playerTransform.get(), &w.car());
     }

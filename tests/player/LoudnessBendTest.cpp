@@ -75,7 +75,7 @@ TEST(LoudnessBend, TheMainCameraBendsFromTheRunsSong) {
     ASSERT_NE(bend, nullptr);
     EXPECT_EQ(bend->profile.stepZ, 0) << "no song yet";
 
-    pc->BmpForBEat = 50;
+    pc->run().setTempo(50);
     auto data = std::make_shared<RhythmData>();
     data->addTrack(OnsetTrack());
     data->addTrack(BeatTrack());

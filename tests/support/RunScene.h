@@ -167,7 +167,7 @@ public:
         clip->samples.assign(static_cast<size_t>(o.songSeconds * clip->sampleRate), 0.0f);
         sound->Easybackground->clip = clip;
         for (auto& s : sound->background) s->clip = clip;
-        pc->BmpForBEat = o.bpm;
+        pc->run().setTempo(o.bpm);
         // The song loader's part of the run: the song is requested once and the run is on.
         pc->CreatedOnce = true;
         pc->isPlay = true;
