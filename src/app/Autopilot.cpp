@@ -95,7 +95,7 @@ void Autopilot::schedulePauses(PlayerController& pc) {
     pauseAt_.clear();
     holdFor_.clear();
     const float bpm = pc.run().pace().bpm;
-    const double songEnd = bpm > 0 ? pc.roadLength() / bpm : 0;
+    const double songEnd = bpm > 0 ? pc.roadPlan().length() / bpm : 0;
     const double from = kFirstPause, to = songEnd - kLastPauseBeforeEnd;
     if (config_.pauses <= 0 || to <= from) return;
     std::uniform_real_distribution<double> at(from, to), hold(kHoldMin, kHoldMax);

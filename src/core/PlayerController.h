@@ -68,9 +68,8 @@ public:
     // Set by the song hand-over; they may alias the rhythm data that holds them.
     std::shared_ptr<const OnsetTrack> track;
     std::shared_ptr<const BeatTrack> trackForBmp;
-    // The kept onsets, the gap list, the long-gap threshold and where placement stands are the
-    // run's (roadPlan(), run().placing()); the road's length to its last entry is the plan's.
-    float roadLength() const { return run_.plan().length(); }
+    // The kept onsets, the gap list, the road's length and where placement stands are the run's
+    // (roadPlan(), run().placing()).
     bool ForEndless = false;  // the loading screen's hand-over is on its way
     // The gentle start (scene-set; 0 keeps the placement rules as they are): no item before
     // this onset on every lap, the first collectibles in the starting lane, and on the very first

@@ -360,7 +360,8 @@ void UIManager::Update() {
     if (gm && pc && gm->gameState() == GameState::Playing && !pc->run().finished()) {
         const float z = pc->transform().position().z;
         // A song with no kept onsets has no road length: the bar stays empty.
-        if (Musicslider) Musicslider->setFill(pc->roadLength() > 0 ? z / pc->roadLength() : 0);
+        const float length = pc->roadPlan().length();
+        if (Musicslider) Musicslider->setFill(length > 0 ? z / length : 0);
         // The distance only grows: a crash or the finish moves the controller back or away, and
         // the read-out would run backwards.
         const long long d = std::max(shownDistance_, std::llrint(static_cast<double>(z) - kDistanceOrigin));

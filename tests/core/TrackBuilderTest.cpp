@@ -71,7 +71,7 @@ TEST(TrackBuilder, EntriesStandOnTheirOnsets) {
     EXPECT_EQ(pc.roadPlan().onsets, (std::vector<float>{1.0f, 1.5f, 2.5f, 3.0f}));
     EXPECT_EQ(pc.roadPlan().gaps, (std::vector<float>{1.0f, 0.5f, 1.0f}));
     EXPECT_FLOAT_EQ(pc.run().pace().bpm, 120);
-    EXPECT_FLOAT_EQ(pc.roadLength(), 300);
+    EXPECT_FLOAT_EQ(pc.roadPlan().length(), 300);
 
     auto placed = RoadWorld::events("item_placed");
     ASSERT_EQ(placed.size(), 4u);
@@ -125,7 +125,7 @@ TEST(TrackBuilder, EveryKeptOnsetButTheLastIsMetOnTime) {
     for (size_t i = 0; i < length; ++i)
         EXPECT_EQ(entries.count(static_cast<int>(i)) == 1, i >= 2 || pc.roadPlan().gaps[i] > pc.roadPlan().gapThreshold) << i;
     EXPECT_NEAR((finishZ - 66) / bpm, pc.roadPlan().onsets[length - 1] + 2, 1e-3);
-    EXPECT_NEAR(pc.roadLength(), bpm * pc.roadPlan().onsets[length - 1], 0.05f);
+    EXPECT_NEAR(pc.roadPlan().length(), bpm * pc.roadPlan().onsets[length - 1], 0.05f);
 }
 
 // Kinds the rules give entry i when every gap is short (coins, every third non-gate entry a
@@ -244,7 +244,7 @@ TEST(TrackBuilder, NoKeptOnsetGivesAnEmptyRoadAndStillHandsOver) {
         EXPECT_EQ(handOvers, 1) << "once per scene";
         PlayerController::LoadingHandOver.unsubscribe(id);
         EXPECT_TRUE(road.items().empty());
-        EXPECT_FLOAT_EQ(pc.roadLength(), 0);
+        EXPECT_FLOAT_EQ(pc.roadPlan().length(), 0);
     }
 }
 
