@@ -98,7 +98,7 @@ Clip planClip(int composition, double clipSeconds) {
 }
 
 // Ground truth from the notes: onsets (merged within 30 ms), the quarter-note grid from the beat
-// that holds the first note to the last note, and the tempo map, all in clip time.
+// that holds the first note to the last note, its bar lines, and the tempo map, all in clip time.
 nlohmann::json truthOf(const Clip& c, double latencySeconds) {
     std::vector<std::pair<double, float>> starts;
     for (int t = 0; t < kTrackCount; ++t) {
@@ -107,7 +107,8 @@ nlohmann::json truthOf(const Clip& c, double latencySeconds) {
             if (e.start >= c.startSeconds && e.start < c.endSeconds && e.velocity > 0) starts.push_back({e.start, e.velocity});
     }
     std::sort(starts.begin(), starts.end());
-    nlohmann::json onsets = nlohmann::json::array(), velocity = nlohmann::json::array(), beats = nlohmann::json::array();
+    nlohmann::json onsets = nlohmann::json::array(), velocity = nlohmann::json::array(), beats = nlohmann::json::array(),
+                   downbeats = nlohmann::json::array();
     double kept = -1e9;
     for (const auto& [t, v] : starts) {
         if (t - kept < kMergeSeconds) {
@@ -125,8 +126,10 @@ nlohmann::json truthOf(const Clip& c, double latencySeconds) {
         // The beat that holds the first note, or the first beat of the clip when that lies before it.
         while (tempo.straightSeconds(static_cast<double>(beat + 1)) <= first + 1e-9) ++beat;
         while (tempo.straightSeconds(static_cast<double>(beat)) < c.startSeconds - 1e-9) ++beat;
-        for (; tempo.straightSeconds(static_cast<double>(beat)) <= last + 1e-9; ++beat)
+        for (; tempo.straightSeconds(static_cast<double>(beat)) <= last + 1e-9; ++beat) {
             beats.push_back(std::round((tempo.straightSeconds(static_cast<double>(beat)) - c.startSeconds + latencySeconds) * 1e6) / 1e6);
+            if (beat % TempoMap::kBeatsPerBar == 0) downbeats.push_back(beats.back());  // bars begin with the song
+        }
     }
     // The tempo that lasts longest within the clip.
     nlohmann::json map = nlohmann::json::array();
@@ -143,6 +146,7 @@ nlohmann::json truthOf(const Clip& c, double latencySeconds) {
     return {{"onsets", onsets},
             {"onset_velocity", velocity},
             {"beats", beats},
+            {"downbeats", downbeats},
             {"tempo", beats.size() >= 2 ? nlohmann::json(bestBpm) : nlohmann::json(nullptr)},
             {"tempo_map", map},
             {"time_signatures", nlohmann::json::array({{{"time", 0.0}, {"numerator", 4}, {"denominator", 4}}})},
