@@ -70,7 +70,9 @@ def run_ours(binary, wav):
     d = json.loads(out)
     onsets = [(o["time"], o["strength"]) for o in d["onsets"]]
     beats = [(b["time"], b["bpm"]) for b in d["beats"]]
-    return onsets, beats, d["timing"]["analysis_cpu_s"], usage.ru_maxrss, d.get("downbeats")
+    # The tool's own peak when it reports it: the rusage figure of a child also holds the peak of
+    # this (forked, much larger) Python worker before the tool replaced it.
+    return onsets, beats, d["timing"]["analysis_cpu_s"], d["timing"].get("peak_rss_kb", usage.ru_maxrss), d.get("downbeats")
 
 
 def aubio_onsets(x, method):

@@ -36,6 +36,16 @@ double cpuSeconds() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
+// This process's own peak resident size (VmHWM), or -1. The kernel's rusage figure is no use
+// here: it keeps the peak of the process that started this one before it became this program.
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +135,7 @@ int main(int argc, char** argv) {
         for (double t : downbeats) out["downbeats"].push_back(rounded(t, 4));
         out["seconds"] = clip->lengthSeconds();
         out["timing"] = {{"decode_cpu_s", decodeCpu}, {"analysis_cpu_s", analysisCpu}};
+        if (const long peak = peakResidentKiB(); peak > 0) out["timing"]["peak_rss_kb"] = peak;
         std::cout << out.dump() << "\n";
         return 0;
     }
