@@ -4,6 +4,7 @@
 
 #include "core/Platform.h"
 #include "core/ScoreManager.h"
+#include "run/LevelRules.h"
 
 namespace zantiro {
 
@@ -38,13 +39,13 @@ LevelRecords::Type LevelRecords::type(int level, int t) {
 
 int LevelRecords::stars(int level) {
     int most = 0;
-    for (int t : kTypes) most = std::max(most, type(level, t).stars);
+    for (int t : LevelRules::offeredTypes()) most = std::max(most, type(level, t).stars);
     return most;
 }
 
 int LevelRecords::best(int level) {
     int most = 0;
-    for (int t : kTypes) most = std::max(most, type(level, t).best);
+    for (int t : LevelRules::offeredTypes()) most = std::max(most, type(level, t).best);
     return most;
 }
 
@@ -57,7 +58,7 @@ int LevelRecords::nextPlayable(int current, int count) {
     auto cost = [](int level) {
         long best = -1;
         if (!levelOpen(level)) return best;
-        for (int t : kTypes) {
+        for (int t : LevelRules::offeredTypes()) {
             const Type r = type(level, t);
             const long c = r.lock == Lock::Open ? 0 : r.lock == Lock::Video ? 1 : 2L + r.price;
             if (best < 0 || c < best) best = c;

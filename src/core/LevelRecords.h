@@ -10,10 +10,6 @@ namespace zantiro {
 
 class LevelRecords {
 public:
-    // The types a level offers: Normal, Expert, Endless (the level-type panel's slots). Type 3
-    // has records but no slot.
-    static constexpr int kTypes[] = {2, 4, 5};
-
     enum class Lock { Open, Video, Coins };
     struct Type {
         Lock lock = Lock::Open;

@@ -28,12 +28,19 @@ struct LevelRules {
     int unlockPrice = 0;           // coins, for Lock::Coins
     const char* leaderboard = "";  // settings key of the leaderboard ids (one per level)
     const char* textKey = "";      // interface text naming the type ("" : none)
+    // A slot on the level-type panel and a badge on the level's card, whose stars and best count
+    // in the level's summary.
+    bool offered = false;
+    const char* boardTextKey = "";  // interface text naming its leaderboards ("": none of its own)
 
     bool keepsOnset(float strength) const { return onsetThreshold == kEveryOnset || strength > onsetThreshold; }
 
     // The row of a level type; null for a number that is no level type.
     static const LevelRules* of(int type);
     static std::span<const LevelRules> all();
+    // The offered types (offered), and the types with leaderboards (boardTextKey), in type order.
+    static std::span<const int> offeredTypes();
+    static std::span<const int> boardTypes();
 };
 
 }  // namespace zantiro

@@ -10,6 +10,7 @@
 #include "localisation/NumberFormat.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
+#include "run/LevelRules.h"
 #include "ui/UIManager.h"
 #include "ui/UiVisibility.h"
 
@@ -67,7 +68,7 @@ void LevelManage::showFinishedMarks() {
 }
 
 void LevelManage::showTypeLocks() {
-    for (int t : LevelRecords::kTypes) {
+    for (int t : LevelRules::offeredTypes()) {
         SceneObject* badge = child("Type" + std::to_string(t));
         if (!badge) continue;
         const LevelRecords::Type r = LevelRecords::type(no, t);

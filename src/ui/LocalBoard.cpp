@@ -4,13 +4,14 @@
 #include "localisation/MultiLanguageText.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/OnlineBoards.h"
+#include "run/LevelRules.h"
 
 namespace zantiro {
 
 std::vector<BoardRow> LocalBoard::rows(PreferenceStore& prefs, int levelCount) {
     std::vector<BoardRow> out;
     for (int level = 1; level <= levelCount; ++level)
-        for (int type : kTypes) {
+        for (int type : LevelRules::boardTypes()) {
             const std::string key = ScoreManager::highScoreKey(level, type);
             const int best = key.empty() ? 0 : prefs.GetInt(key, 0);
             if (best > 0) out.push_back({level, type, best});
@@ -19,13 +20,8 @@ std::vector<BoardRow> LocalBoard::rows(PreferenceStore& prefs, int levelCount) {
 }
 
 std::string LocalBoard::typeTextKey(int type) {
-    switch (type) {
-        case 2: return "normal";
-        case 3: return "classic";
-        case 4: return "expert";
-        case 5: return "endless";
-        default: return {};
-    }
+    const LevelRules* rules = LevelRules::of(type);
+    return rules ? rules->boardTextKey : "";
 }
 
 BoardTable LocalBoard::table(const std::vector<BoardRow>& rows, const std::function<std::string(int)>& levelName) {

@@ -24,9 +24,6 @@ struct BoardRow {
 
 class LocalBoard {
 public:
-    // The built-in level types in the order the level-type panel shows them.
-    static constexpr int kTypes[] = {2, 3, 4, 5};
-
     // Every level 1..levelCount and type with a best above 0, by level, then type.
     static std::vector<BoardRow> rows(PreferenceStore& prefs, int levelCount);
     // The text key of a level type's name ("normal", ...); empty for the imported song's type.

@@ -15,6 +15,7 @@
 #include "platform/services/PermissionService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/Label.h"
+#include "run/LevelRules.h"
 #include "ui/Achievements.h"
 #include "ui/AppInfo.h"
 #include "ui/BoardView.h"
@@ -374,7 +375,8 @@ void UIManager::ShowLeaderboardUI() {
     OnlineBoards* online = engine().services().boards;
     ScoreManager* score = ScoreManager::Instance();
     // The player's own songs are played in type 1.
-    const int type = own ? 1 : score && score->TypeOfLevel >= 2 && score->TypeOfLevel <= 5 ? score->TypeOfLevel : 2;
+    const LevelRules* chosen = score ? LevelRules::of(score->TypeOfLevel) : nullptr;
+    const int type = own ? 1 : chosen && *chosen->boardTextKey ? chosen->type : 2;
     BoardSong song;
     if (own) song.fingerprint = own->fingerprint;
     else song.level = level;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "run/LevelRules.h"
 #include "run/RoadPlan.h"
@@ -38,12 +39,14 @@ TEST(LevelRules, RowsCarryTheTypesSlotsLocksAndBadges) {
         int price;
         const char* leaderboard;
         bool ownLongGap;
+        bool offered;
+        const char* boardText;
     } cases[] = {
-        {1, R::SongSlot::Imported, false, R::Badge::None, R::Lock::Open, 0, "leaderboardOther", false},
-        {2, R::SongSlot::Level, false, R::Badge::Normal, R::Lock::Video, 0, "leaderboardNormal", false},
-        {3, R::SongSlot::Level, false, R::Badge::None, R::Lock::Video, 0, "leaderboardOther", false},
-        {4, R::SongSlot::Hard, false, R::Badge::Expert, R::Lock::Coins, 300, "leaderboardOther", true},
-        {5, R::SongSlot::Level, true, R::Badge::Endless, R::Lock::Coins, 150, "leaderboardOther", false},
+        {1, R::SongSlot::Imported, false, R::Badge::None, R::Lock::Open, 0, "leaderboardOther", false, false, ""},
+        {2, R::SongSlot::Level, false, R::Badge::Normal, R::Lock::Video, 0, "leaderboardNormal", false, true, "normal"},
+        {3, R::SongSlot::Level, false, R::Badge::None, R::Lock::Video, 0, "leaderboardOther", false, false, "classic"},
+        {4, R::SongSlot::Hard, false, R::Badge::Expert, R::Lock::Coins, 300, "leaderboardOther", true, true, "expert"},
+        {5, R::SongSlot::Level, true, R::Badge::Endless, R::Lock::Coins, 150, "leaderboardOther", false, true, "endless"},
     };
     for (const Case& c : cases) {
         const R* r = R::of(c.type);
@@ -55,7 +58,12 @@ TEST(LevelRules, RowsCarryTheTypesSlotsLocksAndBadges) {
         EXPECT_EQ(r->unlockPrice, c.price) << c.type;
         EXPECT_STREQ(r->leaderboard, c.leaderboard) << c.type;
         EXPECT_EQ(r->longGap.has_value(), c.ownLongGap) << c.type;
+        EXPECT_EQ(r->offered, c.offered) << c.type;
+        EXPECT_STREQ(r->boardTextKey, c.boardText) << c.type;
     }
+    // The level card and the boards list the types in type order.
+    EXPECT_EQ(std::vector<int>(R::offeredTypes().begin(), R::offeredTypes().end()), (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(std::vector<int>(R::boardTypes().begin(), R::boardTypes().end()), (std::vector<int>{2, 3, 4, 5}));
     EXPECT_FLOAT_EQ(*R::of(4)->longGap, 0.2f);
     EXPECT_EQ(R::of(0), nullptr);
     EXPECT_EQ(R::of(6), nullptr);
