@@ -177,7 +177,8 @@ public:
     static int analysisProgress(float fraction);  // 50-100 %: 0.999 gives 99
     void StartAnalyzing();  // the player's own song, from the imported-song slot
     void PlaySong();
-    void PlayLevelSong(int no);  // streams Songname[no] (not no - 1) from the song server
+    // Plays Songname[no] (not no - 1) as the level list's preview does (core/SongPreview.h).
+    void PlayLevelSong(int no);
     // The song server's address + kSongPath, from the "songServer" setting.
     std::string songBaseUrl() const;
     // A song file name is used as a path: no separators, no "..", not empty.
@@ -200,7 +201,6 @@ private:
     void loadSong();
     void songReady(const SongSource::Song& song);
     void handOver(const ClipPtr& clip, std::shared_ptr<const RhythmData> data);
-    Routine streamLevelSong(int no);
     SongSource source_;
     int stateSubscription_ = 0;
     bool songFailed_ = false;

@@ -10,13 +10,12 @@
 #include "core/GameManager.h"
 #include "core/LevelRecords.h"
 #include "core/Platform.h"
+#include "core/SongPreview.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/StoragePaths.h"
-#include "platform/http/AudioRequest.h"
-#include "platform/http/HttpClient.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmAnalyzer.h"
@@ -32,8 +31,6 @@ namespace {
 constexpr int kSuggestionLevels = 17;  // the replay suggestion is one of 1..17
 
 bool validLevelType(int type) { return LevelRules::of(type) != nullptr; }
-
-HttpClient* httpClient() { return Engine::current().services().http; }
 
 void show(const Ref<SceneObject>& panel) {
     if (panel) panel->SetActive(true);
@@ -224,34 +221,7 @@ void PlayerController::PlaySong() {
     if (sm) sm->PlayMusic(levelSongSlot(), false);
 }
 
-void PlayerController::PlayLevelSong(int no) { StartRoutine(streamLevelSong(no)); }
-
-Routine PlayerController::streamLevelSong(int no) {
-    HttpClient* http = httpClient();
-    if (!http || no < 0 || no >= static_cast<int>(Songname.size()) ||
-        !isSafeSongName(Songname[static_cast<size_t>(no)])) {
-        Log::error("song preview: no song " + std::to_string(no));
-        co_return;
-    }
-    ClipPtr clip;
-    std::string error;
-    bool networkError = false;
-    {
-        AudioRequest request(*http, songBaseUrl() + Songname[static_cast<size_t>(no)]);
-        while (!request.isDone()) co_await NextFrame{};
-        networkError = request.isNetworkError();
-        clip = request.clip();
-        error = request.error();
-    }
-    if (networkError || !clip) {
-        Log::error("song preview: " + error);
-        co_return;
-    }
-    SoundManager* sm = SoundManager::Instance();
-    if (!sm || !sm->Easybackground) co_return;
-    sm->Easybackground->clip = clip;
-    sm->PlayMusic(sm->Easybackground, false);
-}
+void PlayerController::PlayLevelSong(int no) { StartRoutine(streamSongPreview(*this, no)); }
 
 // ---- failures: the way out (the interface shows the reason)
 

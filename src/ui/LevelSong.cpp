@@ -1,16 +1,16 @@
 #include "ui/LevelSong.h"
 
 #include <cmath>
+#include <functional>
 
-#include "run/BackgroundWork.h"
 #include "core/GameManager.h"
 #include "core/PlayerController.h"
+#include "core/SongPreview.h"
 #include "core/SoundManager.h"
 #include "localisation/NumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/http/AudioRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -140,47 +140,25 @@ Routine LevelSong::PlayAudioClip(int no) {
     }
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = gm ? gm->playerController.get() : nullptr;
-    HttpClient* http = engine().services().http;
-    if (!pc || !http || no >= static_cast<int>(pc->Songname.size()) ||
-        !PlayerController::isSafeSongName(pc->Songname[static_cast<size_t>(no)])) {
+    if (!pc) {
         Log::error("song preview: no song " + std::to_string(no));
         co_return;
     }
+    // Named, not temporaries of the co_await: the compiler mishandles temporaries that live
+    // across a nested routine's suspension.
+    std::function<void(float)> fetched = [no, progress](float fraction) {
+        Label* l = progress.get();
+        if (!l) return;
+        const std::string text = progressText(fraction);
+        if (l->text == text) return;
+        l->setText(text);
+        Log::event({{"event", "preview_progress"}, {"song", no}, {"text", text}});
+    };
     ClipPtr clip;
-    bool networkError = false;
-    std::string error;
-    {
-        BackgroundWork::Scope busy;  // the headless clock keeps pace with the download
-        AudioRequest request(*http, pc->songBaseUrl() + pc->Songname[static_cast<size_t>(no)]);
-        for (;;) {
-            co_await NextFrame{};
-            if (request.isDone()) break;
-            if (Label* l = progress.get()) {
-                const std::string text = progressText(request.progress());
-                if (l->text != text) {
-                    l->setText(text);
-                    Log::event({{"event", "preview_progress"}, {"song", no}, {"text", text}});
-                }
-            }
-        }
-        networkError = request.isNetworkError();
-        error = request.error();
-        clip = request.clip();
-    }
+    Routine stream = streamSongPreview(*pc, no, std::move(fetched), &clip);
+    co_await std::move(stream);
     if (Label* l = progress.get()) l->gameObject().SetActive(false);
-    if (networkError) {
-        Log::error("song preview: " + error);
-        co_return;
-    }
-    if (!clip) {
-        // A reply that is not audio (an error page): nothing to play, said in the log.
-        Log::error("song preview: " + (error.empty() ? std::string("the reply is not audio") : error));
-        co_return;
-    }
-    SoundManager* sm = SoundManager::Instance();
-    if (!sm || !sm->Easybackground) co_return;
-    sm->Easybackground->clip = clip;
-    sm->PlayMusic(sm->Easybackground, false);
+    if (!clip) co_return;
     Log::event({{"event", "preview"}, {"song", no}, {"state", "playing"}, {"seconds", clip->lengthSeconds()}});
     Image* fill = playedFill(no);
     Ref<Image> heard = fill ? Ref<Image>(fill) : Ref<Image>();
