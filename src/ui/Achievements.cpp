@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "run/LevelRules.h"
 #include "selection/ShopItem.h"
 #include "ui/Toast.h"
 #include "ui/UIManager.h"
@@ -22,7 +23,14 @@ namespace {
 
 constexpr int kImportedLevel = 999;
 constexpr int kImportedType = 1;
-constexpr int kBuiltInTypes[] = {2, 3, 4, 5};
+
+// Whether `holds` is true of a level in any level type a built-in level is played in.
+template <typename Holds>
+bool anyBuiltInType(Holds holds) {
+    return std::any_of(LevelRules::all().begin(), LevelRules::all().end(), [&](const LevelRules& r) {
+        return r.songSlot != LevelRules::SongSlot::Imported && holds(r.type);
+    });
+}
 
 std::string completedKey(int level, int type) {
     return "TypeCompleted" + std::to_string(level) + std::to_string(type);
@@ -31,12 +39,11 @@ std::string completedKey(int level, int type) {
 bool finished(PreferenceStore& p, int level, int type) { return p.GetInt(completedKey(level, type), 0) == 1; }
 
 bool finishedAny(PreferenceStore& p, int level) {
-    return std::any_of(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), [&](int t) { return finished(p, level, t); });
+    return anyBuiltInType([&](int t) { return finished(p, level, t); });
 }
 
 bool threeStars(PreferenceStore& p, int level) {
-    return std::any_of(std::begin(kBuiltInTypes), std::end(kBuiltInTypes),
-                       [&](int t) { return p.GetInt(UIManager::starKey(level, t), 0) >= 3; });
+    return anyBuiltInType([&](int t) { return p.GetInt(UIManager::starKey(level, t), 0) >= 3; });
 }
 
 int countLevels(PreferenceStore& p, int levels, bool (*pred)(PreferenceStore&, int)) {
