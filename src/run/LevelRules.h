@@ -1,6 +1,7 @@
 // What a level type is, as data: one row per type, read by everything that used to switch on the
 // type number (which onsets lay items, which song slot plays, locks, badge, leaderboard, laps).
-// A new level type is a row here plus its texts.
+// A new level type is a row here plus its texts and its slots in the scene (the level-type
+// panel's button, a badge on the level cards when it is offered).
 #pragma once
 
 #include <limits>
