@@ -3,6 +3,7 @@
 #include "core/CharacterManager.h"
 #include "core/Platform.h"
 #include "core/PlayerController.h"
+#include "core/RunSong.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Log.h"
@@ -65,7 +66,8 @@ void GameManager::setGameState(GameState s) {
     // The run begins with its first Playing: its set-up is read from the choice once, here.
     if (s == GameState::Playing)
         if (PlayerController* pc = playerController.get(); pc && !pc->run().started()) {
-            const RunSetup run = chosenRun();
+            RunSetup run = chosenRun();
+            run.song = songRequest(run, *pc);
             pc->beginRun(run);
             if (ScoreManager* score = ScoreManager::Instance()) score->beginRun(run);
         }

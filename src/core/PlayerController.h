@@ -105,8 +105,7 @@ public:
     void placeAhead();          // places every entry due for the controller's z (the first pass at once)
     void StartAgain();          // endless: placement starts over at entry 0 and the song restarts
     void HideLoading();
-    // The level type's song slot (type 1: Easybackground; 2, 3, 5: background[level - 1];
-    // 4: Hardbackground[level - 1]); null for any other type or a level without a slot.
+    // The run's song slot (SoundManager::songSlot of the run's set-up).
     SoundPtr levelSongSlot() const;
 
     // The run's set-up, handed over once as the run begins (its first Playing; a revive keeps it).
@@ -171,16 +170,11 @@ public:
 
     void OnGameStateChanged(GameState newState, GameState oldState);
     void ShowRandomSong();
-    void DownloadSong();
-    void DownloadFile(const std::string& url, const std::string& songname);
     static int downloadProgress(float fraction);  // 0-50 %: 0.37 gives 18
     static int analysisProgress(float fraction);  // 50-100 %: 0.999 gives 99
-    void StartAnalyzing();  // the player's own song, from the imported-song slot
     void PlaySong();
     // Plays Songname[no] (not no - 1) as the level list's preview does (core/SongPreview.h).
     void PlayLevelSong(int no);
-    // The song server's address + kSongPath, from the "songServer" setting.
-    std::string songBaseUrl() const;
     // A song file name is used as a path: no separators, no "..", not empty.
     static bool isSafeSongName(const std::string& name);
 

@@ -1,6 +1,6 @@
-// The run controller's song: what the song source is asked for (the level's cached or downloaded
-// song and shipped rhythm, or the player's own song), what the loading cover shows meanwhile, the
-// hand-over to the rhythm player and the road, playback and the pause on leaving the application.
+// The run controller's song: the song source asked for the run's song (the request comes with the
+// run's set-up, core/RunSong.h), what the loading cover shows meanwhile, the hand-over to the
+// rhythm player and the road, playback and the pause on leaving the application.
 #include "core/PlayerController.h"
 
 #include <cmath>
@@ -9,13 +9,10 @@
 
 #include "core/GameManager.h"
 #include "core/LevelRecords.h"
-#include "core/Platform.h"
 #include "core/SongPreview.h"
 #include "core/SoundManager.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/files/DataFolder.h"
-#include "platform/files/StoragePaths.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmAnalyzer.h"
@@ -77,8 +74,13 @@ void PlayerController::OnGameStateChanged(GameState newState, GameState /*oldSta
 }
 
 void PlayerController::loadSong() {
-    if (setup().level == kImportedSongLevel) StartAnalyzing();
-    else DownloadSong();
+    const SongSource::Request& song = setup().song;
+    if (song.empty()) return;  // nothing to ask for (the log said why as the run began)
+    if (!song.cacheFile.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(song.cacheFile.parent_path(), ec);  // a failure shows as the download's own
+    }
+    StartRoutine(source_.load(song));
 }
 
 void PlayerController::ShowRandomSong() {
@@ -86,62 +88,9 @@ void PlayerController::ShowRandomSong() {
     NextLevelSuggested(LevelRecords::nextPlayable(setup().level, kSuggestionLevels));
 }
 
-// ---- built-in songs: the song cache, else the song server
-
-std::string PlayerController::songBaseUrl() const {
-    std::string server = GameSettings().getString("songServer");
-    while (!server.empty() && server.back() == '/') server.pop_back();
-    return server + kSongPath;
-}
-
 bool PlayerController::isSafeSongName(const std::string& name) { return DataFolder::isSongFileName(name); }
 
-void PlayerController::DownloadSong() {
-    const int level = setup().level;
-    if (level < 1 || level > static_cast<int>(Songname.size())) {
-        failSong(SongFailure::LevelDamaged, "song: no song file for level " + std::to_string(level));
-        return;
-    }
-    // A level whose shipped rhythm data is damaged cannot be played: say so before any download.
-    const size_t no = static_cast<size_t>(level - 1);
-    if (no >= SongsRhythmData.size() || !SongsRhythmData[no]) {
-        failSong(SongFailure::LevelDamaged, "song: level " + std::to_string(level) + " has no usable rhythm data");
-        return;
-    }
-    const std::string& name = Songname[no];
-    DownloadFile(songBaseUrl() + name, name);
-}
-
-void PlayerController::DownloadFile(const std::string& url, const std::string& songname) {
-    // The name becomes a path in the song cache: a separator or ".." would reach outside it, and
-    // a name that is no song's (a store's, say) is no level's.
-    if (!isSafeSongName(songname)) {
-        failSong(SongFailure::LevelDamaged, "song: refusing the song file name \"" + songname +
-                                                "\" (it must be a plain file name with an audio extension)");
-        return;
-    }
-    StoragePaths* storage = engine().services().storage;
-    if (!storage) {
-        Log::error("song: no data folder for the song cache");
-        return;
-    }
-    const std::filesystem::path folder = DataFolder::songs(storage->dataFolder());
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a failure shows as the download's own
-    SongSource::Request request;
-    request.cacheFile = folder / songname;
-    request.url = url;
-    request.probeUrl = GameSettings().getString("probeUrl");
-    request.probeMarker = GameSettings().getString("probeMarker");
-    // Built-in levels ship their rhythm data, so the run needs only the song's first seconds
-    // to start; the rest decodes ahead of the play position on the request's thread.
-    request.leadSeconds = kStreamLeadSeconds;
-    const int level = setup().level;
-    if (level >= 1 && static_cast<size_t>(level) <= SongsRhythmData.size())
-        request.rhythm = SongsRhythmData[static_cast<size_t>(level - 1)];
-    request.levelType = levelType();
-    StartRoutine(source_.load(std::move(request)));
-}
+// ---- the loading cover's percentage
 
 int PlayerController::downloadProgress(float fraction) {
     // The download fills the first half of the bar; the epsilon keeps 0.37 from reading as 36.
@@ -150,23 +99,6 @@ int PlayerController::downloadProgress(float fraction) {
 }
 
 int PlayerController::analysisProgress(float fraction) { return 50 + static_cast<int>(fraction * 50); }
-
-// ---- the player's own song
-
-void PlayerController::StartAnalyzing() {
-    if (!validLevelType(levelType())) return;
-    SoundPtr slot = levelSongSlot();
-    if (!slot || !slot->clip) {
-        failSong(SongFailure::NoSong, "song: the level type's sound slot holds no song");
-        return;
-    }
-    SongSource::Request request;
-    request.clip = slot->clip;
-    request.analyzer = analyzer;
-    if (StoragePaths* storage = engine().services().storage) request.rhythmCache = DataFolder::rhythmCache(storage->dataFolder());
-    request.levelType = levelType();
-    StartRoutine(source_.load(std::move(request)));
-}
 
 // ---- hand-over
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/PlayerController.h"
+#include "core/RunSong.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -21,7 +22,7 @@ Routine streamSongPreview(const PlayerController& songs, int no, std::function<v
         Log::error("song preview: no song " + std::to_string(no));
         co_return;
     }
-    const std::string url = songs.songBaseUrl() + songs.Songname[static_cast<size_t>(no)];
+    const std::string url = songBaseUrl() + songs.Songname[static_cast<size_t>(no)];
     ClipPtr clip;
     bool networkError = false;
     std::string error;

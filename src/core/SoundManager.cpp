@@ -28,6 +28,15 @@ Routine SoundManager::playSoundRoutine(SoundPtr sound, bool isSpecialSound, bool
     sound->simultaneousPlayCount -= 1;
 }
 
+SoundPtr SoundManager::songSlot(const RunSetup& run) const {
+    const LevelRules* rules = run.rules;
+    if (!rules) return nullptr;
+    if (rules->songSlot == LevelRules::SongSlot::Imported) return Easybackground;
+    const std::vector<SoundPtr>& list = rules->songSlot == LevelRules::SongSlot::Hard ? Hardbackground : background;
+    if (run.level < 1 || static_cast<size_t>(run.level) > list.size()) return nullptr;
+    return list[static_cast<size_t>(run.level - 1)];
+}
+
 void SoundManager::PlayMusic(const SoundPtr& music, bool loop) {
     if (!bgmSource || !music) return;
     bgmSource->clip = music->clip;

@@ -11,6 +11,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Instance.h"
 #include "platform/engine/Ref.h"
+#include "run/RunSetup.h"
 
 namespace zantiro {
 
@@ -34,6 +35,9 @@ public:
 
     void PlaySound(const SoundPtr& sound, bool isSpecialSound = false, bool autoScaleVolume = true,
                    float maxVolumeScale = 1);
+    // The slot a run's song plays from (type 1: Easybackground; 2, 3, 5: background[level - 1];
+    // 4: Hardbackground[level - 1]); null for no level type or a level without a slot.
+    SoundPtr songSlot(const RunSetup& run) const;
     void PlayMusic(const SoundPtr& music, bool loop);
     void PauseMusic();
     void ResumeMusic();

@@ -96,15 +96,7 @@ void PlayerController::layTile(SceneObject* reuse) {
 
 SoundPtr PlayerController::levelSongSlot() const {
     SoundManager* sound = SoundManager::Instance();
-    if (!sound) return nullptr;
-    const LevelRules* rules = setup().rules;
-    if (!rules) return nullptr;
-    if (rules->songSlot == LevelRules::SongSlot::Imported) return sound->Easybackground;
-    const size_t level = static_cast<size_t>(setup().level);
-    const std::vector<SoundPtr>& list =
-        rules->songSlot == LevelRules::SongSlot::Hard ? sound->Hardbackground : sound->background;
-    if (level < 1 || level > list.size()) return nullptr;
-    return list[level - 1];
+    return sound ? sound->songSlot(setup()) : nullptr;
 }
 
 void PlayerController::StoreInfo() {

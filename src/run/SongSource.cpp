@@ -94,6 +94,10 @@ Routine SongSource::load(Request request) {
     failed_ = false;
     clip_ = request.clip;
     rhythm_.reset();
+    if (request.refused) {
+        fail(request.refused->failure, request.refused->detail);
+        co_return;
+    }
     if (!request.cacheFile.empty()) {
         std::error_code ec;
         bool inMemory = false;

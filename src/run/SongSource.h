@@ -72,6 +72,16 @@ public:
         Ref<RhythmAnalyzer> analyzer;
         std::filesystem::path rhythmCache;
         int levelType = 0;  // its rules decide whether the rhythm lays a road
+        // The level's own data gives no song (its file name or shipped rhythm is unusable, the
+        // player's song is not in its slot): load() fails at once with this, fetching nothing.
+        struct Refusal {
+            SongFailure failure;
+            std::string detail;
+        };
+        std::optional<Refusal> refused;
+
+        // Nothing to load: neither a level's file nor the player's clip, and no refusal.
+        bool empty() const { return cacheFile.empty() && !clip && !refused; }
     };
     struct Song {
         ClipPtr clip;

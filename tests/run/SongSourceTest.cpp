@@ -294,6 +294,11 @@ TEST_F(SongSourceTest, EachFailureSaysWhy) {
              r.rhythm = rhythmOf(8, false);
          },
          SongFailure::NoRhythm, "no beats with a tempo", 0, true},
+        {"the level's own data refused the song",
+         [](TableHttp&, SongSource::Request& r, auto&) {
+             r.refused = SongSource::Request::Refusal{SongFailure::LevelDamaged, "song: no song file for level 40"};
+         },
+         SongFailure::LevelDamaged, "level 40", 0, false},
         {"the player's song with no analyser",
          [](TableHttp&, SongSource::Request& r, auto&) {
              r = {};
