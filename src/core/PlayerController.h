@@ -147,14 +147,13 @@ private:
 public:
 
     // ---- song (SongLoader.cpp)
-    // On the first Playing of a scene life the song source is asked for the level's song: from
+    // On the first Playing of a scene life the song source is asked for the run's song (the
+    // request comes with the run's set-up, RunSetup::song): a built-in level's song from
     // the cache, or downloaded from the song server after a connectivity probe (progress 0-50 %),
     // decoded into the level type's sound slot with the shipped rhythm data (built-in levels,
     // 100 %); or the player's own song with the analyser's rhythm data (level 999, 50-100 %).
     // When it is ready it is handed to the rhythm player and the road is built at once.
     static constexpr int kImportedSongLevel = 999;
-    // Seconds of a cached built-in song decoded before its run may start (the rest streams).
-    static constexpr double kStreamLeadSeconds = 5;
     // Path on the song server under its address; the file name follows.
     static constexpr const char* kSongPath = "/demo/zantiro_songs/normal/";
 
@@ -165,10 +164,12 @@ public:
     Ref<Label> songMessage;   // optional line under the progress text: why the song cannot play
     Ref<SceneObject> songActions;  // optional RETRY / HOME controls shown with a failure
     Ref<SceneObject> loadingTitle;  // optional "LOADING..." heading: hidden while a failure is shown
-    bool CreatedOnce = false;
-    bool isPlay = false;
 
-    void OnGameStateChanged(GameState newState, GameState oldState);
+    // The run's song has been asked for (the first Playing of the scene's life): the run is on,
+    // the vehicles drive and steer. A run whose song comes by other means (tests, tools laying a
+    // road by hand) is marked so without a request.
+    bool songRequested() const { return songRequested_; }
+    void markSongRequested() { songRequested_ = true; }
     void ShowRandomSong();
     static int downloadProgress(float fraction);  // 0-50 %: 0.37 gives 18
     static int analysisProgress(float fraction);  // 50-100 %: 0.999 gives 99
@@ -185,6 +186,7 @@ public:
     void RetrySong();
 
 private:
+    void OnGameStateChanged(GameState newState, GameState oldState);
     void awakeSong();
     void enableSong();
     void disableSong();
@@ -198,6 +200,7 @@ private:
     SongSource source_;
     int stateSubscription_ = 0;
     bool songFailed_ = false;
+    bool songRequested_ = false;
 
 public:
 

@@ -12,6 +12,9 @@ namespace zantiro {
 
 namespace {
 
+// Seconds of a cached built-in song decoded before its run may start (the rest streams).
+constexpr double kStreamLeadSeconds = 5;
+
 SongSource::Request refusal(SongFailure failure, std::string detail) {
     SongSource::Request r;
     r.refused = SongSource::Request::Refusal{failure, std::move(detail)};
@@ -44,7 +47,7 @@ SongSource::Request builtIn(const RunSetup& run, const PlayerController& levels)
     r.probeMarker = GameSettings().getString("probeMarker");
     // Built-in levels ship their rhythm data, so the run needs only the song's first seconds
     // to start; the rest decodes ahead of the play position on the request's thread.
-    r.leadSeconds = PlayerController::kStreamLeadSeconds;
+    r.leadSeconds = kStreamLeadSeconds;
     r.rhythm = levels.SongsRhythmData[no];
     r.levelType = run.type;
     return r;

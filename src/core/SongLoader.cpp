@@ -28,7 +28,6 @@ namespace {
 constexpr int kSuggestionLevels = 17;  // the replay suggestion is one of 1..17
 
 bool validLevelType(int type) { return LevelRules::of(type) != nullptr; }
-
 void show(const Ref<SceneObject>& panel) {
     if (panel) panel->SetActive(true);
 }
@@ -60,9 +59,8 @@ void PlayerController::pauseSong(bool paused) {
 // ---- start of a run
 
 void PlayerController::OnGameStateChanged(GameState newState, GameState /*oldState*/) {
-    if (newState != GameState::Playing || CreatedOnce) return;
-    CreatedOnce = true;
-    isPlay = true;
+    if (newState != GameState::Playing || songRequested_) return;
+    songRequested_ = true;
     ShowRandomSong();
     // Rhythm data from an earlier analysis goes; the shipped data stays with the level list.
     if (RhythmPlayer* p = player.get(); p && p->rhythmData) {

@@ -238,7 +238,7 @@ void PlayerBallController::FixedUpdate() {
     holdToPlay(edges);
 
     // 2. spin, imposed velocity, steering
-    if (pc && pc->isPlay && playing(gm) && !overlayShown(pc)) {
+    if (pc && pc->songRequested() && playing(gm) && !overlayShown(pc)) {
         if (EnableRotating && body) body->transform().Rotate({gm->speed * step * 3, 0, 0});
         if (isCollision && rb) rb->velocity = velocity;
         if (start && input) readPointer(*input, edges);
@@ -260,7 +260,7 @@ void PlayerBallController::FixedUpdate() {
     if (isCollision) laneClamp();
 
     if (clock && audioLock) keepOnMusic(*clock, pace);
-    if (pc && clock && pc->isPlay && playing(gm) && !overlayShown(pc)) {
+    if (pc && clock && pc->songRequested() && playing(gm) && !overlayShown(pc)) {
         drivenSeconds_ += step;
         watchRunLength(*pc);
     }
@@ -295,7 +295,7 @@ void PlayerBallController::finishOnMusic(SongSync& clock, const RunPace& pace) {
     Rigidbody* rb = rigiBody.get();
     SoundManager* sound = SoundManager::Instance();
     AudioSource* music = sound ? sound->bgmSource.get() : nullptr;
-    if (!rb || !pc || !pc->isPlay || !playing(gm) || !music || !music->isPaused()) return;
+    if (!rb || !pc || !pc->songRequested() || !playing(gm) || !music || !music->isPaused()) return;
     if (!(pace.bpm > 0)) return;
     const float step = Time::fixedDeltaTime();
     rb->velocity.z = velocityOnMusic(clock.musicAt(Time::fixedTime() + step), transform().position().z, pace, step);
@@ -350,7 +350,7 @@ void PlayerBallController::keepOnMusic(SongSync& clock, const RunPace& pace) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
     Rigidbody* rb = rigiBody.get();
-    if (!rb || !pc || !pc->isPlay || !playing(gm) || overlayShown(pc) || !clock.musicPlaying()) return;
+    if (!rb || !pc || !pc->songRequested() || !playing(gm) || overlayShown(pc) || !clock.musicPlaying()) return;
     if (!(pace.bpm > 0) || !(rb->velocity.z > 0)) return;  // held, or standing still by the song's tempo
     const float step = Time::fixedDeltaTime();
     rb->velocity.z = velocityOnMusic(clock.musicAt(Time::fixedTime() + step), transform().position().z, pace, step);

@@ -73,7 +73,7 @@ CameraController* PlayerController::cameraController() const {
 }
 
 void PlayerController::updateVehicles() {
-    if (isPlay) ChangeColor(run().colour());
+    if (songRequested_) ChangeColor(run().colour());
 }
 
 void PlayerController::StorePillars() {

@@ -34,7 +34,7 @@ TEST_F(SongLoaderTest, FreshDownloadIsCachedDecodedAndHandedOver) {
     EXPECT_TRUE(pc()->run().lapBegun());
     EXPECT_EQ(handOvers, 1);
     EXPECT_FALSE(ui()->GameOptions->activeSelf());
-    EXPECT_TRUE(pc()->isPlay);
+    EXPECT_TRUE(pc()->songRequested());
     // Download texts stay within 0-50 %, then the shipped rhythm data reads 100 %.
     std::vector<std::string> texts = progressTexts();
     ASSERT_FALSE(texts.empty());

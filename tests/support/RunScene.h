@@ -169,8 +169,7 @@ public:
         for (auto& s : sound->background) s->clip = clip;
         pc->run().setTempo(o.bpm);
         // The song loader's part of the run: the song is requested once and the run is on.
-        pc->CreatedOnce = true;
-        pc->isPlay = true;
+        pc->markSongRequested();
         pc->ForEndless = true;  // the loading screen was handed over already
         gm->StartGame();
         step();
