@@ -39,6 +39,11 @@ constexpr float kLaneMargin = 5;             // the bounds and the turn limits s
 // about 0.8 s from one edge of the lane to the other at the default sensitivity.
 constexpr float kKeyDragPerSecond = 540;
 constexpr float kStickDeadZone = 0.25f;
+// Letting go of the steering keys or the stick holds the run only after this much game time: a
+// player moving from one arrow to the other (or a stick passing through its centre) lets go for
+// a few tens of milliseconds up to about a tenth of a second. A quarter second covers an unhurried
+// switch and still pauses within the time a deliberate release takes to notice.
+constexpr double kSteerLetGoGraceSeconds = 0.25;
 constexpr float kLandedGravity = 500;        // along the tile's down axis, once landed
 constexpr int kStreakStep = 20;              // every 20th collectible in a row raises the points
 constexpr float kScoreEffectRise = 12;
@@ -134,6 +139,7 @@ void PlayerBallController::Update() {
     if (Time::timeScale() <= 0) {
         latched_[0] = latched_[1] = 0;
         steerHeldBefore_ = steerHeld(engine().services().input);
+        steerLetGoAt_ = -1;
     } else if (edgeFrame_ != Time::frameCount()) latchEdges(engine().services().input);
 
     GameManager* gm = GameManager::Instance();
@@ -154,15 +160,25 @@ void PlayerBallController::Update() {
 
 void PlayerBallController::latchEdges(const Input* input) {
     // The pointer and the steering keys hold the run together: it pauses when the last of them
-    // lets go and resumes when the first comes back.
-    const bool keys = steerHeld(input), keysBefore = steerHeldBefore_;
-    steerHeldBefore_ = keys;
+    // lets go and resumes when the first comes back. A lifted finger lets go at once; the keys and
+    // the stick only once they have stayed off for the grace, so a switch between them goes on.
+    const bool keys = steerHeld(input);
     const bool pointer = input && input->GetMouseButton(0);
+    const bool pointerUp = input && input->GetMouseButtonUp(0);
+    const double now = Time::time();
+    const bool waiting = steerLetGoAt_ >= 0;
+    const bool keysBefore = steerHeldBefore_ || waiting;  // still holding the run
+    steerHeldBefore_ = keys;
+    if (keys || pointer || pointerUp) steerLetGoAt_ = -1;  // the keys again, or the pointer holds
+    else if (keysBefore && !waiting) steerLetGoAt_ = now;
     int edge = 0;
-    if (input && input->GetMouseButtonUp(0) && !keys) edge = 2;
+    if (pointerUp && !keys) edge = 2;
     else if (input && input->GetMouseButtonDown(0) && !keysBefore) edge = 1;
-    else if (keys && !keysBefore && !pointer && !(input && input->GetMouseButtonUp(0))) edge = 1;
-    else if (!keys && keysBefore && !pointer) edge = 2;
+    else if (keys && !keysBefore && !pointer && !pointerUp) edge = 1;
+    else if (steerLetGoAt_ >= 0 && now - steerLetGoAt_ >= kSteerLetGoGraceSeconds) {
+        steerLetGoAt_ = -1;
+        edge = 2;
+    }
     if (!edge) return;
     if (latched_[0] == 0) {
         latched_[0] = edge;

@@ -119,6 +119,7 @@ private:
     int latched_[2] = {0, 0};  // 1 press, 2 release, in the order they came; 0 empty
     int touchesBefore_ = 0;    // fingers on the screen at the last steering step
     bool steerHeldBefore_ = false;  // a steering key or the stick was held at the last latch
+    double steerLetGoAt_ = -1;      // game time the keys and stick last let go, while that waits out its grace
     double drivenSeconds_ = 0;      // driving time of this lap (pauses and crashes not counted)
 
 public:

@@ -165,8 +165,8 @@ TEST(Steering, KeysAndTheStickSteerAndHoldTheRun) {
     w.run(0.4f, kStep);
     EXPECT_GT(xOf(w), 5) << "and steers right";
     w.input().keyUp(Key::Right);
-    w.step(2, kStep);
-    EXPECT_TRUE(w.overlay()) << "letting go is lifting the finger";
+    w.run(0.3f, kStep);
+    EXPECT_TRUE(w.overlay()) << "letting go for longer than a key switch is lifting the finger";
 
     w.input().axis("Horizontal", -1);  // the stick (A/D arrive on the same axis)
     w.step(2, kStep);
@@ -252,6 +252,65 @@ TEST(HoldToPlay, LiftingPausesAndTouchingResumes) {
     w.run(0.5f);
     EXPECT_GT(w.car().transform().position().z, z + 40);
 }
+
+// Letting go of what holds the run: a finger pauses at once; the keys and the stick only after a
+// grace, so moving from one steering key to the other, or the stick through its centre, goes on.
+struct LetGoCase {
+    const char* name;
+    void (*hold)(ScriptedInput&);    // besides the finger of the rolling run, which lifts first
+    void (*letGo)(ScriptedInput&);
+    float backAfter;                 // seconds after letting go; < 0: nothing comes back
+    void (*back)(ScriptedInput&);
+    float pausedFrom, pausedBy;      // when the overlay first shows after letting go; < 0: never
+};
+
+void PrintTo(const LetGoCase& c, std::ostream* os) { *os << c.name; }
+
+class LetGo : public ::testing::TestWithParam<LetGoCase> {};
+
+TEST_P(LetGo, PausesOnlyWhenNothingCameBackInTime) {
+    const LetGoCase& c = GetParam();
+    RunWorld w;
+    w.roll();
+    if (c.hold) {
+        c.hold(w.input());
+        w.step(2, kStep);
+        w.input().pointerUp();
+        w.step(2, kStep);
+        ASSERT_FALSE(w.overlay()) << "the keys hold the run";
+    }
+    c.letGo(w.input());
+    float pausedAt = -1;
+    for (float t = kStep; t < 0.6f; t += kStep) {
+        if (c.backAfter >= 0 && t - kStep < c.backAfter && t >= c.backAfter) c.back(w.input());
+        w.step(1, kStep);
+        if (pausedAt < 0 && w.overlay()) {
+            pausedAt = t;
+            EXPECT_FALSE(w.sound->bgmSource->isPlaying());
+        }
+    }
+    if (c.pausedFrom < 0) {
+        EXPECT_LT(pausedAt, 0) << "no pause, not even for a moment";
+        EXPECT_TRUE(w.sound->bgmSource->isPlaying());
+    } else {
+        EXPECT_GE(pausedAt, c.pausedFrom);
+        EXPECT_LE(pausedAt, c.pausedBy);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetGo,
+    ::testing::Values(
+        LetGoCase{"KeySwitchedWithinTheGrace", [](ScriptedInput& i) { i.keyDown(Key::Left); },
+                  [](ScriptedInput& i) { i.keyUp(Key::Left); }, 0.12f,
+                  [](ScriptedInput& i) { i.keyDown(Key::Right); }, -1, -1},
+        LetGoCase{"KeysLetGoPastTheGrace", [](ScriptedInput& i) { i.keyDown(Key::Left); },
+                  [](ScriptedInput& i) { i.keyUp(Key::Left); }, -1, nullptr, 0.24f, 0.3f},
+        LetGoCase{"StickThroughTheCentre", [](ScriptedInput& i) { i.axis("Horizontal", -1); },
+                  [](ScriptedInput& i) { i.axis("Horizontal", 0); }, 0.04f,
+                  [](ScriptedInput& i) { i.axis("Horizontal", 1); }, -1, -1},
+        LetGoCase{"FingerLifted", nullptr, [](ScriptedInput& i) { i.pointerUp(); }, -1, nullptr, 0, 2 * kStep}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NoPauseCase {
     const char* name;
