@@ -113,7 +113,10 @@ void registerCore(ComponentRegistry& r) {
         .field("songActions", &PlayerController::songActions)
         .field("loadingTitle", &PlayerController::loadingTitle)
         .field("CarYpos", &PlayerController::CarYpos)
-        .field("FireShield", &PlayerController::FireShield)
+        .setter("FireShield",
+                [](PlayerController& pc, const nlohmann::json& j, FieldContext& ctx) {
+                    FieldCodec<Ref<SceneObject>>::read(j, pc.vehicles().fireShield, ctx);
+                })
         .setter("ShieldEffect", effect(&VehicleSet::EffectTemplates::shield))
         .field("camera", &PlayerController::camera)
         .setter("MoveCoin", effect(&VehicleSet::EffectTemplates::coin))

@@ -60,7 +60,6 @@ public:
     // thirty entries placed ahead of the entries behind the vehicle (placeAhead, each fixed step).
     std::vector<Template> PlaneTemplates;  // index: the stored "KESTO_CURRENT_ROAD"
     Ref<SceneObject> originalPoint1, originalPoint2;  // left and right edge markers
-    int planeCount = 0;   // tiles laid at start
     std::vector<Template> Collects;      // 0-2: placed at x = 9; 3-5: collectibles of colour 1-3
     std::vector<Template> RoadCrossing;  // colour gates: entry k switches to colour k + 1
     Template Coins;
@@ -212,8 +211,7 @@ public:
     // The copies and the effects they leave (VehicleSet::effects).
     const VehicleSet& vehicles() const { return *vehicles_; }
     VehicleSet& vehicles() { return *vehicles_; }
-    Ref<SceneObject> FireShield;  // the perfect-streak shield, kept on the active copy
-    Ref<SceneObject> camera;      // carries the CameraController
+    Ref<SceneObject> camera;  // carries the CameraController
     std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
     std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
 

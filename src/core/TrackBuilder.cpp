@@ -43,10 +43,7 @@ void PlayerController::startRoad() {
     }
     left->transform().setPosition(p1);
     right->transform().setPosition(p2);
-    for (int i = 0; i < gm->limitPlane + 1; ++i) {
-        layTile(nullptr);
-        ++planeCount;
-    }
+    for (int i = 0; i < gm->limitPlane + 1; ++i) layTile(nullptr);
     Log::event({{"event", "road"}, {"road", RoadManager::usableRoadIndex(PlaneTemplates.size())}});
 }
 

@@ -6,6 +6,7 @@
 #include "core/PlayerController.h"
 #include "core/RoadLifecycle.h"
 #include "player/CameraController.h"
+#include "player/VehicleSet.h"
 
 namespace zantiro {
 
@@ -25,7 +26,7 @@ void BallController::FixedUpdate() {
             gm->CountPerfect = 0;
             gm->IncreasePerfect = 1;
         }
-        if (pc->FireShield) pc->FireShield->SetActive(false);
+        if (pc->vehicles().fireShield) pc->vehicles().fireShield->SetActive(false);
         if (pc->camera)
             if (auto* cam = pc->camera->GetComponent<CameraController>()) cam->HideShieldParticle();
     }

@@ -92,7 +92,7 @@ CameraController* cameraOf(PlayerController* pc) {
 void hideShield(PlayerController* pc) {
     if (CameraController* cam = cameraOf(pc)) cam->HideShieldParticle();
     Run::StreakEnded();
-    if (pc && pc->FireShield) pc->FireShield->SetActive(false);
+    if (pc && pc->vehicles().fireShield) pc->vehicles().fireShield->SetActive(false);
 }
 
 void playEffect(const SoundPtr& slot) {
@@ -490,8 +490,8 @@ void PlayerBallController::takeCollectible(SceneObject& other) {
                 cam->ShowShieldParticle();
                 effects::play(cam->ShieldParticle.get());
             }
-            if (pc && pc->FireShield) {
-                SceneObject& shield = *pc->FireShield;
+            if (pc && pc->vehicles().fireShield) {
+                SceneObject& shield = *pc->vehicles().fireShield;
                 shield.SetActive(true);
                 effects::play(&shield);
                 shield.transform().setLocalPosition({0, 0.23f, 0});
@@ -571,7 +571,7 @@ void PlayerBallController::harmfulContact(SceneObject& other) {
     GameManager* gm = GameManager::Instance();
     PlayerController* pc = controller();
     SongSync* s = sync();
-    if (pc && pc->FireShield && pc->FireShield->activeSelf() && gm && gm->CountPerfect >= kStreakStep) {
+    if (pc && pc->vehicles().fireShield && pc->vehicles().fireShield->activeSelf() && gm && gm->CountPerfect >= kStreakStep) {
         hideShield(pc);
         gm->CountPerfect = 0;
         gm->IncreasePerfect = 1;

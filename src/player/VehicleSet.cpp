@@ -39,6 +39,7 @@ bool VehicleSet::spawn(int no, const Template& t, Vec3 at, Vec3 volumeScale) {
 }
 
 void VehicleSet::destroy() {
+    if (fireShield) fireShield->transform().SetParent(nullptr, true);
     for (Copy& c : copies_)
         if (SceneObject* o = c.car.get()) Engine::current().Destroy(o);
 }

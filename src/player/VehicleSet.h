@@ -56,6 +56,9 @@ public:
         std::vector<Template> score;  // per colour number - 1: burst at a pick-up
     };
     EffectTemplates effects;
+    // The perfect-streak shield flame (scene content, scene-set on the run controller): it rides
+    // on the active copy and stays in the scene when the copies go.
+    Ref<SceneObject> fireShield;
 
     // The copy of a colour number, or an empty one for any other number.
     const Copy& copy(int no) const;

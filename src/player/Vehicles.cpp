@@ -130,13 +130,13 @@ void PlayerController::changeCar(int no) {
     setScale(active, kActiveScale);
     setScale(volume, kActiveScale);
     const Color c = effectColor(no);
-    if (FireShield && active) {
-        Transform& fs = FireShield->transform();
+    if (SceneObject* shield = vehicles_->fireShield.get(); shield && active) {
+        Transform& fs = shield->transform();
         fs.SetParent(&active->transform(), false);
         fs.setLocalPosition({0, 0, 0});
         const float s = shieldScale(no);
         fs.setLocalScale({s, s, s});
-        effects::setStartColor(FireShield.get(), withAlpha(c, 0.15f));
+        effects::setStartColor(shield, withAlpha(c, 0.15f));
     }
     if (cam) {
         effects::setStartColor(cam->ShieldParticle.get(), withAlpha(c, 0.296f));
@@ -194,8 +194,6 @@ void PlayerController::gameComplete(SceneObject& finish) {
 }
 
 void PlayerController::DestroyPlane() {
-    // The shield flame is scene content riding on a vehicle: it stays in the scene.
-    if (FireShield) FireShield->transform().SetParent(nullptr, true);
     vehicles_->destroy();
     goList.clear();
     goListPlane.clear();

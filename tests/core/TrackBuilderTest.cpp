@@ -31,7 +31,6 @@ TEST_P(EdgeMarkers, EndWidthApartWithTilesLaidBetween) {
     EXPECT_FLOAT_EQ(pc.originalPoint1->transform().position().x, -25);
     EXPECT_FLOAT_EQ(pc.originalPoint2->transform().position().x, 25);
     EXPECT_FLOAT_EQ(pc.originalPoint1->transform().position().z, 62.5f + 61 * 25);
-    ASSERT_EQ(pc.planeCount, 61);
     auto tiles = road.tiles();
     ASSERT_EQ(tiles.size(), 61u);
     for (size_t k = 0; k < tiles.size(); ++k) {

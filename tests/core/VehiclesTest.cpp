@@ -32,7 +32,7 @@ TEST(Vehicles, ThreeCopiesTheGreenOneActiveTheOthersShrunkBelowIt) {
     EXPECT_EQ(scaleOf(w.pc->vehicles().copy(1).volume), (Vec3{3, 3, 3}));
     EXPECT_EQ(w.pc->run().colour(), 3);
     EXPECT_EQ(camera(w).playerTransform.get(), w.pc->vehicles().copy(3).car.get());
-    EXPECT_EQ(w.pc->FireShield->transform().parent(), &w.pc->vehicles().copy(3).car->transform());
+    EXPECT_EQ(w.pc->vehicles().fireShield->transform().parent(), &w.pc->vehicles().copy(3).car->transform());
     EXPECT_EQ(w.sound->musicState, PlayingState::Paused) << "the song waits for the first touch";
     EXPECT_TRUE(camera(w).WindParticle->activeSelf());
 
@@ -80,14 +80,14 @@ TEST_P(ColourSwitch, MovesAllThreeCopiesAndRehangsTheShield) {
     const SwitchCase& c = GetParam();
     RunWorld w;
     w.loadCars();
-    w.pc->FireShield->transform().SetParent(nullptr);
+    w.pc->vehicles().fireShield->transform().SetParent(nullptr);
     w.pc->ApplyColorFrom(c.colour, {5, 1, 500});
     EXPECT_EQ(w.pc->run().colour(), c.colour);
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(w.pc->car(k)->transform().position(), (Vec3{5, k == c.colour ? 2.5f : -7.5f, 500})) << k;
     SceneObject* active = w.pc->car(c.colour);
-    EXPECT_EQ(w.pc->FireShield->transform().parent(), &active->transform());
-    EXPECT_FLOAT_EQ(w.pc->FireShield->transform().localScale().x, c.shieldScale);
+    EXPECT_EQ(w.pc->vehicles().fireShield->transform().parent(), &active->transform());
+    EXPECT_FLOAT_EQ(w.pc->vehicles().fireShield->transform().localScale().x, c.shieldScale);
     EXPECT_EQ(camera(w).playerTransform.get(), active);
     EXPECT_EQ(camera(w).SideParticle->GetComponent<ParticleSystem>()->startColor, c.side);
     w.step(8);
@@ -128,7 +128,7 @@ TEST(Vehicles, ReviveShieldsRideOnEveryCopyInItsColour) {
         SceneObject* car = w.pc->car(k);
         std::vector<ParticleSystem*> effects;
         for (ParticleSystem* p : car->GetComponentsInChildren<ParticleSystem>(true))
-            if (&p->gameObject() != w.pc->FireShield.get()) effects.push_back(p);
+            if (&p->gameObject() != w.pc->vehicles().fireShield.get()) effects.push_back(p);
         ASSERT_EQ(effects.size(), 1u) << k;
         EXPECT_EQ(effects[0]->transform().parent(), &car->transform());
         EXPECT_EQ(effects[0]->transform().localScale(), (Vec3{3, 3, 3}));
@@ -155,7 +155,7 @@ TEST(Vehicles, TearDownRemovesTheCopiesButKeepsTheShield) {
     EXPECT_FALSE(green);
     EXPECT_FALSE(w.pc->vehicles().copy(1).car);
     EXPECT_TRUE(w.pc->goList.empty());
-    EXPECT_TRUE(w.pc->FireShield) << "scene content that rode on a vehicle";
+    EXPECT_TRUE(w.pc->vehicles().fireShield) << "scene content that rode on a vehicle";
 }
 
 // Scenery in front of the camera and behind it.

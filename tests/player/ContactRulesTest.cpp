@@ -52,7 +52,7 @@ TEST(ContactRules, EveryTwentiethCollectibleInARowRaisesThePointsBeforeItScores)
     EXPECT_EQ(w.ui->LbLGetScore->GetComponent<UIAnimator>()->current, "ScoreGotAnim");
 
     // The fire shield rides on the vehicle, and the camera shows its own.
-    SceneObject& shield = *w.pc->FireShield;
+    SceneObject& shield = *w.pc->vehicles().fireShield;
     EXPECT_TRUE(shield.activeSelf());
     EXPECT_EQ(shield.transform().parent(), &w.car().transform());
     EXPECT_EQ(shield.transform().localPosition(), (Vec3{0, 0.23f, 0}));
@@ -98,7 +98,7 @@ TEST_P(HarmfulContact, ShieldsSpendOrPassAndTheRestCrashes) {
     EXPECT_FALSE(first.activeSelf()) << "passed through or crashed into, the item goes";
     EXPECT_FLOAT_EQ(w.ball().coordinatesScore, 2100);
     if (c.fireShield) {
-        EXPECT_FALSE(w.pc->FireShield->activeSelf()) << "the fire shield is spent";
+        EXPECT_FALSE(w.pc->vehicles().fireShield->activeSelf()) << "the fire shield is spent";
         EXPECT_EQ(w.gm->CountPerfect, 0);
         EXPECT_EQ(w.gm->IncreasePerfect, 1);
         EXPECT_FLOAT_EQ(w.ui->ShieldFill->fillAmount, 0);

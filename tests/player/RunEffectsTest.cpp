@@ -8,6 +8,7 @@
 #include "platform/ui/UIAnimator.h"
 #include "player/CameraController.h"
 #include "player/CameraShake.h"
+#include "player/VehicleSet.h"
 #include "support/RunScene.h"
 
 namespace zantiro::test {
@@ -32,7 +33,7 @@ TEST_P(MissedCollectible, GoesOnceThePlayerIsTenUnitsPast) {
     Ref<SceneObject> item = &w.place(c.item, 0, 500);
     w.gm->CountPerfect = 25;
     w.gm->IncreasePerfect = 2;
-    w.pc->FireShield->SetActive(true);
+    w.pc->vehicles().fireShield->SetActive(true);
     w.ui->ShieldFill->fillAmount = 1.25f;
     w.gm->setGameState(c.state);
     w.pc->transform().setPosition({0, 0, 500 + c.behind});
@@ -40,7 +41,7 @@ TEST_P(MissedCollectible, GoesOnceThePlayerIsTenUnitsPast) {
     EXPECT_EQ(!item, c.removed);
     EXPECT_EQ(w.gm->CountPerfect, c.streakBroken ? 0 : 25);
     EXPECT_EQ(w.gm->IncreasePerfect, c.streakBroken ? 1 : 2);
-    EXPECT_EQ(w.pc->FireShield->activeSelf(), !c.streakBroken);
+    EXPECT_EQ(w.pc->vehicles().fireShield->activeSelf(), !c.streakBroken);
     EXPECT_FLOAT_EQ(w.ui->ShieldFill->fillAmount, c.streakBroken ? 0 : 1.25f);
     EXPECT_EQ(w.ui->LbLMiss->GetComponent<UIAnimator>()->current == "FadeOut", c.streakBroken);
 }
