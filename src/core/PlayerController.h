@@ -212,8 +212,12 @@ public:
     const VehicleSet& vehicles() const { return *vehicles_; }
     VehicleSet& vehicles() { return *vehicles_; }
     Ref<SceneObject> camera;  // carries the CameraController
-    std::vector<Ref<SceneObject>> goList;       // right-side pillars (RightSideBg)
-    std::vector<Ref<SceneObject>> goListPlane;  // left-side scenery (LeftSideBg)
+    // The scenery that takes the run's colour, gathered by StorePillars and let go with the copies.
+    struct Scenery {
+        std::vector<Ref<SceneObject>> pillars;  // right side (RightSideBg)
+        std::vector<Ref<SceneObject>> sides;    // left side (LeftSideBg)
+    };
+    const Scenery& scenery() const { return scenery_; }
 
     // Effect colour of a colour number (alpha 1); white for any other number.
     static Color effectColor(int no);
@@ -239,6 +243,7 @@ private:
     void DisableGravity();
     float beatGlow() const;
     std::unique_ptr<VehicleSet> vehicles_;
+    Scenery scenery_;
     Vec3 CarPos{};  // where the last colour switch happened
     bool OnceOnStart = false;
     CameraController* cameraController() const;

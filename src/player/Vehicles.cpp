@@ -77,8 +77,8 @@ void PlayerController::updateVehicles() {
 }
 
 void PlayerController::StorePillars() {
-    for (RightSideBg* r : engine().FindObjectsOfType<RightSideBg>()) goList.push_back(r->gameObject().ref());
-    for (LeftSideBg* l : engine().FindObjectsOfType<LeftSideBg>()) goListPlane.push_back(l->gameObject().ref());
+    for (RightSideBg* r : engine().FindObjectsOfType<RightSideBg>()) scenery_.pillars.push_back(r->gameObject().ref());
+    for (LeftSideBg* l : engine().FindObjectsOfType<LeftSideBg>()) scenery_.sides.push_back(l->gameObject().ref());
 }
 
 void PlayerController::LoadCars() {
@@ -195,8 +195,7 @@ void PlayerController::gameComplete(SceneObject& finish) {
 
 void PlayerController::DestroyPlane() {
     vehicles_->destroy();
-    goList.clear();
-    goListPlane.clear();
+    scenery_ = {};
 }
 
 void PlayerController::ChangeColor(int no) {
@@ -210,10 +209,10 @@ void PlayerController::ChangeColor(int no) {
     const float k = beatGlow();
     auto scaled = [](Color c, float f) { return Color{c.r * f, c.g * f, c.b * f, c.a}; };
     const float body = std::min(k, 1.0f);
-    scenery::recolourVisible(goList, kMainColour, scaled(pillar, body));
-    scenery::recolourVisible(goList, kGlowColour, scaled(pillar, k));
-    scenery::recolourVisible(goListPlane, kMainColour, scaled(side, body));
-    scenery::recolourVisible(goListPlane, kGlowColour, scaled(side, k));
+    scenery::recolourVisible(scenery_.pillars, kMainColour, scaled(pillar, body));
+    scenery::recolourVisible(scenery_.pillars, kGlowColour, scaled(pillar, k));
+    scenery::recolourVisible(scenery_.sides, kMainColour, scaled(side, body));
+    scenery::recolourVisible(scenery_.sides, kGlowColour, scaled(side, k));
 }
 
 float PlayerController::beatGlow() const {

@@ -154,7 +154,7 @@ TEST(Vehicles, TearDownRemovesTheCopiesButKeepsTheShield) {
     w.step();
     EXPECT_FALSE(green);
     EXPECT_FALSE(w.pc->vehicles().copy(1).car);
-    EXPECT_TRUE(w.pc->goList.empty());
+    EXPECT_TRUE(w.pc->scenery().pillars.empty());
     EXPECT_TRUE(w.pc->vehicles().fireShield) << "scene content that rode on a vehicle";
 }
 
@@ -174,8 +174,8 @@ TEST(Scenery, TakesTheRunColourWhereACameraSeesIt) {
     RunWorld w({.extraObjects = scenery()});
     w.render();
     w.pc->StorePillars();
-    ASSERT_EQ(w.pc->goList.size(), 2u);
-    ASSERT_EQ(w.pc->goListPlane.size(), 1u);
+    ASSERT_EQ(w.pc->scenery().pillars.size(), 2u);
+    ASSERT_EQ(w.pc->scenery().sides.size(), 1u);
     w.step(2);
     auto material = [&](const char* name) { return w.engine().Find(name)->GetComponent<MeshRenderer>()->material(); };
     // No music: the rails are at their low between-beats level.
