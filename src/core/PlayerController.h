@@ -175,12 +175,9 @@ public:
     void PlaySong();
     // Plays Songname[no] (not no - 1) as the level list's preview does (core/SongPreview.h).
     void PlayLevelSong(int no);
-    // A song file name is used as a path: no separators, no "..", not empty.
-    static bool isSafeSongName(const std::string& name);
 
     // Each failure leaves the loading screen up with the reason in words and the way out (retry,
     // home); the run never starts. No internet shows its own panel instead of the words.
-    bool songFailed() const { return songFailed_; }
     // After a failure: hides the reason and loads the song again (probe, download, decode).
     void RetrySong();
 

@@ -32,7 +32,7 @@ SongSource::Request builtIn(const RunSetup& run, const PlayerController& levels)
     // The name becomes a path in the song cache: a separator or ".." would reach outside it, and
     // a name that is no song's (a store's, say) is no level's.
     const std::string& name = levels.Songname[no];
-    if (!PlayerController::isSafeSongName(name))
+    if (!DataFolder::isSongFileName(name))
         return refusal(SongFailure::LevelDamaged, "song: refusing the song file name \"" + name +
                                                       "\" (it must be a plain file name with an audio extension)");
     StoragePaths* storage = Engine::current().services().storage;

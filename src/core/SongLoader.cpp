@@ -12,7 +12,6 @@
 #include "core/SongPreview.h"
 #include "core/SoundManager.h"
 #include "platform/engine/Log.h"
-#include "platform/files/DataFolder.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmAnalyzer.h"
@@ -85,8 +84,6 @@ void PlayerController::ShowRandomSong() {
     // Not a draw: the next level the player can play now, so the suggestion is never a dead end.
     NextLevelSuggested(LevelRecords::nextPlayable(setup().level, kSuggestionLevels));
 }
-
-bool PlayerController::isSafeSongName(const std::string& name) { return DataFolder::isSongFileName(name); }
 
 // ---- the loading cover's percentage
 

@@ -8,6 +8,7 @@
 #include "core/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/files/DataFolder.h"
 #include "platform/http/AudioRequest.h"
 #include "run/BackgroundWork.h"
 
@@ -17,7 +18,7 @@ Routine streamSongPreview(const PlayerController& songs, int no, std::function<v
     if (played) *played = nullptr;
     HttpClient* http = Engine::current().services().http;
     const bool known = no >= 0 && no < static_cast<int>(songs.Songname.size()) &&
-                       PlayerController::isSafeSongName(songs.Songname[static_cast<size_t>(no)]);
+                       DataFolder::isSongFileName(songs.Songname[static_cast<size_t>(no)]);
     if (!http || !known) {
         Log::error("song preview: no song " + std::to_string(no));
         co_return;

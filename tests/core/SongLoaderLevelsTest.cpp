@@ -9,6 +9,7 @@
 #include "core/LevelCatalog.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "platform/files/DataFolder.h"
 #include "platform/rhythm/BeatTrack.h"
 #include "platform/rhythm/OnsetTrack.h"
 #include "platform/rhythm/RhythmData.h"
@@ -37,7 +38,7 @@ TEST(SongLoaderLevels, ShippedDataCoversEveryGeneratedSong) {
         EXPECT_EQ(level.songFile, song["file"].get<std::string>());
         EXPECT_EQ(level.displayName, song["title"].get<std::string>());
         EXPECT_EQ(level.generatorVersion, song["generatorVersion"].get<int>());
-        EXPECT_TRUE(PlayerController::isSafeSongName(level.songFile));
+        EXPECT_TRUE(DataFolder::isSongFileName(level.songFile));
         // One onset track and one beat track covering the song: the road ends where the song does.
         const double seconds = song["seconds"].get<double>();
         const OnsetTrack* onsets = level.rhythm->onsetTrack();
