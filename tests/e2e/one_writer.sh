@@ -31,6 +31,7 @@ kill -0 "$first" || { echo "the first game ended"; cat "$work/first.err"; exit 1
 echo "== the first game gone: the folder is free"
 kill "$first"
 wait "$first" || true
-e2e_run third "$game" --headless --log-json --data-dir "$work/data" --quit-after 1
+# A few seconds of game time: a sanitizer build under load can take more than one to show Main.
+e2e_run third "$game" --headless --log-json --data-dir "$work/data" --quit-after 5
 "$check" "$work/third.log" --sequence event=scene_loaded,scene=Main --forbid event=already_running
 echo "one writer: all checks passed"

@@ -99,9 +99,13 @@ struct FaultServer::Impl {
         if (fault.endless || fault.declaredLength >= 0) {
             auto repeat = [this, body, fault](size_t offset, httplib::DataSink& sink) {
                 if (body->empty()) return false;
-                std::string chunk;
                 const size_t n = fault.bytesPerSecond > 0 ? static_cast<size_t>(std::max(1LL, fault.bytesPerSecond / 20)) : 1 << 16;
-                for (size_t i = 0; i < n; ++i) chunk.push_back((*body)[(offset + i) % body->size()]);
+                // Whole spans of the body: a byte-by-byte copy of a 64 MiB endless reply took longer than the
+                // waits of the tests that read it, on a sanitizer build under load.
+                std::string chunk;
+                chunk.reserve(n);
+                for (size_t at = offset % body->size(); chunk.size() < n; at = 0)
+                    chunk.append(*body, at, std::min(n - chunk.size(), body->size() - at));
                 if (fault.bytesPerSecond > 0 && sleep(static_cast<double>(n) / static_cast<double>(fault.bytesPerSecond)))
                     return false;
                 {
