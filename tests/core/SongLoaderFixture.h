@@ -33,34 +33,18 @@
 #include "support/GameFixture.h"
 #include "support/TempDir.h"
 #include "ui/UIManager.h"
+#include "support/MonoWav.h"
 
 namespace zantiro::test {
 
 // A mono 16-bit WAV of `seconds` with a click every half second: decodable, small, analysable.
 inline std::string clickWav(double seconds, int sampleRate = 22050) {
-    const uint32_t frames = static_cast<uint32_t>(seconds * sampleRate);
-    std::string out;
-    auto u32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&out](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    out += "RIFF";
-    u32(36 + frames * 2);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(sampleRate));
-    u32(static_cast<uint32_t>(sampleRate) * 2);
-    u16(2);
-    u16(16);
-    out += "data";
-    u32(frames * 2);
     const uint32_t period = static_cast<uint32_t>(sampleRate / 2);
-    for (uint32_t i = 0; i < frames; ++i) {
+    return monoWav(seconds, sampleRate, [period](uint32_t i) {
         const uint32_t k = i % period;
         const double v = k < 400 ? 0.8 * std::sin(k * 0.9) * (1.0 - k / 400.0) : 0.0;
-        u16(static_cast<uint16_t>(static_cast<int16_t>(v * 32767)));
-    }
-    return out;
+        return v * 32767;
+    });
 }
 
 inline ClipPtr clickClip(double seconds, int sampleRate = 22050) {

@@ -22,23 +22,14 @@
 #include "platform/rhythm/RhythmCache.h"
 #include "platform/rhythm/RhythmData.h"
 #include "run/SongSource.h"
+#include "support/MonoWav.h"
 
 namespace zantiro {
 namespace {
 
 // A mono 16-bit WAV of `seconds`: a click every half second.
 std::string clickWav(double seconds, int rate = 8000) {
-    const uint32_t frames = static_cast<uint32_t>(seconds * rate);
-    std::string out = "RIFF";
-    auto u32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&out](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    u32(36 + frames * 2);
-    out += "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(static_cast<uint32_t>(rate)), u32(static_cast<uint32_t>(rate) * 2), u16(2), u16(16);
-    out += "data";
-    u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) u16(i % static_cast<uint32_t>(rate / 2) < 40 ? 20000 : 0);
-    return out;
+    return test::monoWav(seconds, rate, [rate](uint32_t i) { return i % static_cast<uint32_t>(rate / 2) < 40 ? 20000 : 0; });
 }
 
 // Onsets every half second at a steady 120 BPM (none at all: `beats` false).

@@ -12,6 +12,7 @@
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/ui/Image.h"
 #include "support/FaultServer.h"
+#include "support/MonoWav.h"
 #include "ui/DailyRewards.h"
 #include "ui/LevelSong.h"
 
@@ -22,17 +23,7 @@ using test::UiTest;
 
 // A silent mono 16-bit WAV of `seconds`.
 std::string silentWav(double seconds, int rate = 8000) {
-    const uint32_t frames = static_cast<uint32_t>(seconds * rate);
-    std::string out = "RIFF";
-    auto u32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&out](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    u32(36 + frames * 2);
-    out += "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(static_cast<uint32_t>(rate)), u32(static_cast<uint32_t>(rate) * 2), u16(2), u16(16);
-    out += "data";
-    u32(frames * 2);
-    out.append(frames * 2, '\0');
-    return out;
+    return test::monoWav(seconds, rate, [](uint32_t) { return 0; });
 }
 
 std::string songFile(int k) { return "song" + std::to_string(k + 1) + ".wav"; }
